@@ -1,0 +1,23 @@
+# Installs the Debian packages the build needs when any is missing. Sourced by the scripts.
+kw_install_deps() {
+  local pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libsqlite3-dev libgtest-dev libgmock-dev
+              libcli11-dev libbenchmark-dev xvfb xauth "$@")
+  local missing=()
+  for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+}
+
+# Configures and builds into the given folder with extra CMake arguments.
+kw_build() {
+  local dir=$1; shift
+  cmake -S "$KW_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "${KW_JOBS:-2}"
+}

@@ -1,0 +1,45 @@
+// Help topics as a folder of HTML pages.
+#include "common/Help.h"
+
+#include "common/Text.h"
+
+namespace kw::common {
+
+std::string HelpFolderFor(std::string programFolder) {
+  std::string folder(Trim(programFolder));
+  if (!folder.empty() && folder.back() == '/') return folder + "help";
+  return folder + "/help";
+}
+
+std::filesystem::path HelpPage(const std::filesystem::path& helpFolder, HelpCommand command,
+                               long data) {
+  switch (command) {
+    case HelpCommand::Context: return helpFolder / (std::to_string(data) + ".html");
+    case HelpCommand::Contents: return helpFolder / "contents.html";
+    case HelpCommand::HelpOnHelp: return helpFolder / "howtohelp.html";
+    case HelpCommand::Quit: break;
+  }
+  return {};
+}
+
+std::string MissingHelpPage(long topic) {
+  return "<html><head><title>No help for this topic</title></head><body>"
+         "<h1>No help for this topic</h1><p>There is no help page for topic " +
+         std::to_string(topic) +
+         ". Open the <a href=\"contents.html\">contents</a> to find the help you need.</p>"
+         "</body></html>";
+}
+
+std::filesystem::path LocateHelpFolder(const std::filesystem::path& exeFolder) {
+  std::error_code ec;
+  std::filesystem::path installed = HelpFolderFor(exeFolder.string());
+  if (std::filesystem::is_directory(installed, ec)) return installed;
+  for (std::filesystem::path dir = exeFolder; !dir.empty(); dir = dir.parent_path()) {
+    std::filesystem::path candidate = dir / "docs" / "help";
+    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    if (dir == dir.parent_path()) break;
+  }
+  return installed;
+}
+
+}  // namespace kw::common

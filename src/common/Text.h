@@ -1,0 +1,58 @@
+// Text routines shared by the windows and the report writer: filling out numbers and texts,
+// the letter test of file prefixes, the display form of long paths and HTML colour texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kw::common {
+
+// The program's version text and the line break used in messages, notes and page lines.
+inline constexpr std::string_view kVersion = "1.3";
+inline constexpr std::string_view kLineBreak = "\r\n";
+
+// `text` repeated `count` times; "" when count is less than 1.
+std::string RepeatText(std::string_view text, int count);
+
+// The value trimmed, with `pad` repeated in front of it until it is `width` characters wide.
+// A value at least as wide as `width` comes back unchanged; `pad` may be longer than one
+// character ("&nbsp;"), in which case it is repeated (width - length) times.
+std::string PadLeft(std::string_view value, int width, std::string_view pad);
+std::string PadLeft(long long value, int width, std::string_view pad);
+
+// The last `width` characters of `width` zeros followed by the trimmed value:
+// ZeroPad(7, 4) = "0007", ZeroPad(12345, 4) = "2345".
+std::string ZeroPad(std::string_view value, int width);
+std::string ZeroPad(long long value, int width);
+
+// True when the first character, in capitals, lies between "A" and "Z"; false for "".
+bool IsLetter(std::string_view text);
+
+// The display form of a path for a status line: unchanged up to 50 characters, otherwise the
+// first three characters, "..." and the path from the second "/" counted from its end.
+std::string ShortPath(std::string_view path);
+
+// "#RRGGBB" in capitals for a stored colour red + 256 * green + 65536 * blue.
+std::string HtmlColour(long long colour);
+
+// ASCII white space removed from both ends / from the end / from the start.
+std::string_view Trim(std::string_view text);
+std::string_view TrimRight(std::string_view text);
+std::string_view TrimLeft(std::string_view text);
+
+// ASCII letters in capitals / in lower case; other bytes unchanged.
+std::string ToUpper(std::string_view text);
+std::string ToLower(std::string_view text);
+
+// True when the texts are equal without regard to ASCII letter case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// Text from the tree made safe for a page: "&", "<" and ">" become entities; with
+// `inAttribute` the quote characters are escaped too.
+std::string HtmlEscape(std::string_view text, bool inAttribute = false);
+
+// A number with thousands separators: 1204 -> "1,204".
+std::string WithThousands(long long value);
+
+}  // namespace kw::common

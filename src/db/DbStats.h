@@ -1,0 +1,20 @@
+// The DbStats window (to be filled in with its controls and handlers).
+#pragma once
+
+#include "ui/Form.h"
+
+namespace kw::app {
+class App;
+}
+
+namespace kw::db {
+
+class DbStats : public ui::Form {
+ public:
+  explicit DbStats(app::App& app);
+
+ private:
+  app::App& app_;
+};
+
+}  // namespace kw::db

@@ -1,0 +1,19 @@
+// File > New, Open and Close, and the opening of the tree's record sets.
+#pragma once
+
+namespace kw::app {
+class App;
+}
+
+namespace kw::db {
+
+// File > New: asks for a file name, builds the tree in the CreateStatus window and opens it.
+void CreateDbCommand(app::App& app);
+// File > Open: asks for a tree file and opens it.
+void OpenDbCommand(app::App& app);
+// File > Close.
+void CloseDbCommand(app::App& app);
+// Opens the tree at app.DbPath and its ten record sets. Errors reach the caller.
+void OpenTables(app::App& app);
+
+}  // namespace kw::db
