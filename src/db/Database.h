@@ -1,0 +1,142 @@
+// The tree database: one SQLite file per tree holding the tree's tables, with their fields and
+// indexes, plus the table store's own small catalogue. Opened once per open tree; record sets
+// (Recordset.h) are the way to its records.
+//
+// Files: CreateDatabase makes a new file and refuses an existing one; OpenDatabase opens only a
+// file that is already a tree (it checks the SQLite header and the program's mark in it before
+// SQLite touches the file, so a missing path, an empty file, a text file or another program's
+// database is refused with a DbError and left byte for byte as it was). The file runs in WAL
+// mode; a killed process leaves at most the uncommitted transaction behind, never half of it.
+//
+// Names: table, field and index names match without regard to ASCII case. In the file every
+// table and field has its own name; an index is named table + "_" + index ("AhnenTbl_Seqno"),
+// because SQLite keeps index and table names in one namespace.
+//
+// Text keys compare without regard to ASCII letter case and trailing spaces: a collation of the
+// store's own, declared on every Text and Memo column (see KeyText.h).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/DbError.h"
+#include "db/TableDef.h"
+
+struct sqlite3;
+
+namespace kw::db {
+
+class Recordset;
+namespace detail {
+struct TableState;
+}
+
+class Database {
+ public:
+  // A new, empty tree file at `path`; `locale` is kept in the file (the tree's collating order
+  // is always the store's own). Throws DbError when anything already exists at `path` (the
+  // caller deletes an old file first) or the file cannot be made.
+  static std::unique_ptr<Database> CreateDatabase(const std::filesystem::path& path,
+                                                  std::string_view locale);
+
+  // Opens an existing tree for reading and writing. Throws DbError, without creating or changing
+  // any file, when `path` is missing, not a regular file, not an SQLite database, an SQLite
+  // database of another program, or read-only.
+  static std::unique_ptr<Database> OpenDatabase(const std::filesystem::path& path);
+
+  // Closes the database (see Close).
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Rolls back an open transaction, detaches every record set still open on this database (any
+  // later use of one throws DbError) and closes the file. Calling it again does nothing.
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+
+  const std::filesystem::path& Path() const { return path_; }
+  // The locale given to CreateDatabase.
+  const std::string& Locale() const { return locale_; }
+
+  // Creates the table with its fields in order, then its indexes. Throws DbError when the
+  // definition is faulty (empty or repeated names, unknown index fields, a size on a non-Text
+  // field, a primary index that is not unique, more than one primary index) or the table
+  // exists.
+  void CreateTable(const TableDef& def);
+
+  bool HasTable(std::string_view name) const;
+  // The definition as read back from the file. Throws DbError for an unknown table.
+  const TableDef& GetTable(std::string_view name) const;
+  // The names of the tree's tables in the order they were created.
+  std::vector<std::string> TableNames() const;
+
+  // A table-type record set on the table, positioned on its first record in insertion order
+  // with no index set. Throws DbError for an unknown table.
+  std::unique_ptr<Recordset> OpenRecordset(std::string_view table);
+
+  // Transactions. BeginTrans may nest; CommitTrans and Rollback end the innermost one. A
+  // long job runs inside one transaction so that it is saved all at once or not at all.
+  // CommitTrans or Rollback without a transaction throws DbError.
+  void BeginTrans();
+  void CommitTrans();
+  void Rollback();
+  int TransactionDepth() const { return transDepth_; }
+
+  // Runs SQL statements that return no rows (for example "DELETE FROM RegiTbl"), then brings the
+  // record sets up to date. For fixed statements of the program only: never build `sql` from
+  // user text.
+  void Execute(std::string_view sql);
+
+  // The SQLite connection, for the odd direct query (PRAGMA integrity_check in tests). Rows
+  // changed through it are noticed by the record sets at their next call.
+  sqlite3* Handle() const { return db_; }
+
+ private:
+  friend class Recordset;
+
+  Database(std::filesystem::path path, sqlite3* db);
+  static void Configure(sqlite3* db);
+  void LoadCatalogue();
+  void LoadTable(const std::string& sqlName);
+  detail::TableState& State(std::string_view name) const;
+  void Exec(const char* sql);
+
+  // Called by record sets around their writes and reads.
+  void BeforeWrite(detail::TableState& table);
+  void AfterWrite(detail::TableState& table, int rowsAdded);
+  void NoticeOutsideChanges();
+  void Forget(Recordset* recordset);
+  void DropCursors(const detail::TableState* onlyTable);
+  void InvalidateAll();
+
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+  std::string locale_;
+  std::vector<std::unique_ptr<detail::TableState>> tables_;  // in creation order
+  std::vector<Recordset*> recordsets_;
+  int transDepth_ = 0;
+  std::int64_t knownChanges_ = 0;  // sqlite3_total_changes64 after our own last write
+};
+
+// Rolls back in its destructor unless Commit was called: a job that throws or returns early
+// leaves the tree as it was.
+class Transaction {
+ public:
+  explicit Transaction(Database& db) : db_(db) { db_.BeginTrans(); }
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void Commit();
+  void Rollback();
+
+ private:
+  Database& db_;
+  bool open_ = true;
+};
+
+}  // namespace kw::db

@@ -1,0 +1,191 @@
+// A table-type record set: one table of the tree visited in the order of its current index,
+// with a current record, seeks on the index keys, and adding, editing and deleting records.
+//
+// Order: records follow the current index's key fields and, among equal keys, the order in
+// which they were added. Null comes before every other value; text compares without regard to
+// ASCII letter case and to trailing spaces ("SMITH  " finds "Smith"). Without an index the
+// records come in the order they were added.
+//
+// Position: either on a record (Bof() and Eof() both false), before the first record (Bof()),
+// after the last (Eof()), or on a record just deleted. Bof() and Eof() are both true when the
+// table is empty after a move. Each move is an indexed query from the current key, so moves stay
+// correct while records are added, changed or deleted.
+//
+// Errors: every failure throws DbError, among them a move or field access without a current
+// record, an unknown field or index, a duplicate key in a unique index, a Text(n) value longer
+// than n characters, a number out of range for an Integer (16-bit) or Long (32-bit) field.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/DbError.h"
+#include "db/TableDef.h"
+#include "db/Value.h"
+
+namespace kw::db {
+
+class Database;
+namespace detail {
+struct TableState;
+class Statement;
+struct Range;
+}  // namespace detail
+
+class Recordset {
+ public:
+  // A bookmark names one record for as long as it exists (it is the record's SQLite rowid).
+  using Bookmark = std::int64_t;
+  enum class EditMode { None, Edit, AddNew };
+
+  ~Recordset();
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  // The table's definition and name (as created).
+  const TableDef& Table() const;
+  const std::string& Name() const;
+
+  // Sets the current index by its name (without regard to case: "seqno" names "Seqno"). When the
+  // index changes, the first record in the new order becomes current; setting the index already
+  // current changes nothing. "" clears the index (insertion order). Throws DbError for an
+  // unknown index.
+  void Index(std::string_view name);
+  // The current index's name as defined, "" when none is set.
+  const std::string& Index() const;
+
+  // Finds a record by the current index. `comparison` is "=", ">=", ">", "<=" or "<"; `keys` are
+  // given in index field order, and fewer keys than index fields match the leading fields only.
+  // "=" and ">=" (and ">") land on the first record in index order that satisfies the
+  // comparison, "<=" and "<" on the last. On success NoMatch() is false and the record is
+  // current, so MoveNext continues in index order from it. Otherwise NoMatch() is true and there
+  // is no current record: Eof() is true (Bof() for "<=" and "<").
+  // Keys are converted to their fields' types (text to a number for a Long field, for example);
+  // a key that cannot be converted throws DbError. Throws DbError without an index, with no
+  // keys or more keys than index fields, or for another comparison.
+  void Seek(std::string_view comparison, std::initializer_list<Value> keys);
+  void Seek(std::string_view comparison, const std::vector<Value>& keys);
+  bool NoMatch() const { return noMatch_; }
+
+  // Moves in index order. MoveFirst / MoveLast on an empty table leave Bof() and Eof() both
+  // true. MoveNext past the last record sets Eof(), MovePrevious before the first sets Bof().
+  // MoveNext from Bof() goes to the first record, MovePrevious from Eof() to the last; MoveNext
+  // at Eof() and MovePrevious at Bof() throw DbError ("No current record"). A pending AddNew or
+  // Edit is discarded by every move, seek and bookmark change.
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();
+  void MovePrevious();
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+
+  // The number of records in the table (kept by the store; a count query only after changes
+  // the store did not make itself).
+  long RecordCount();
+
+  // AddNew starts a new record (every field Null); Edit starts changing the current record.
+  // SetField changes fields of that record, Field reads them; Update saves it, CancelUpdate
+  // drops it. After AddNew ... Update the record current before stays current and
+  // LastModified() is the new record; after Edit ... Update the edited record stays current at
+  // its (possibly new) place in index order. An Update that fails (duplicate key) keeps the
+  // pending record so that it can be mended or cancelled. Edit without a current record and
+  // Update without AddNew or Edit throw DbError.
+  void AddNew();
+  void Edit();
+  void Update();
+  void CancelUpdate();
+  EditMode GetEditMode() const { return editMode_; }
+
+  // Deletes the current record. Afterwards there is no current record until the next move;
+  // MoveNext and MovePrevious go on from where it stood.
+  void Delete();
+
+  // The record added or changed last by Update through this record set. Throws DbError when
+  // there is none.
+  Bookmark LastModified() const;
+  // The current record's bookmark / makes the record with this bookmark current. Throws DbError
+  // without a current record / for a bookmark of no record.
+  Bookmark GetBookmark() const;
+  void SetBookmark(Bookmark bookmark);
+
+  // A field of the current record, or of the pending record between AddNew / Edit and Update.
+  // Long and Integer fields give numbers, Boolean fields Booleans, Text and Memo fields text;
+  // an unset field gives Null. Throws DbError for an unknown field or without a current record.
+  Value Field(std::string_view name) const;
+  Value operator[](std::string_view name) const { return Field(name); }
+
+  // Sets a field of the pending record (only between AddNew / Edit and Update). The value is
+  // converted to the field's type: numbers and Booleans (True = 1) to text in a Text field,
+  // text holding a whole number to a number, numbers to a Boolean (not zero = True). Throws
+  // DbError for an unknown field, a value that cannot be converted, a Text(n) value longer than
+  // n characters, or a number out of range for an Integer or Long field.
+  void SetField(std::string_view name, Value value);
+
+ private:
+  friend class Database;
+  enum class Rows { None, Live, Cached };
+
+  Recordset(Database& db, detail::TableState& table);
+  void Detach();
+  void Check() const;
+
+  std::size_t FieldOrdinal(std::string_view name) const;
+  Value Convert(std::size_t field, Value value, bool forKey) const;
+  Value ReadColumn(std::size_t field) const;
+  const std::vector<Value>& CurrentRow() const;
+  std::vector<Value> CurrentKey() const;
+
+  detail::Statement& Prepared(std::uint64_t cacheKey, const detail::Range& range);
+  void StartCursor(std::vector<detail::Range> chain, std::vector<Value> keys, bool forward);
+  bool StepCursor();
+  void DropCursor();
+  void Materialize() const;
+  void SetNoRecord(bool bof, bool eof);
+  void MoveFrom(bool forward);
+  void DiscardEdit();
+  bool LoadRow(Bookmark rowid) const;
+
+  Database* db_;
+  detail::TableState* table_;
+
+  // The current index: its definition and the field ordinals of its keys.
+  const IndexDef* index_ = nullptr;
+  std::size_t indexNo_ = 0;  // 1 + the index's position in the table definition; 0 = none
+  std::vector<std::size_t> keyFields_;
+
+  // Position.
+  bool bof_ = false;
+  bool eof_ = false;
+  bool deleted_ = false;
+  bool noMatch_ = false;
+  Bookmark rowid_ = 0;
+  mutable Rows rows_ = Rows::None;     // where the current record's values are
+  mutable std::vector<Value> row_;     // the values when Cached
+  mutable std::uint64_t rowVersion_ = 0;
+
+  // The open cursor: a chain of range queries run one after another; the record it stands on
+  // is the current record while rows_ is Live.
+  std::vector<detail::Range> chain_;
+  std::vector<Value> chainKeys_;
+  std::size_t chainAt_ = 0;
+  detail::Statement* cursor_ = nullptr;
+  bool cursorForward_ = true;
+
+  // Pending AddNew / Edit.
+  EditMode editMode_ = EditMode::None;
+  std::vector<Value> buffer_;
+  std::uint64_t dirty_ = 0;  // bit per field changed since Edit
+  Bookmark lastModified_ = 0;
+  bool haveLastModified_ = false;
+
+  // Prepared statements: ranges and fixed statements by shape, updates by their changed fields.
+  std::unordered_map<std::uint64_t, std::unique_ptr<detail::Statement>> statements_;
+  std::unordered_map<std::uint64_t, std::unique_ptr<detail::Statement>> updates_;
+};
+
+}  // namespace kw::db

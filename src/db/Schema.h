@@ -1,0 +1,46 @@
+// The tables of a tree: every table, field and index, in the order a new tree creates them, and
+// the one record each of Options and StatsTbl start with.
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "db/TableDef.h"
+
+namespace kw::db {
+
+class Database;
+
+// The definitions of the ten tables in creation order: IndiTbl, ChildTbl, FamTbl, NotesTbl,
+// RegiTbl, Options, StatsTbl, AhnenTbl, IndiXRef, FamXRef.
+const std::vector<TableDef>& TreeTables();
+
+// The definition of one table of the tree (name without regard to case). Throws DbError for a
+// name that is not one of them.
+const TableDef& TreeTable(std::string_view name);
+
+// The table names in the order OpenTables opens their record sets (spelled as OpenTables spells
+// them; names match without regard to case).
+inline constexpr std::array<std::string_view, 10> kOpenTablesOrder = {
+    "FamTbl",  "IndiTbl",  "NotesTbl", "ChildTbl", "RegiTbl",
+    "Options", "StatsTbl", "AhnenTbl", "IndiXRef", "FamXref"};
+
+// Each creates its table(s) with their indexes in `db`; CreateOptionsTbl and CreateStatsTbl also
+// add the table's one record (the default options / "", 0, 0). CreateXrefTbl creates IndiXRef
+// and FamXRef. Errors throw DbError.
+void CreateIndiTbl(Database& db);
+void CreateChildTbl(Database& db);
+void CreateFamTbl(Database& db);
+void CreateNotesTbl(Database& db);
+void CreateRegiTbl(Database& db);
+void CreateOptionsTbl(Database& db);
+void CreateStatsTbl(Database& db);
+void CreateAhnenTbl(Database& db);
+void CreateXrefTbl(Database& db);
+
+// Adds the default Options record / the empty StatsTbl record to an existing table.
+void AddDefaultOptions(Database& db);
+void AddEmptyStats(Database& db);
+
+}  // namespace kw::db
