@@ -12,17 +12,12 @@
 #include "common/Text.h"
 #include "db/CreateStatus.h"
 #include "db/DbStats.h"
-#include "db/Database.h"
-#include "db/Recordset.h"
 #include "gedcom/ImportStatus.h"
 #include "options/DirList.h"
 #include "options/Options.h"
 #include "report/GenStatus.h"
 
 namespace kw::app {
-
-OpenTree::OpenTree() = default;
-OpenTree::~OpenTree() = default;
 
 App::App(ui::Host& hostRef, std::filesystem::path programFolder)
     : host(hostRef), ProgramFolder(std::move(programFolder)) {

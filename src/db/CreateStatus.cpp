@@ -1,10 +1,125 @@
-// The CreateStatus window.
+// The window that builds a new tree file.
 #include "db/CreateStatus.h"
 
+#include <filesystem>
+
 #include "app/App.h"
+#include "common/Text.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 namespace kw::db {
 
-CreateStatus::CreateStatus(app::App& app) : Form(app.host, "CreateStatus", "Create Database", 7596, 1224, 30), app_(app) { EndDesign(); }
+namespace {
+constexpr const char* kLocale = ";LANGID=0x0409;CP=1252;COUNTRY=0";
+constexpr const char* kTitle = "Create Database";
+}  // namespace
+
+CreateStatus::CreateStatus(app::App& app)
+    : Form(app.host, "CreateStatus", kTitle, 7596, 1224, 30),
+      FileInfo(*this, "FileInfo", {240, 120, 7092, 252}),
+      ProgressBar1(*this, "ProgressBar1", {840, 480, 5892, 252}),
+      OkButton(*this, "OkButton", {2520, 840, 852, 252}, "Ok"),
+      CancelButton(*this, "CancelButton", {3960, 840, 852, 252}, "Cancel"),
+      app_(app) {
+  FixedDialog = true;
+  ControlBox = false;
+  FileInfo.SetFontBold(true);
+  CancelButton.SetCancel(true);
+  OkButton.Click = [this] { OkButton_Click(); };
+  CancelButton.Click = [this] { CancelButton_Click(); };
+  EndDesign();
+}
+
+void CreateStatus::Form_Load() {
+  ui::CenterForm(*this);
+  built_ = false;
+  ProgressBar1.SetVisible(false);
+  OkButton.SetCaption("Ok");
+  FileInfo.SetCaption("Create " + common::ShortPath(app_.DbPath));
+}
+
+void CreateStatus::OkButton_Click() {
+  if (!app_.Armed) {
+    Unload();
+    return;
+  }
+  OkButton.SetEnabled(false);
+  app_.Armed = false;
+  std::error_code ec;
+  if (std::filesystem::exists(app_.DbPath, ec)) {
+    ui::Answer answer = host_.MsgBox(common::ShortPath(app_.DbPath) + " Already Exists" +
+                                         app_.LineBreak + "Overwrite?",
+                                     ui::mb::YesNo | ui::mb::Question, kTitle);
+    if (answer != ui::Answer::Yes) {
+      Unload();
+      return;
+    }
+    std::filesystem::remove(app_.DbPath, ec);
+    // A tree leaves its write-ahead log beside it; an old one must not meet the new file.
+    std::filesystem::remove(app_.DbPath + "-wal", ec);
+    std::filesystem::remove(app_.DbPath + "-shm", ec);
+  }
+  ProgressBar1.SetVisible(true);
+  CreateFiles();
+  if (app_.Cancel) return;
+  OkButton.SetEnabled(true);
+  OkButton.SetCaption("Close");
+  CancelButton.SetEnabled(false);
+  ProgressBar1.SetVisible(false);
+  FileInfo.SetCaption("DataBase " + common::ShortPath(app_.DbPath) + " has been created");
+}
+
+void CreateStatus::CancelButton_Click() {
+  if (!app_.Armed) app_.Cancel = true;
+  Unload();
+}
+
+bool CreateStatus::CancelledAfterEvents() {
+  host_.DoEvents();
+  return app_.Cancel;
+}
+
+void CreateStatus::CreateFiles() {
+  host_.SetPointer(ui::Pointer::ArrowHourglass);
+  SetCaption(kTitle);
+  ProgressBar1.SetRange(0, 11);
+  FileInfo.SetCaption("Creating " + common::ShortPath(app_.DbPath));
+  host_.DoEvents();
+
+  // Each step opens the file, builds its part and closes it again, so that a cancel between
+  // steps leaves no table open when the file is deleted.
+  auto step = [this](long progress, void (*build)(Database&)) {
+    auto db = Database::OpenDatabase(app_.DbPath);
+    build(*db);
+    db->Close();
+    ProgressBar1.SetValue(progress);
+  };
+  {
+    auto db = Database::CreateDatabase(app_.DbPath, kLocale);
+    db->Close();
+    ProgressBar1.SetValue(1);
+  }
+  bool cancelled = CancelledAfterEvents();
+  void (*cancellable[])(Database&) = {CreateIndiTbl, CreateChildTbl, CreateFamTbl, CreateNotesTbl,
+                                      CreateRegiTbl};
+  long progress = 2;
+  for (auto build : cancellable) {
+    if (cancelled) break;
+    step(progress++, build);
+    cancelled = CancelledAfterEvents();
+  }
+  if (cancelled) {
+    host_.SetPointer(ui::Pointer::Default);
+    Hide();
+    return;
+  }
+  for (auto build : {CreateOptionsTbl, CreateStatsTbl, CreateAhnenTbl, CreateXrefTbl}) {
+    step(progress++, build);
+  }
+  ProgressBar1.SetValue(11);
+  built_ = true;
+  host_.SetPointer(ui::Pointer::Default);
+}
 
 }  // namespace kw::db

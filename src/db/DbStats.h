@@ -1,4 +1,4 @@
-// The DbStats window (to be filled in with its controls and handlers).
+// The statistics window: the counts the last import recorded in the tree.
 #pragma once
 
 #include "ui/Form.h"
@@ -12,6 +12,17 @@ namespace kw::db {
 class DbStats : public ui::Form {
  public:
   explicit DbStats(app::App& app);
+
+  ui::Label Label1;
+  ui::Label Label2;
+  ui::Label Label3;
+  ui::TextBox DbName;
+  ui::TextBox IndiCnt;
+  ui::TextBox FamCnt;
+  ui::Button Command1;
+
+ protected:
+  void Form_Load() override;
 
  private:
   app::App& app_;

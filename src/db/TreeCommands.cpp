@@ -1,13 +1,126 @@
-// File > New, Open and Close.
+// File > New, Open and Close, and the opening of the tree's record sets.
 #include "db/TreeCommands.h"
 
+#include <filesystem>
+
 #include "app/App.h"
+#include "app/Menu.h"
+#include "db/CreateStatus.h"
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "db/SelectDb.h"
+
+namespace kw::app {
+OpenTree::OpenTree() = default;
+OpenTree::~OpenTree() = default;
+}  // namespace kw::app
 
 namespace kw::db {
 
-void CreateDbCommand(app::App&) {}
-void OpenDbCommand(app::App&) {}
-void CloseDbCommand(app::App&) {}
-void OpenTables(app::App&) {}
+namespace {
+
+const ui::FileRequest kTreeFile(const char* title) {
+  return {title, "Kinweaver Trees", "*.kwt", "*.kwt"};
+}
+
+void RemoveTreeFiles(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  std::filesystem::remove(path + "-wal", ec);
+  std::filesystem::remove(path + "-shm", ec);
+}
+
+}  // namespace
+
+void OpenTables(app::App& app) {
+  auto tree = std::make_unique<app::OpenTree>();
+  tree->Db = Database::OpenDatabase(app.DbPath);
+  Database& db = *tree->Db;
+  tree->FamTbl = db.OpenRecordset("FamTbl");
+  tree->IndiTbl = db.OpenRecordset("IndiTbl");
+  tree->NotesTbl = db.OpenRecordset("NotesTbl");
+  tree->ChildTbl = db.OpenRecordset("ChildTbl");
+  tree->RegiTbl = db.OpenRecordset("RegiTbl");
+  tree->Options = db.OpenRecordset("Options");
+  tree->StatsTbl = db.OpenRecordset("StatsTbl");
+  tree->AhnenTbl = db.OpenRecordset("AhnenTbl");
+  tree->IndiXRef = db.OpenRecordset("IndiXRef");
+  tree->FamXRef = db.OpenRecordset("FamXref");
+  // Record sets first, then the database they belong to.
+  app.Tree.reset();
+  app.Tree = std::move(tree);
+}
+
+void CreateDbCommand(app::App& app) {
+  std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Create Database"));
+  if (!path) return;
+  app.DbPath = *path;
+  app.Armed = true;
+  app.Cancel = false;
+  CreateStatus& window = app.CreateStatus();
+  window.ShowModal();
+  if (app.Cancel) {
+    RemoveTreeFiles(app.DbPath);
+    app.host.MsgBox("Database Has been Deleted", ui::mb::OKOnly | ui::mb::Critical,
+                    "Create Database");
+    return;
+  }
+  if (!window.Built()) return;
+  try {
+    OpenTables(app);
+  } catch (const DbError& e) {
+    app.host.MsgBox("Error in CreateDb" + app.LineBreak + e.what(),
+                    ui::mb::OKOnly | ui::mb::Exclamation, "Create Database");
+    return;
+  }
+  app::Menu& m = app.Menu();
+  m.StatusBar1.SetSimpleText(app.DbPath);
+  for (ui::MenuItem* item : {&m.OpenDb, &m.CreateDb, &m.ReportOptions, &m.ViewDatabase,
+                             &m.ViewStatistics, &m.GenHTML}) {
+    item->SetEnabled(false);
+  }
+  m.CloseDb.SetEnabled(true);
+  m.ImportGEDCOM.SetEnabled(true);
+}
+
+void OpenDbCommand(app::App& app) {
+  std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Open Database"));
+  if (!path) return;
+  app.DbPath = *path;
+  app.host.SetPointer(ui::Pointer::Hourglass);
+  long individuals = 0;
+  try {
+    OpenTables(app);
+    Recordset& stats = *app.Tree->StatsTbl;
+    stats.MoveFirst();
+    if (!stats.Eof()) individuals = stats["IndiCnt"].AsLong();
+  } catch (const DbError&) {
+    app.Tree.reset();
+    app.host.SetPointer(ui::Pointer::Default);
+    app.host.MsgBox("Database does not exist", ui::mb::OKOnly | ui::mb::Exclamation,
+                    "Open Database");
+    return;
+  }
+  app::Menu& m = app.Menu();
+  m.StatusBar1.SetSimpleText(app.DbPath);
+  m.OpenDb.SetEnabled(false);
+  m.CreateDb.SetEnabled(false);
+  m.CloseDb.SetEnabled(true);
+  m.ReportOptions.SetEnabled(true);
+  m.ImportGEDCOM.SetEnabled(true);
+  if (individuals > 0) {
+    m.ViewDatabase.SetEnabled(true);
+    m.ViewStatistics.SetEnabled(true);
+    m.GenHTML.SetEnabled(true);
+  }
+  app.host.SetPointer(ui::Pointer::Default);
+}
+
+void CloseDbCommand(app::App& app) {
+  app.Tree.reset();
+  app::Menu& m = app.Menu();
+  m.StatusBar1.SetSimpleText("");
+  m.SetNoTreeState();
+}
 
 }  // namespace kw::db

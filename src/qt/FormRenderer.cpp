@@ -1,0 +1,547 @@
+// The form renderer.
+#include "qt/FormRenderer.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "qt/GridModel.h"
+#include "qt/QtHost.h"
+
+namespace kw::qt {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QColor Colour(long c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
+
+// A dialog whose close box and Esc go to the form.
+class FormDialog : public QDialog {
+ public:
+  explicit FormDialog(FormRenderer& r) : renderer_(r) {}
+  void reject() override { renderer_.UserClose(); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    renderer_.UserClose();
+  }
+
+ private:
+  FormRenderer& renderer_;
+};
+
+class MainFormWindow : public QMainWindow {
+ public:
+  explicit MainFormWindow(FormRenderer& r) : renderer_(r) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    renderer_.GetForm().CloseBox();
+    e->accept();
+  }
+
+ private:
+  FormRenderer& renderer_;
+};
+
+// Passes a right click on a frame to the control.
+class ClickFrame : public QGroupBox {
+ public:
+  ClickFrame(ui::Control& c, QWidget* parent) : QGroupBox(parent), control_(c) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (control_.MouseUp) control_.MouseUp(e->button() == Qt::RightButton ? 2 : 1);
+    QGroupBox::mouseReleaseEvent(e);
+  }
+
+ private:
+  ui::Control& control_;
+};
+
+}  // namespace
+
+FormRenderer::FormRenderer(QtHost& host, ui::Form& form) : host_(host), form_(form) {
+  Build();
+  form_.SetObserver(this);
+}
+
+FormRenderer::~FormRenderer() {
+  form_.SetObserver(nullptr);
+  delete window_;
+}
+
+int FormRenderer::Px(int twips) {
+  static const double dpi = [] {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->logicalDotsPerInch() : 96.0;
+  }();
+  return static_cast<int>(twips * dpi / 1440.0 + 0.5);
+}
+
+void FormRenderer::Build() {
+  bool isMain = !form_.Menus().empty();
+  if (isMain) {
+    auto* w = new MainFormWindow(*this);
+    client_ = new QWidget(w);
+    w->setCentralWidget(client_);
+    window_ = w;
+  } else {
+    auto* d = new FormDialog(*this);
+    d->setModal(true);
+    client_ = d;
+    window_ = d;
+    if (form_.FixedDialog) d->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    if (!form_.ControlBox) d->setWindowFlag(Qt::WindowCloseButtonHint, false);
+  }
+  window_->setWindowTitle(Q(form_.Caption()));
+  client_->setMinimumSize(Px(form_.ClientWidth()), Px(form_.ClientHeight()));
+  if (form_.BackColor != ui::kDefaultColour) {
+    QPalette p = client_->palette();
+    p.setColor(QPalette::Window, Colour(form_.BackColor));
+    client_->setAutoFillBackground(true);
+    client_->setPalette(p);
+  }
+  // Containers first, so that their children find them.
+  for (ui::Control* c : form_.Controls()) {
+    if (c->Kind() == ui::ControlKind::Frame || c->Kind() == ui::ControlKind::TabControl) {
+      widgets_[c] = Make(*c, ParentFor(*c));
+    }
+  }
+  for (ui::Control* c : form_.Controls()) {
+    if (c->Kind() == ui::ControlKind::MenuItem || widgets_.count(c)) continue;
+    if (QWidget* w = Make(*c, ParentFor(*c))) widgets_[c] = w;
+  }
+  if (isMain) BuildMenus();
+  for (auto& [c, w] : widgets_) Sync(*c);
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window_);
+  QObject::connect(f1, &QShortcut::activated, [this] { HelpKey(); });
+  if (isMain) {
+    window_->resize(Px(form_.ClientWidth()), Px(form_.ClientHeight()) + 40);
+  } else {
+    window_->setFixedSize(Px(form_.ClientWidth()), Px(form_.ClientHeight()));
+  }
+}
+
+QWidget* FormRenderer::ParentFor(ui::Control& control) {
+  ui::Control* container = control.Container();
+  if (!container) return client_;
+  QWidget* w = widgets_.count(container) ? widgets_[container] : nullptr;
+  if (!w) return client_;
+  if (container->Kind() == ui::ControlKind::TabControl) {
+    auto* tabs = static_cast<QTabWidget*>(w);
+    QWidget* page = tabs->widget(std::max(0, control.TabPage()));
+    return page ? page : client_;
+  }
+  return w;
+}
+
+QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
+  QWidget* w = nullptr;
+  switch (c.Kind()) {
+    case ui::ControlKind::Label: {
+      auto* l = new QLabel(parent);
+      l->setWordWrap(true);
+      l->setAlignment(static_cast<ui::Label&>(c).Alignment == 1   ? Qt::AlignRight | Qt::AlignTop
+                      : static_cast<ui::Label&>(c).Alignment == 2 ? Qt::AlignHCenter | Qt::AlignTop
+                                                                  : Qt::AlignLeft | Qt::AlignTop);
+      w = l;
+      break;
+    }
+    case ui::ControlKind::TextBox: {
+      auto& t = static_cast<ui::TextBox&>(c);
+      if (t.MultiLine()) {
+        auto* e = new QPlainTextEdit(parent);
+        QObject::connect(e, &QPlainTextEdit::textChanged, [this, &t, e] {
+          if (!syncing_) t.SetText(e->toPlainText().toStdString());
+        });
+        w = e;
+      } else {
+        auto* e = new QLineEdit(parent);
+        QObject::connect(e, &QLineEdit::textEdited, [this, &t](const QString& s) {
+          if (!syncing_) t.SetText(s.toStdString());
+        });
+        w = e;
+      }
+      break;
+    }
+    case ui::ControlKind::Button: {
+      auto& b = static_cast<ui::Button&>(c);
+      auto* p = new QPushButton(parent);
+      p->setDefault(b.IsDefault());
+      p->setAutoDefault(false);
+      QObject::connect(p, &QPushButton::clicked, [&b] { b.Press(); });
+      if (b.IsCancel()) {
+        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
+        QObject::connect(esc, &QShortcut::activated, [&b] {
+          if (b.Enabled() && b.Visible()) b.Press();
+        });
+      }
+      w = p;
+      break;
+    }
+    case ui::ControlKind::CheckBox: {
+      auto& k = static_cast<ui::CheckBox&>(c);
+      auto* b = new QCheckBox(parent);
+      QObject::connect(b, &QCheckBox::clicked, [this, &k](bool on) {
+        if (!syncing_) k.SetValue(on ? 1 : 0);
+      });
+      w = b;
+      break;
+    }
+    case ui::ControlKind::OptionButton: {
+      auto& o = static_cast<ui::OptionButton&>(c);
+      auto* b = new QRadioButton(parent);
+      b->setAutoExclusive(false);
+      QObject::connect(b, &QRadioButton::clicked, [this, &o, b](bool) {
+        if (syncing_) return;
+        o.SetValue(true);
+        Sync(o);
+        (void)b;
+      });
+      w = b;
+      break;
+    }
+    case ui::ControlKind::ComboBox: {
+      auto& l = static_cast<ui::ComboBox&>(c);
+      auto* b = new QComboBox(parent);
+      b->setEditable(l.Style() != 2);
+      QObject::connect(b, QOverload<int>::of(&QComboBox::activated), [this, &l](int i) {
+        if (!syncing_) l.SetListIndex(i);
+      });
+      if (b->isEditable()) {
+        QObject::connect(b, &QComboBox::editTextChanged, [this, &l](const QString& s) {
+          if (!syncing_ && s.toStdString() != l.Text()) l.SetText(s.toStdString());
+        });
+      }
+      w = b;
+      break;
+    }
+    case ui::ControlKind::ListBox: {
+      auto& l = static_cast<ui::ListBox&>(c);
+      auto* b = new QListWidget(parent);
+      QObject::connect(b, &QListWidget::currentRowChanged, [this, &l](int i) {
+        if (!syncing_) l.SetListIndex(i);
+      });
+      QObject::connect(b, &QListWidget::itemDoubleClicked, [&l](QListWidgetItem*) {
+        ui::Control::Fire(l.DblClick);
+      });
+      w = b;
+      break;
+    }
+    case ui::ControlKind::Frame: w = new ClickFrame(c, parent); break;
+    case ui::ControlKind::TabControl: {
+      auto& t = static_cast<ui::TabControl&>(c);
+      auto* tabs = new QTabWidget(parent);
+      for (const auto& caption : t.Tabs()) tabs->addTab(new QWidget(tabs), Q(caption));
+      QObject::connect(tabs, &QTabWidget::currentChanged, [this, &t](int i) {
+        if (!syncing_) t.SetTab(i);
+      });
+      w = tabs;
+      break;
+    }
+    case ui::ControlKind::ProgressBar: w = new QProgressBar(parent); break;
+    case ui::ControlKind::StatusBar: {
+      if (auto* mw = qobject_cast<QMainWindow*>(window_)) {
+        w = mw->statusBar();
+      }
+      break;
+    }
+    case ui::ControlKind::Grid: {
+      auto& g = static_cast<ui::Grid&>(c);
+      auto* view = new QTableView(parent);
+      auto* model = new GridModel(g, view);
+      view->setModel(model);
+      view->setSelectionBehavior(QAbstractItemView::SelectRows);
+      view->setSelectionMode(QAbstractItemView::SingleSelection);
+      view->verticalHeader()->setDefaultSectionSize(Px(240));
+      view->verticalHeader()->hide();
+      for (std::size_t i = 0; i < g.Columns.size(); ++i) {
+        view->setColumnWidth(static_cast<int>(i), Px(g.Columns[i].width));
+      }
+      QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                       [this, &g, model](const QModelIndex& now, const QModelIndex&) {
+                         if (syncing_ || !now.isValid() || model->Syncing()) return;
+                         if (g.Source()) g.Source()->MoveToRow(now.row());
+                         ui::Control::Fire(g.RowColChange);
+                       });
+      QObject::connect(view, &QTableView::doubleClicked, [&g](const QModelIndex&) { ui::Control::Fire(g.DblClick); });
+      w = view;
+      break;
+    }
+    case ui::ControlKind::DriveList: {
+      auto& d = static_cast<ui::DriveList&>(c);
+      auto* b = new QComboBox(parent);
+      QObject::connect(b, QOverload<int>::of(&QComboBox::activated), [this, &d](int i) {
+        if (!syncing_ && i >= 0 && i < static_cast<int>(d.Drives().size())) d.SetDrive(d.Drives()[static_cast<std::size_t>(i)]);
+      });
+      w = b;
+      break;
+    }
+    case ui::ControlKind::DirectoryList: {
+      auto& d = static_cast<ui::DirectoryList&>(c);
+      auto* b = new QListWidget(parent);
+      QObject::connect(b, &QListWidget::currentRowChanged, [this, &d](int i) {
+        if (!syncing_) d.SetListIndex(i);
+      });
+      QObject::connect(b, &QListWidget::itemDoubleClicked, [this, &d](QListWidgetItem* item) {
+        if (!syncing_) d.SetPath(item->data(Qt::UserRole).toString().toStdString());
+      });
+      w = b;
+      break;
+    }
+    case ui::ControlKind::Picture: {
+      auto* f = new QFrame(parent);
+      f->setFrameShape(QFrame::Box);
+      f->setAutoFillBackground(true);
+      w = f;
+      break;
+    }
+    case ui::ControlKind::Line: {
+      auto* f = new QFrame(parent);
+      f->setFrameShape(QFrame::HLine);
+      w = f;
+      break;
+    }
+    case ui::ControlKind::MenuItem: break;
+  }
+  if (w && c.Kind() != ui::ControlKind::StatusBar) {
+    const ui::Rect& r = c.Geometry();
+    int top = r.top;
+    if (c.Container() && c.Container()->Kind() == ui::ControlKind::TabControl) top -= 360;
+    if (c.Container() && c.Container()->Kind() == ui::ControlKind::Frame) top = std::max(0, top);
+    w->setGeometry(Px(r.left), Px(std::max(0, top)), Px(r.width), Px(r.height));
+  }
+  if (w && c.Kind() != ui::ControlKind::StatusBar) {
+    w->setObjectName(Q(c.Name()));
+  }
+  return w;
+}
+
+void FormRenderer::BuildMenus() {
+  auto* mw = static_cast<QMainWindow*>(window_);
+  for (ui::MenuItem* top : form_.Menus()) {
+    QMenu* menu = mw->menuBar()->addMenu(Q(top->Caption()));
+    actions_[top] = menu->menuAction();
+    for (ui::MenuItem* item : top->Items()) {
+      if (item->IsSeparator()) {
+        actions_[item] = menu->addSeparator();
+        continue;
+      }
+      QAction* a = menu->addAction(Q(item->Caption()));
+      if (!item->Shortcut().empty()) a->setShortcut(QKeySequence(Q(item->Shortcut())));
+      QObject::connect(a, &QAction::triggered, [item] {
+        if (item->Enabled()) ui::Control::Fire(item->Click);
+      });
+      actions_[item] = a;
+    }
+  }
+  for (auto& [c, a] : actions_) Sync(*c);
+}
+
+QMenu* FormRenderer::PopupFor(ui::MenuItem& menu) {
+  auto* m = new QMenu(window_);
+  for (ui::MenuItem* item : menu.Items()) {
+    if (item->IsSeparator()) {
+      m->addSeparator();
+      continue;
+    }
+    QAction* a = m->addAction(Q(item->Caption()));
+    a->setEnabled(item->Enabled());
+    a->setVisible(item->Visible());
+    QObject::connect(a, &QAction::triggered, [item] { ui::Control::Fire(item->Click); });
+  }
+  return m;
+}
+
+void FormRenderer::Sync(ui::Control& c) {
+  if (c.Kind() == ui::ControlKind::MenuItem) {
+    auto it = actions_.find(&c);
+    if (it == actions_.end()) return;
+    it->second->setText(Q(c.Caption()));
+    it->second->setEnabled(c.Enabled());
+    it->second->setVisible(c.Visible());
+    return;
+  }
+  auto it = widgets_.find(&c);
+  if (it == widgets_.end() || !it->second) return;
+  QWidget* w = it->second;
+  syncing_ = true;
+  if (c.Kind() != ui::ControlKind::StatusBar) {
+    w->setEnabled(c.Enabled());
+    w->setVisible(c.Visible());
+    w->setToolTip(Q(c.ToolTip()));
+    QFont font = w->font();
+    if (c.FontSize() > 0) font.setPointSize(c.FontSize());
+    font.setBold(c.FontBold());
+    w->setFont(font);
+    if (c.BackColor() != ui::kDefaultColour || c.ForeColor() != ui::kDefaultColour) {
+      QPalette p = w->palette();
+      if (c.BackColor() != ui::kDefaultColour) {
+        p.setColor(QPalette::Window, Colour(c.BackColor()));
+        p.setColor(QPalette::Base, Colour(c.BackColor()));
+        w->setAutoFillBackground(true);
+      }
+      if (c.ForeColor() != ui::kDefaultColour) {
+        p.setColor(QPalette::WindowText, Colour(c.ForeColor()));
+        p.setColor(QPalette::Text, Colour(c.ForeColor()));
+      }
+      w->setPalette(p);
+    }
+  }
+  switch (c.Kind()) {
+    case ui::ControlKind::Label: static_cast<QLabel*>(w)->setText(Q(c.Caption())); break;
+    case ui::ControlKind::TextBox: {
+      auto& t = static_cast<ui::TextBox&>(c);
+      if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != Q(t.Text())) e->setText(Q(t.Text()));
+        e->setReadOnly(t.Locked());
+        if (t.SelLength() > 0) e->setSelection(t.SelStart(), t.SelLength());
+      } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        if (p->toPlainText() != Q(t.Text())) p->setPlainText(Q(t.Text()));
+        p->setReadOnly(t.Locked());
+      }
+      break;
+    }
+    case ui::ControlKind::Button: static_cast<QPushButton*>(w)->setText(Q(c.Caption())); break;
+    case ui::ControlKind::CheckBox: {
+      auto* b = static_cast<QCheckBox*>(w);
+      b->setText(Q(c.Caption()));
+      b->setChecked(static_cast<ui::CheckBox&>(c).Value() != 0);
+      break;
+    }
+    case ui::ControlKind::OptionButton: {
+      auto* b = static_cast<QRadioButton*>(w);
+      b->setText(Q(c.Caption()));
+      b->setChecked(static_cast<ui::OptionButton&>(c).Value());
+      break;
+    }
+    case ui::ControlKind::ComboBox: {
+      auto& l = static_cast<ui::ComboBox&>(c);
+      auto* b = static_cast<QComboBox*>(w);
+      b->clear();
+      for (const auto& item : l.Items()) b->addItem(Q(item));
+      b->setCurrentIndex(l.ListIndex());
+      if (b->isEditable()) b->setEditText(Q(l.Text()));
+      break;
+    }
+    case ui::ControlKind::ListBox: {
+      auto& l = static_cast<ui::ListBox&>(c);
+      auto* b = static_cast<QListWidget*>(w);
+      b->clear();
+      for (const auto& item : l.Items()) b->addItem(Q(item));
+      b->setCurrentRow(l.ListIndex());
+      break;
+    }
+    case ui::ControlKind::Frame: static_cast<QGroupBox*>(w)->setTitle(Q(c.Caption())); break;
+    case ui::ControlKind::TabControl:
+      static_cast<QTabWidget*>(w)->setCurrentIndex(static_cast<ui::TabControl&>(c).Tab());
+      break;
+    case ui::ControlKind::ProgressBar: {
+      auto& p = static_cast<ui::ProgressBar&>(c);
+      auto* b = static_cast<QProgressBar*>(w);
+      b->setRange(static_cast<int>(p.Min()), static_cast<int>(p.Max()));
+      b->setValue(static_cast<int>(p.Value()));
+      break;
+    }
+    case ui::ControlKind::StatusBar:
+      static_cast<QStatusBar*>(w)->showMessage(Q(static_cast<ui::StatusBar&>(c).SimpleText()));
+      break;
+    case ui::ControlKind::Grid: {
+      auto* view = static_cast<QTableView*>(w);
+      static_cast<GridModel*>(view->model())->SourceChanged(view);
+      break;
+    }
+    case ui::ControlKind::DriveList: {
+      auto& d = static_cast<ui::DriveList&>(c);
+      auto* b = static_cast<QComboBox*>(w);
+      b->clear();
+      int current = -1;
+      for (std::size_t i = 0; i < d.Drives().size(); ++i) {
+        b->addItem(Q(d.Drives()[i]));
+        if (d.Drives()[i] == d.Drive()) current = static_cast<int>(i);
+      }
+      b->setCurrentIndex(current);
+      break;
+    }
+    case ui::ControlKind::DirectoryList: {
+      auto& d = static_cast<ui::DirectoryList&>(c);
+      auto* b = static_cast<QListWidget*>(w);
+      b->clear();
+      for (const auto& entry : d.Entries()) {
+        auto* item = new QListWidgetItem(Q(entry == d.Path() ? "[" + entry + "]" : entry), b);
+        item->setData(Qt::UserRole, Q(entry));
+      }
+      b->setCurrentRow(d.ListIndex());
+      break;
+    }
+    default: break;
+  }
+  syncing_ = false;
+}
+
+void FormRenderer::ControlChanged(ui::Control& control) { Sync(control); }
+
+void FormRenderer::FormChanged(ui::Form& form) { window_->setWindowTitle(Q(form.Caption())); }
+
+void FormRenderer::ExecModal() {
+  auto* d = qobject_cast<QDialog*>(window_);
+  if (!d) return;
+  if (form_.Left || form_.Top) d->move(Px(form_.Left), Px(form_.Top));
+  modalRunning_ = true;
+  while (form_.IsVisible()) d->exec();
+  modalRunning_ = false;
+}
+
+void FormRenderer::ShowModeless() {
+  window_->show();
+  window_->raise();
+}
+
+void FormRenderer::Close() {
+  if (auto* d = qobject_cast<QDialog*>(window_)) {
+    if (d->isVisible()) d->done(0);
+  } else {
+    window_->hide();
+  }
+}
+
+void FormRenderer::UserClose() {
+  // Esc presses the Cancel button when there is one; the close box unloads the form.
+  form_.CloseBox();
+  if (form_.IsVisible()) return;
+  Close();
+}
+
+void FormRenderer::HelpKey() {
+  long topic = form_.HelpContextID();
+  QWidget* focus = QApplication::focusWidget();
+  for (auto& [c, w] : widgets_) {
+    if (w == focus && c->HelpContextID() != 0) topic = c->HelpContextID();
+  }
+  if (host_.OnHelpKey) host_.OnHelpKey(topic);
+}
+
+}  // namespace kw::qt

@@ -1,0 +1,194 @@
+// The desktop host.
+#include "qt/QtHost.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTextBrowser>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "qt/FormRenderer.h"
+
+namespace kw::qt {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+constexpr int kEventIntervalMs = 30;
+}  // namespace
+
+QtHost::QtHost() { sinceEvents_.start(); }
+
+QtHost::~QtHost() {
+  for (auto& [form, renderer] : renderers_) form->SetObserver(nullptr);
+  renderers_.clear();
+  delete helpWindow_;
+}
+
+FormRenderer& QtHost::RendererFor(ui::Form& form) {
+  auto& slot = renderers_[&form];
+  if (!slot) slot = std::make_unique<FormRenderer>(*this, form);
+  return *slot;
+}
+
+QWidget* QtHost::WidgetFor(ui::Form& form) { return RendererFor(form).Window(); }
+
+ui::Answer QtHost::MsgBox(const std::string& text, int style, const std::string& title) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(Q(title));
+  box.setText(Q(text));
+  switch (style & ui::mb::kIconMask) {
+    case ui::mb::Critical: box.setIcon(QMessageBox::Critical); break;
+    case ui::mb::Question: box.setIcon(QMessageBox::Question); break;
+    case ui::mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case ui::mb::Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon);
+  }
+  using B = QMessageBox::StandardButton;
+  QMessageBox::StandardButtons buttons;
+  switch (style & ui::mb::kButtonMask) {
+    case ui::mb::OKCancel: buttons = B::Ok | B::Cancel; break;
+    case ui::mb::AbortRetryIgnore: buttons = B::Abort | B::Retry | B::Ignore; break;
+    case ui::mb::YesNoCancel: buttons = B::Yes | B::No | B::Cancel; break;
+    case ui::mb::YesNo: buttons = B::Yes | B::No; break;
+    case ui::mb::RetryCancel: buttons = B::Retry | B::Cancel; break;
+    default: buttons = B::Ok;
+  }
+  box.setStandardButtons(buttons);
+  // The pointer is an arrow while the user answers.
+  int overrides = overrideCursors_;
+  if (overrides) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  int pressed = box.exec();
+  if (overrides) QApplication::restoreOverrideCursor();
+  switch (pressed) {
+    case B::Cancel: return ui::Answer::Cancel;
+    case B::Abort: return ui::Answer::Abort;
+    case B::Retry: return ui::Answer::Retry;
+    case B::Ignore: return ui::Answer::Ignore;
+    case B::Yes: return ui::Answer::Yes;
+    case B::No: return ui::Answer::No;
+    default: return ui::Answer::OK;
+  }
+}
+
+void QtHost::ShowModal(ui::Form& form) { RendererFor(form).ExecModal(); }
+
+void QtHost::Show(ui::Form& form) { RendererFor(form).ShowModeless(); }
+
+void QtHost::Hide(ui::Form& form) {
+  auto it = renderers_.find(&form);
+  if (it != renderers_.end()) it->second->Close();
+}
+
+void QtHost::DoEvents() {
+  if (sinceEvents_.elapsed() < kEventIntervalMs) return;
+  sinceEvents_.restart();
+  QApplication::processEvents();
+}
+
+void QtHost::SetPointer(ui::Pointer pointer) {
+  while (overrideCursors_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --overrideCursors_;
+  }
+  if (pointer == ui::Pointer::Default) return;
+  QApplication::setOverrideCursor(pointer == ui::Pointer::Hourglass ? Qt::WaitCursor : Qt::BusyCursor);
+  ++overrideCursors_;
+  QApplication::processEvents();
+}
+
+std::optional<std::string> QtHost::ShowOpen(const ui::FileRequest& request) {
+  QFileDialog dialog(QApplication::activeWindow(), Q(request.title), QDir::currentPath());
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);  // a name that does not exist yet is accepted
+  QString patterns = Q(request.pattern).replace(';', ' ');
+  dialog.setNameFilter(Q(request.filterDescription) + " (" + patterns + ")");
+  if (!request.presetName.empty() && request.presetName.find('*') == std::string::npos) {
+    dialog.selectFile(Q(request.presetName));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  QString chosen = dialog.selectedFiles().first();
+  QDir::setCurrent(QFileInfo(chosen).absolutePath());
+  return chosen.toStdString();
+}
+
+std::optional<long> QtHost::ShowColor(long initial) {
+  QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+               static_cast<int>((initial >> 16) & 0xFF));
+  QColor c = QColorDialog::getColor(start, QApplication::activeWindow());
+  if (!c.isValid()) return std::nullopt;
+  return static_cast<long>(c.red()) + 256L * c.green() + 65536L * c.blue();
+}
+
+bool QtHost::StartProgram(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  QStringList args;
+  for (std::size_t i = 1; i < argv.size(); ++i) args << Q(argv[i]);
+  return QProcess::startDetached(Q(argv[0]), args);
+}
+
+std::string QtHost::GetSetting(const std::string& app, const std::string& section,
+                               const std::string& key, const std::string& fallback) {
+  QSettings settings("Kinweaver", Q(app));
+  return settings.value(Q(section + "/" + key), Q(fallback)).toString().toStdString();
+}
+
+void QtHost::SaveSetting(const std::string& app, const std::string& section,
+                         const std::string& key, const std::string& value) {
+  QSettings settings("Kinweaver", Q(app));
+  settings.setValue(Q(section + "/" + key), Q(value));
+}
+
+void QtHost::Help(const std::string& helpFolder, common::HelpCommand command, long data) {
+  if (command == common::HelpCommand::Quit) {
+    if (helpWindow_) helpWindow_->close();
+    return;
+  }
+  if (!helpWindow_) {
+    helpWindow_ = new QTextBrowser();
+    helpWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    helpWindow_->setOpenExternalLinks(false);
+    helpWindow_->resize(720, 560);
+  }
+  QString page = QString::fromStdString(common::HelpPage(helpFolder, command, data).string());
+  helpWindow_->setSearchPaths({Q(helpFolder)});
+  if (QFile::exists(page)) {
+    helpWindow_->setSource(QUrl::fromLocalFile(page));
+  } else {
+    helpWindow_->setHtml(Q(common::MissingHelpPage(data)));
+  }
+  helpWindow_->setWindowTitle("Kinweaver Help");
+  helpWindow_->show();
+  helpWindow_->raise();
+}
+
+void QtHost::PopupMenu(ui::MenuItem& menu) {
+  QMenu* m = RendererFor(menu.Owner()).PopupFor(menu);
+  m->exec(QCursor::pos());
+  delete m;
+}
+
+void QtHost::EndProgram() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+ui::ScreenSize QtHost::Screen() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return {15360, 11520};
+  double dpi = s->logicalDotsPerInch();
+  QRect g = s->availableGeometry();
+  return {static_cast<int>(g.width() * 1440 / dpi), static_cast<int>(g.height() * 1440 / dpi)};
+}
+
+}  // namespace kw::qt

@@ -1,0 +1,185 @@
+// File > New, Open and Close through the windows, as a user does them.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "app/Menu.h"
+#include "common/Text.h"
+#include "db/CreateStatus.h"
+#include "db/Database.h"
+#include "db/DbStats.h"
+#include "db/Recordset.h"
+#include "support/TreeFixture.h"
+
+namespace kw::app {
+namespace {
+
+using test::ReadFile;
+using test::TreeFixture;
+using test::WriteFile;
+
+// The enabled state of the items the tree commands change, in one string ("1" on, "0" off):
+// CreateDb OpenDb CloseDb ImportGEDCOM GenHTML ViewStatistics ViewDatabase ReportOptions.
+std::string States(Menu& m) {
+  std::string s;
+  for (ui::MenuItem* i : {&m.CreateDb, &m.OpenDb, &m.CloseDb, &m.ImportGEDCOM, &m.GenHTML,
+                          &m.ViewStatistics, &m.ViewDatabase, &m.ReportOptions}) {
+    s += i->Enabled() ? '1' : '0';
+  }
+  return s;
+}
+
+TEST(TreeCommandsTest, NewOpensAnEmptyTree) {
+  TreeFixture t;
+  Menu& m = t.app.Menu();
+  EXPECT_EQ(States(m), "00110000");
+  EXPECT_EQ(m.StatusBar1.SimpleText(), t.treePath.string());
+  t.host.OnModal("DbStats", [](ui::Form& f) {
+    auto& s = static_cast<db::DbStats&>(f);
+    EXPECT_EQ(s.DbName.Text(), "");
+    EXPECT_EQ(s.IndiCnt.Text(), "0");
+    EXPECT_EQ(s.FamCnt.Text(), "0");
+    s.Command1.Press();
+  });
+  t.app.DbStats().ShowModal();
+  ASSERT_EQ(t.host.fileRequests.size(), 1u);
+  EXPECT_EQ(t.host.fileRequests[0].title, "Create Database");
+}
+
+TEST(TreeCommandsTest, CloseThenOpenFollowsTheIndividualCount) {
+  TreeFixture t;
+  Menu& m = t.app.Menu();
+  m.CloseDb.Click();
+  EXPECT_FALSE(t.app.Tree);
+  EXPECT_EQ(States(m), "11000000");
+  EXPECT_EQ(m.StatusBar1.SimpleText(), "");
+
+  t.OpenTree(t.treePath);
+  EXPECT_EQ(States(m), "00110001");  // no individuals: no statistics, browsing or reports
+  EXPECT_EQ(m.StatusBar1.SimpleText(), t.treePath.string());
+
+  auto& stats = *t.app.Tables().StatsTbl;
+  stats.MoveFirst();
+  stats.Edit();
+  stats.SetField("IndiCnt", 3);
+  stats.Update();
+  m.CloseDb.Click();
+  t.OpenTree(t.treePath);
+  EXPECT_EQ(States(m), "00111111");
+}
+
+TEST(TreeCommandsTest, NewOverAnExistingFile) {
+  for (bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "Yes" : "No");
+    TreeFixture t(false);
+    auto path = t.dir / "old.kwt";
+    WriteFile(path, "not a tree");
+    t.host.ChooseFile(path.string());
+    t.host.AnswerNext(replace ? ui::Answer::Yes : ui::Answer::No);
+    t.host.OnModal("CreateStatus", [replace](ui::Form& f) {
+      auto& w = static_cast<db::CreateStatus&>(f);
+      w.OkButton.Press();
+      if (replace) w.OkButton.Press();
+    });
+    t.app.Menu().CreateDb.Click();
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0].text, common::ShortPath(path.string()) + " Already Exists\r\nOverwrite?");
+    EXPECT_NE(t.host.messages[0].text.find(" Already Exists\r\nOverwrite?"), std::string::npos);
+    EXPECT_EQ(t.host.messages[0].style, ui::mb::YesNo | ui::mb::Question);
+    EXPECT_EQ(t.host.messages[0].title, "Create Database");
+    if (replace) {
+      EXPECT_TRUE(t.app.Tree);
+      EXPECT_NE(ReadFile(path), "not a tree");
+    } else {
+      EXPECT_FALSE(t.app.Tree);
+      EXPECT_EQ(ReadFile(path), "not a tree");
+      EXPECT_EQ(States(t.app.Menu()), "11000000");
+    }
+  }
+}
+
+TEST(TreeCommandsTest, CancelDuringTheBuildDeletesTheFile) {
+  TreeFixture t(false);
+  auto path = t.dir / "cancelled.kwt";
+  t.host.ChooseFile(path.string());
+  t.host.OnModal("CreateStatus", [&t](ui::Form& f) {
+    auto& w = static_cast<db::CreateStatus&>(f);
+    // The user presses Cancel while the third table is being built.
+    t.host.AtDoEvents(3, [&w] { w.CancelButton.Press(); });
+    w.OkButton.Press();
+  });
+  t.app.Menu().CreateDb.Click();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(t.app.Tree);
+  ASSERT_EQ(t.host.messages.size(), 1u);
+  EXPECT_EQ(t.host.messages[0].text, "Database Has been Deleted");
+  EXPECT_EQ(t.host.messages[0].style, ui::mb::Critical);
+  EXPECT_EQ(t.host.messages[0].title, "Create Database");
+}
+
+TEST(TreeCommandsTest, CancelBeforeStartCreatesNothing) {
+  TreeFixture t(false);
+  auto path = t.dir / "never.kwt";
+  t.host.ChooseFile(path.string());
+  t.host.OnModal("CreateStatus", [](ui::Form& f) {
+    static_cast<db::CreateStatus&>(f).CancelButton.Press();
+  });
+  t.app.Menu().CreateDb.Click();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(t.host.messages.empty());
+  EXPECT_FALSE(t.app.Cancel);
+}
+
+TEST(TreeCommandsTest, OpenRefusesWhatIsNotATree) {
+  TreeFixture t(false);
+  auto foreign = t.dir / "foreign.db";
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(foreign.string().c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  auto dropped = t.dir / "dropped.kwt";
+  t.NewTree(dropped);
+  t.app.Menu().CloseDb.Click();
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(dropped.string().c_str(), &db);
+    sqlite3_exec(db, "DROP TABLE AhnenTbl;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  WriteFile(t.dir / "empty.kwt", "");
+  WriteFile(t.dir / "text.kwt", "0 HEAD\n1 CHAR ANSI\n0 TRLR\n");
+  for (std::string name : {"missing.kwt", "empty.kwt", "text.kwt", "foreign.db", "dropped.kwt"}) {
+    SCOPED_TRACE(name);
+    auto path = t.dir / name;
+    bool existed = std::filesystem::exists(path);
+    std::string before = existed ? ReadFile(path) : "";
+    t.host.messages.clear();
+    t.OpenTree(path);
+    EXPECT_FALSE(t.app.Tree);
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0].text, "Database does not exist");
+    EXPECT_EQ(t.host.messages[0].style, ui::mb::Exclamation);
+    EXPECT_EQ(t.host.messages[0].title, "Open Database");
+    EXPECT_EQ(std::filesystem::exists(path), existed);
+    if (existed) {
+      EXPECT_EQ(ReadFile(path), before);
+    }
+    EXPECT_EQ(States(t.app.Menu()), "11000000");
+  }
+}
+
+TEST(TreeCommandsTest, CancelledFileDialogsDoNothing) {
+  TreeFixture t(false);
+  t.host.ChooseFile(std::nullopt);
+  t.app.Menu().CreateDb.Click();
+  t.host.ChooseFile(std::nullopt);
+  t.app.Menu().OpenDb.Click();
+  EXPECT_TRUE(t.host.messages.empty());
+  EXPECT_TRUE(t.host.modalShown.empty());
+  EXPECT_FALSE(t.app.Tree);
+}
+
+}  // namespace
+}  // namespace kw::app

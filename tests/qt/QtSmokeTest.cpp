@@ -1,0 +1,58 @@
+// Renders the windows offscreen through the desktop host.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "app/About.h"
+#include "app/App.h"
+#include "app/Menu.h"
+#include "qt/QtHost.h"
+
+namespace kw::qt {
+namespace {
+
+int argc = 1;
+char arg0[] = "qt_tests";
+char* argv[] = {arg0, nullptr};
+
+TEST(QtSmokeTest, MainWindowAndAboutBox) {
+  QApplication application(argc, argv);
+  QtHost host;
+  app::App app(host, KW_BINARY_DIR);
+  app::Main(app);
+  auto* main = qobject_cast<QMainWindow*>(host.WidgetFor(app.Menu()));
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->windowTitle(), QString("Kinweaver Version 1.3"));
+  QStringList menus;
+  for (QAction* a : main->menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&View", "Help"}));
+  QStringList enabled;
+  for (QAction* top : main->menuBar()->actions()) {
+    for (QAction* a : top->menu()->actions()) {
+      if (!a->isSeparator() && a->isEnabled()) enabled << a->text();
+    }
+  }
+  EXPECT_EQ(enabled, (QStringList{"&New", "&Open", "Browser &Setup", "E&xit", "&HTML Files",
+                                  "&Contents", "&About Help", "About &Kinweaver",
+                                  "&Product Support", "&License Agreement"}));
+
+  app.About().Load();
+  QWidget* about = host.WidgetFor(app.About());
+  auto* label = about->findChild<QLabel*>("Label1");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QString("Kinweaver Version 1.3"));
+  // Keeping control and widget in step: a caption set in code reaches the widget.
+  app.About().OkButton.SetCaption("Close");
+  EXPECT_EQ(about->findChild<QPushButton*>("OkButton")->text(), QString("Close"));
+  // The program disables an item: the action follows.
+  app.Menu().CreateDb.SetEnabled(false);
+  EXPECT_FALSE(main->menuBar()->actions()[0]->menu()->actions()[0]->isEnabled());
+}
+
+}  // namespace
+}  // namespace kw::qt

@@ -1,0 +1,70 @@
+// A started program with a fresh tree.
+#include "support/TreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "app/Menu.h"
+#include "db/CreateStatus.h"
+
+namespace kw::test {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = std::filesystem::temp_directory_path() /
+                     ("kwtest-" + std::to_string(rd()) + std::to_string(attempt));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+TreeFixture::TreeFixture(bool withTree) : app(host, KW_BINARY_DIR) {
+  app::Main(app);
+  if (withTree) NewTree(dir / "tree.kwt");
+}
+
+void TreeFixture::NewTree(const std::filesystem::path& path) {
+  treePath = path;
+  host.ChooseFile(path.string());
+  host.OnModal("CreateStatus", [](ui::Form& f) {
+    auto& w = static_cast<db::CreateStatus&>(f);
+    w.OkButton.Press();  // builds
+    w.OkButton.Press();  // "Close"
+  });
+  app.Menu().CreateDb.Click();
+  ASSERT_TRUE(app.Tree) << "the new tree did not open";
+}
+
+void TreeFixture::OpenTree(const std::filesystem::path& path) {
+  treePath = path;
+  host.ChooseFile(path.string());
+  app.Menu().OpenDb.Click();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace kw::test

@@ -1,0 +1,47 @@
+// A started program with a fresh tree open in a temporary folder, made by the program's own
+// File > New. For tests that need a tree.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/App.h"
+#include "support/FakeHost.h"
+
+namespace kw::test {
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct TreeFixture {
+  // Starts the program; with `withTree` also creates and opens "tree.kwt" in the folder.
+  explicit TreeFixture(bool withTree = true);
+
+  // Creates (File > New) and opens a tree at `path` through the program's own windows.
+  void NewTree(const std::filesystem::path& path);
+  // Opens an existing tree through File > Open.
+  void OpenTree(const std::filesystem::path& path);
+
+  TempDir dir;
+  FakeHost host;
+  app::App app;
+  std::filesystem::path treePath;
+};
+
+// Writes `text` to a file (bytes as given).
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+// The bytes of a file.
+std::string ReadFile(const std::filesystem::path& path);
+
+}  // namespace kw::test
