@@ -1,6 +1,14 @@
-// The ImportStatus window (to be filled in with its controls and handlers).
+// The import window and File > Import: the user picks a GEDCOM file, presses Start, and the
+// file is read line by line into the open tree inside one transaction of the store, with a
+// progress bar and a Cancel button. A completed import is committed, a confirmed cancel rolls
+// it back (the tree is then exactly as before), and an error rolls it back, says what went
+// wrong and ends the program.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "gedcom/Importer.h"
 #include "ui/Form.h"
 
 namespace kw::app {
@@ -12,9 +20,36 @@ namespace kw::gedcom {
 class ImportStatus : public ui::Form {
  public:
   explicit ImportStatus(app::App& app);
+  ~ImportStatus() override;
 
-  // File > Import: chooses a GEDCOM file and runs the import window.
+  ui::Label FileInfo;
+  ui::ProgressBar ProgressBar1;
+  ui::Button OkButton;
+  ui::Button CancelButton;
+
+  // File > Import: chooses a GEDCOM file and runs the import window; after a completed import
+  // refreshes the counts, shows the statistics window and enables the commands that need
+  // individuals.
   void ImportCommand();
+
+  void OkButton_Click();
+  void CancelButton_Click();
+  // The close box acts as Cancel.
+  void CloseBox() override { CancelButton_Click(); }
+
+  // Imports the file into the open tree (called by Start; see the file comment).
+  void ReadGed(const std::string& GedFile);
+
+  // The path of the GEDCOM file chosen last.
+  std::string GedFile;
+
+  // Of the last import that ran to its end: the lines read and the lines that put nothing into
+  // the tree, by record kind and tag (see UnstoredCounts in Importer.h).
+  long LinesRead = 0;
+  UnstoredCounts Unstored;
+
+ protected:
+  void Form_Load() override;
 
  private:
   app::App& app_;

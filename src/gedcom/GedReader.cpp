@@ -1,0 +1,150 @@
+// The GEDCOM file reader.
+#include "gedcom/GedReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "common/Text.h"
+#include "gedcom/GedcomError.h"
+
+namespace kw::gedcom {
+
+namespace {
+
+std::string Describe(int error) { return std::strerror(error); }
+
+}  // namespace
+
+GedReader::GedReader(const std::filesystem::path& path, std::size_t chunkSize)
+    : path_(path), chunkSize_(std::max<std::size_t>(chunkSize, 4)) {
+  std::error_code ec;
+  auto status = std::filesystem::status(path_, ec);
+  if (!std::filesystem::exists(status)) Fail("the file does not exist");
+  if (std::filesystem::is_directory(status)) Fail("this is a folder, not a GEDCOM file");
+  if (!std::filesystem::is_regular_file(status)) Fail("this is not a regular file");
+
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) Fail("the file cannot be opened: " + Describe(errno));
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) Fail("the file cannot be read: " + Describe(errno));
+  fileLength_ = static_cast<std::uint64_t>(info.st_size);
+
+  // A UTF-8 byte-order mark at the very start is not part of the first line.
+  while (end_ < 3 && Fill()) {
+  }
+  if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
+  if (begin_ == end_ && eof_) Fail("the file is empty");
+
+  // The first CR or LF decides the terminator mode.
+  std::size_t scanned = 0;
+  for (;;) {
+    const char* from = buffer_.data() + begin_ + scanned;
+    const char* to = buffer_.data() + end_;
+    const char* hit = std::find_if(from, to, [](char c) { return c == '\r' || c == '\n'; });
+    if (hit != to) {
+      mode_ = *hit == '\r' ? Mode::CR : Mode::LF;
+      break;
+    }
+    scanned = end_ - begin_;
+    if (scanned > kMaxLineLength) {
+      Fail("line 1 is longer than " + common::WithThousands(kMaxLineLength) +
+           " bytes: this is not a GEDCOM file");
+    }
+    if (!Fill()) Fail("the file holds no line break (no CR and no LF): this is not a GEDCOM file");
+  }
+}
+
+GedReader::~GedReader() { Close(); }
+
+void GedReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void GedReader::Fail(const std::string& what) const {
+  throw GedcomError(path_.string() + ": " + what);
+}
+
+bool GedReader::Fill() {
+  if (eof_) return false;
+  // Keep the unread bytes at the front and read behind them.
+  std::size_t unread = end_ - begin_;
+  if (begin_ > 0 && unread > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
+  begin_ = 0;
+  end_ = unread;
+  if (buffer_.size() < unread + chunkSize_) buffer_.resize(unread + chunkSize_);
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_.data() + end_, chunkSize_);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) Fail("the file cannot be read: " + Describe(errno));
+  if (got == 0) {
+    eof_ = true;
+    if (bytesRead_ < fileLength_) {
+      Fail("the file got shorter while it was read (" + common::WithThousands(
+               static_cast<long long>(bytesRead_)) + " of " +
+           common::WithThousands(static_cast<long long>(fileLength_)) + " bytes)");
+    }
+    return false;
+  }
+  const char* fresh = buffer_.data() + end_;
+  if (bytesRead_ == 0 && got >= 2 &&
+      (std::memcmp(fresh, "\xFF\xFE", 2) == 0 || std::memcmp(fresh, "\xFE\xFF", 2) == 0)) {
+    Fail("this is UTF-16 text; the import reads GEDCOM files in UTF-8 or an 8-bit character set");
+  }
+  if (const void* nul = std::memchr(fresh, '\0', static_cast<std::size_t>(got))) {
+    auto at = bytesRead_ + static_cast<std::uint64_t>(static_cast<const char*>(nul) - fresh);
+    Fail("the file holds a NUL byte (at byte " + common::WithThousands(static_cast<long long>(at)) +
+         "): it is binary data or UTF-16 text, not a GEDCOM file");
+  }
+  bytesRead_ += static_cast<std::uint64_t>(got);
+  end_ += static_cast<std::size_t>(got);
+  return true;
+}
+
+bool GedReader::AtEnd() {
+  if (begin_ < end_) return false;
+  Fill();
+  return begin_ == end_;
+}
+
+std::string_view GedReader::GEDCOM4Input() { return Next('\r', true); }
+
+std::string_view GedReader::GEDCOM2Input() { return Next('\n', false); }
+
+std::string_view GedReader::Next(char terminator, bool crLf) {
+  std::size_t scanned = 0;  // bytes after begin_ known to hold no terminator
+  for (;;) {
+    const char* data = buffer_.data();
+    const void* hit = std::memchr(data + begin_ + scanned, terminator, end_ - begin_ - scanned);
+    if (hit != nullptr) {
+      std::size_t length = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - begin_;
+      if (crLf && begin_ + length + 1 == end_) Fill();  // is the CR followed by an LF?
+      data = buffer_.data();
+      if (length > kMaxLineLength) break;
+      std::string_view line(data + begin_, length);
+      begin_ += length + 1;
+      if (crLf && begin_ < end_ && data[begin_] == '\n') ++begin_;
+      ++lineNumber_;
+      return line;
+    }
+    scanned = end_ - begin_;
+    if (scanned > kMaxLineLength) break;
+    if (!Fill()) {  // the last line ends at the end of the file
+      std::string_view line(buffer_.data() + begin_, end_ - begin_);
+      begin_ = end_;
+      ++lineNumber_;
+      return line;
+    }
+  }
+  Fail("line " + common::WithThousands(lineNumber_ + 1) + " is longer than " +
+       common::WithThousands(kMaxLineLength) + " bytes: this is not a GEDCOM file");
+}
+
+}  // namespace kw::gedcom

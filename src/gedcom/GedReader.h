@@ -1,0 +1,78 @@
+// Reads a GEDCOM file line by line without holding more of it than one buffer: opens and checks
+// the file, skips a UTF-8 byte-order mark, decides once per file which line terminator it uses
+// and hands out its lines without their terminators.
+//
+// Terminator mode: the first CR or LF of the file decides. In CR mode a line ends at a CR, and
+// a CR LF pair counts as one terminator; a lone LF stays in the line. In LF mode a line ends at
+// an LF; a CR stays in the line. In both modes the last line may end at the end of the file.
+// Lines are neither trimmed nor skipped when empty.
+//
+// Refused, with a GedcomError that says why: a path that is missing, a folder or not a regular
+// file, a file that cannot be opened or read, an empty file, a file without any CR or LF, a
+// UTF-16 or UTF-32 file, a file holding NUL bytes (binary data), a line longer than
+// kMaxLineLength bytes, and a file that gets shorter while it is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace kw::gedcom {
+
+class GedReader {
+ public:
+  enum class Mode { CR, LF };
+
+  // The longest line the reader takes, in bytes (GEDCOM lines are at most a few hundred).
+  static constexpr std::size_t kMaxLineLength = 1 << 20;
+
+  // Opens the file, checks it and detects its terminator mode. `chunkSize` is how many bytes
+  // one read asks for (tests make it small).
+  explicit GedReader(const std::filesystem::path& path, std::size_t chunkSize = 1 << 20);
+  ~GedReader();
+  GedReader(const GedReader&) = delete;
+  GedReader& operator=(const GedReader&) = delete;
+
+  Mode GetMode() const { return mode_; }
+  // 2 in CR mode, 1 in LF mode: what the progress count adds per line.
+  int TerminatorLength() const { return mode_ == Mode::CR ? 2 : 1; }
+  // The file's length in bytes when it was opened.
+  std::uint64_t FileLength() const { return fileLength_; }
+  // True when every line has been handed out.
+  bool AtEnd();
+
+  // The next line without its terminator, valid until the next call. Only when !AtEnd().
+  std::string_view GEDCOM4Input();  // CR mode
+  std::string_view GEDCOM2Input();  // LF mode
+  // The next line in the file's own mode.
+  std::string_view NextLine() { return mode_ == Mode::CR ? GEDCOM4Input() : GEDCOM2Input(); }
+
+  // The number of the line handed out last (1 for the first).
+  long LineNumber() const { return lineNumber_; }
+
+  // Closes the file (the destructor does too).
+  void Close();
+
+ private:
+  // Reads more of the file behind the unread bytes; false at the end of the file.
+  bool Fill();
+  // The next line ending at `terminator`; with `crLf` a following LF belongs to the terminator.
+  std::string_view Next(char terminator, bool crLf);
+  [[noreturn]] void Fail(const std::string& what) const;
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+  std::uint64_t fileLength_ = 0;
+  std::uint64_t bytesRead_ = 0;
+  bool eof_ = false;
+  Mode mode_ = Mode::LF;
+  std::size_t chunkSize_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
+  std::size_t end_ = 0;
+  long lineNumber_ = 0;
+};
+
+}  // namespace kw::gedcom

@@ -1,0 +1,123 @@
+// Puts what the import reads into the open tree. The individual, the family and the note that
+// lines are being read for are held here and written once each, when another record of their
+// table is needed or when the import ends, instead of once per line; the tree ends up the same,
+// records added in the same order. The work tables IndiXRef and FamXRef, which map the file's
+// cross-reference numbers to RINs and MRINs, and the child links are written at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/Recordset.h"
+
+namespace kw::app {
+struct OpenTree;
+}
+
+namespace kw::gedcom {
+
+// The IndiTbl fields the import fills from lines.
+enum class IndiField {
+  GivenNames, Surname, Titl, Occu, Refn, Sex, BirtDate, BirtPlac, BapmDate, BapmPlac, DeatDate,
+  DeatPlac, DeatAge, BuriDate, BuriPlac
+};
+inline constexpr std::size_t kIndiFields = 15;
+
+// The FamTbl text fields the import fills from lines.
+enum class FamField { MarrDate, MarrPlac, Div };
+inline constexpr std::size_t kFamFields = 3;
+
+// The most characters a note takes; a line that would make it longer is dropped.
+inline constexpr std::size_t kMaxNoteLength = 64436;
+
+class TreeWriter {
+ public:
+  explicit TreeWriter(app::OpenTree& tree);
+
+  // The highest RIN in IndiTbl / MRIN in FamTbl, 0 for an empty table.
+  long GetLastIndi();
+  long GetLastFam();
+
+  // Deletes every row of FamXRef, then of IndiXRef.
+  void EmptyWorkTables();
+
+  // A new individual: every text field "", Sex "U", SeqNo Null.
+  void NewIndi(long rin);
+  // A new family: Husb 0, Wife 0, the marriage number, MarrDate "", MarrPlac "", Div "N".
+  // Throws GedcomError for a marriage number that does not fit its field.
+  void NewFam(long mrin, long marrNo);
+
+  // Sets a field of the individual / family with that number; a text longer than its field is
+  // cut to the field's size. False when the tree has no such record (nothing is changed).
+  bool SetIndi(long rin, IndiField field, std::string_view value);
+  // Sets the surname, converted to capitals.
+  bool SetSurname(long rin, std::string_view value);
+  bool SetFam(long mrin, FamField field, std::string_view value);
+  bool SetHusb(long mrin, long rin);
+  bool SetWife(long mrin, long rin);
+
+  // Notes: each individual has at most one NotesTbl record.
+  bool HasNote(long rin);
+  // Gives the individual a NotesTbl record with the text "".
+  void AddNoteRecord(long rin);
+  // Appends `a` and `b` to the individual's note unless it has none or the note would pass
+  // kMaxNoteLength bytes. True when appended.
+  bool AppendToNote(long rin, std::string_view a, std::string_view b);
+
+  // The work tables: the RIN / MRIN mapped to a cross-reference number (the first row for it),
+  // and adding a row.
+  std::optional<long> FindIndi(long xref);
+  std::optional<long> FindFam(long xref);
+  void AddIndiXref(long xref, long rin);
+  void AddFamXref(long xref, long mrin);
+
+  // A ChildTbl row.
+  void AddChild(long mrin, long rin);
+
+  // Writes everything still held.
+  void Flush();
+
+ private:
+  // A record held in memory: which one, whether the tree has it, the fields changed since read.
+  template <std::size_t N>
+  struct Held {
+    bool held = false;     // the slot stands for record `number`
+    long number = 0;       // RIN or MRIN
+    bool present = false;  // the tree has the record (or will: isNew)
+    bool isNew = false;    // added by this import and not written yet
+    db::Recordset::Bookmark bookmark = 0;
+    std::array<std::string, N> text{};
+    std::uint32_t changed = 0;  // one bit per field
+    void Reset(long n);
+  };
+  struct Fam : Held<kFamFields> {
+    long husb = 0;
+    long wife = 0;
+    long marrNo = 0;
+  };
+
+  Held<kIndiFields>* HeldIndi(long rin);
+  Fam* HeldFam(long mrin);
+  Held<1>* HeldNote(long rin);
+  void FlushIndi();
+  void FlushFam();
+  void FlushNote();
+  std::optional<long> FindXref(db::Recordset& table, const char* index, const char* field,
+                               long xref);
+
+  app::OpenTree& tree_;
+  Held<kIndiFields> indi_;
+  Fam fam_;
+  Held<1> note_;
+  std::array<std::size_t, kIndiFields> indiSizes_{};  // field sizes; 0 = any length
+  std::array<std::size_t, kFamFields> famSizes_{};
+};
+
+// Writes the database path and the numbers of individuals and families of the whole tree into
+// its one StatsTbl record.
+void RefreshCounts(app::OpenTree& tree, const std::string& dbPath);
+
+}  // namespace kw::gedcom
