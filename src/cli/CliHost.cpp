@@ -1,0 +1,130 @@
+// The command-line host.
+#include "cli/CliHost.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <ostream>
+
+namespace kw::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interrupts = 0;
+
+extern "C" void OnSigInt(int) {
+  interrupts = interrupts + 1;
+  if (interrupts >= 2) _exit(130);
+}
+
+// Message texts carry CR LF line breaks; a terminal wants LF.
+std::string PlainLines(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+CliHost::CliHost(std::ostream& err) : err_(err), tty_(isatty(STDERR_FILENO) != 0) {}
+
+void CliHost::InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnSigInt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool CliHost::Interrupted() { return interrupts > 0; }
+
+ui::Answer CliHost::MsgBox(const std::string& text, int style, const std::string& title) {
+  EndProgress();
+  int icon = style & ui::mb::kIconMask;
+  if (icon == ui::mb::Exclamation || icon == ui::mb::Critical) ++Failures;
+  err_ << (title.empty() ? "" : title + ": ") << PlainLines(text) << "\n";
+  err_.flush();
+  if ((style & ui::mb::kButtonMask) == ui::mb::OKOnly) return ui::Answer::OK;
+  if (Interrupted()) return ui::Answer::Yes;  // "really cancel?" after Ctrl-C
+  return Answer ? Answer(text, style, title) : ui::Answer::No;
+}
+
+void CliHost::ShowModal(ui::Form& form) {
+  ui::Form* previous = progressForm_;
+  progressForm_ = &form;
+  auto it = Drivers.find(form.Name());
+  if (it != Drivers.end()) it->second(form);
+  if (form.IsVisible()) form.Hide();
+  EndProgress();
+  progressForm_ = previous;
+}
+
+void CliHost::Show(ui::Form& form) { progressForm_ = &form; }
+
+void CliHost::Hide(ui::Form& form) {
+  if (progressForm_ == &form) {
+    EndProgress();
+    progressForm_ = nullptr;
+  }
+}
+
+void CliHost::DoEvents() {
+  if (Interrupted() && !interruptHandled_) {
+    interruptHandled_ = true;
+    EndProgress();
+    if (OnInterrupt) OnInterrupt();
+    return;
+  }
+  if (tty_) ShowProgress();
+}
+
+void CliHost::ShowProgress() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastProgress_ < std::chrono::milliseconds(100) || !progressForm_) return;
+  lastProgress_ = now;
+  std::string line;
+  for (ui::Control* c : progressForm_->Controls()) {
+    if (c->Name() == "FileInfo" || c->Name() == "ProgressText") line = c->Caption();
+  }
+  if (line.empty()) return;
+  std::string padded = "\r" + line;
+  if (line.size() < progressWidth_) padded += std::string(progressWidth_ - line.size(), ' ');
+  progressWidth_ = line.size();
+  err_ << padded;
+  err_.flush();
+}
+
+void CliHost::EndProgress() {
+  if (progressWidth_ == 0) return;
+  err_ << "\r" << std::string(progressWidth_, ' ') << "\r";
+  err_.flush();
+  progressWidth_ = 0;
+}
+
+std::optional<std::string> CliHost::ShowOpen(const ui::FileRequest&) {
+  if (Files.empty()) return std::nullopt;
+  std::string path = Files.front();
+  Files.pop_front();
+  return path;
+}
+
+std::string CliHost::GetSetting(const std::string& app, const std::string& section,
+                                const std::string& key, const std::string& fallback) {
+  auto it = settings_.find(app + "/" + section + "/" + key);
+  return it == settings_.end() ? fallback : it->second;
+}
+
+void CliHost::SaveSetting(const std::string& app, const std::string& section,
+                          const std::string& key, const std::string& value) {
+  settings_[app + "/" + section + "/" + key] = value;
+}
+
+void CliHost::EndProgram() {
+  Ended = true;
+  EndProgress();
+  throw ui::ProgramEnded{};
+}
+
+}  // namespace kw::cli

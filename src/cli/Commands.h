@@ -1,0 +1,44 @@
+// The commands of the command-line program. Each drives the program's own windows and checks
+// through a CliHost, so its messages are the program's own texts. Each returns the exit status:
+// 0 done, 1 the program refused or failed (its message is on standard error).
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kw::cli {
+
+// The options of `generate` and `site`; an unset optional leaves the control as loading and the
+// report type's presets left it.
+struct GenerateOptions {
+  std::string type;  // descendancy | register | family | ahnentafel
+  std::string out;
+  std::optional<long> start;
+  std::optional<std::string> prefix;
+  std::optional<std::string> ext;
+  std::optional<long> perFile;
+  std::optional<bool> surnames;
+  std::optional<bool> gendex;
+  std::optional<bool> newPage;
+  std::optional<bool> notes;
+  std::optional<long> omitDatesAfter;
+};
+
+struct Streams {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+int NewCommand(Streams io, const std::filesystem::path& tree, bool force);
+int ImportCommand(Streams io, const std::filesystem::path& tree, const std::filesystem::path& ged);
+int StatsCommand(Streams io, const std::filesystem::path& tree);
+int FindCommand(Streams io, const std::filesystem::path& tree, const std::string& text);
+int OptionsCommand(Streams io, const std::filesystem::path& tree,
+                   const std::vector<std::string>& assignments);
+int GenerateCommand(Streams io, const std::filesystem::path& tree, const GenerateOptions& options);
+int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOptions& options);
+
+}  // namespace kw::cli

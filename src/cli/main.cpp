@@ -1,0 +1,95 @@
+// kinweaver-cli: the command-line front end for scripted and headless use.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "cli/CliHost.h"
+#include "cli/Commands.h"
+#include "common/Text.h"
+
+namespace {
+
+void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeRequired) {
+  auto* type = cmd.add_option("--type", o.type, "Report type")
+                   ->check(CLI::IsMember({"descendancy", "register", "family", "ahnentafel"}));
+  if (typeRequired) type->required();
+  cmd.add_option("--out", o.out, "Output folder for the pages")->required();
+  cmd.add_option("--start", o.start, "RIN of the start individual");
+  cmd.add_option("--prefix", o.prefix, "File prefix of the pages");
+  cmd.add_option("--ext", o.ext, "File extension of the pages")->check(CLI::IsMember({"htm", "html"}));
+  cmd.add_option("--per-file", o.perFile, "Individuals per page (family group records)");
+  cmd.add_flag("--surnames,!--no-surnames", o.surnames, "Write the surname list and index");
+  cmd.add_flag("--gendex,!--no-gendex", o.gendex, "Write gendex.txt");
+  cmd.add_flag("--new-page,!--no-new-page", o.newPage, "A new page for each generation");
+  cmd.add_flag("--notes,!--no-notes", o.notes, "Include notes");
+  cmd.add_option("--omit-dates-after", o.omitDatesAfter, "Omit dates of people born after YEAR");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Kinweaver: turns a family tree into a small web site.", "kinweaver-cli"};
+  cli.set_version_flag("--version", "kinweaver-cli " + std::string(kw::common::kVersion));
+  cli.require_subcommand(1);
+
+  std::string tree, ged, text, out;
+  bool force = false;
+  std::vector<std::string> assignments;
+  kw::cli::GenerateOptions gen;
+  kw::cli::GenerateOptions site;
+
+  auto* cNew = cli.add_subcommand("new", "Create a new, empty tree");
+  cNew->add_option("TREE", tree, "Tree file")->required();
+  cNew->add_flag("--force", force, "Replace an existing file");
+
+  auto* cImport = cli.add_subcommand("import", "Import a GEDCOM file into a tree");
+  cImport->add_option("TREE", tree, "Tree file")->required();
+  cImport->add_option("GEDCOM", ged, "GEDCOM file")->required();
+
+  auto* cStats = cli.add_subcommand("stats", "Show the tree's statistics");
+  cStats->add_option("TREE", tree, "Tree file")->required();
+
+  auto* cFind = cli.add_subcommand("find", "Find individuals as the browse window's search does");
+  cFind->add_option("TREE", tree, "Tree file")->required();
+  cFind->add_option("TEXT", text, "Surname, or \"Surname, Given\"")->required();
+
+  auto* cOptions = cli.add_subcommand("options", "Show or set the tree's HTML output options");
+  cOptions->add_option("TREE", tree, "Tree file")->required();
+  cOptions->add_option("FIELD=VALUE", assignments, "Options to store");
+
+  auto* cGenerate = cli.add_subcommand("generate", "Generate a report as linked HTML pages");
+  cGenerate->add_option("TREE", tree, "Tree file")->required();
+  AddGenerateOptions(*cGenerate, gen, true);
+
+  auto* cSite = cli.add_subcommand("site", "Import a GEDCOM file into a temporary tree and generate");
+  cSite->add_option("GEDCOM", ged, "GEDCOM file")->required();
+  cSite->add_option("DIR", out, "Output folder")->required();
+  site.type = "family";
+  AddGenerateOptions(*cSite, site, false);
+  cSite->get_option("--out")->required(false);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+
+  kw::cli::CliHost::InstallInterruptHandler();
+  kw::cli::Streams io{std::cout, std::cerr};
+  try {
+    if (*cNew) return kw::cli::NewCommand(io, tree, force);
+    if (*cImport) return kw::cli::ImportCommand(io, tree, ged);
+    if (*cStats) return kw::cli::StatsCommand(io, tree);
+    if (*cFind) return kw::cli::FindCommand(io, tree, text);
+    if (*cOptions) return kw::cli::OptionsCommand(io, tree, assignments);
+    if (*cGenerate) return kw::cli::GenerateCommand(io, tree, gen);
+    if (*cSite) {
+      if (site.out.empty()) site.out = out;
+      return kw::cli::SiteCommand(io, ged, site);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "kinweaver-cli: " << e.what() << "\n";
+    return 1;
+  }
+  return 2;
+}
