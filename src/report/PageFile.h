@@ -1,0 +1,56 @@
+// The page file of a report: one text file written line by line. Every line ends in CR LF, a
+// line that is blank after trimming never reaches the file, and bytes are written as they
+// come (no character-set conversion). Failures to create, write or close a page throw
+// PageError with the page's path and the system's reason.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kw::report {
+
+class PageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PageFile {
+ public:
+  PageFile() = default;
+  // Closes an open page without reporting errors (see Abandon).
+  ~PageFile();
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  // Creates the file at `path` for writing, replacing an existing file of that name. A page
+  // still open is closed first (see Close). Throws PageError when the file cannot be created.
+  void Open(const std::filesystem::path& path);
+
+  // Appends `line` and CR LF unless the line is empty or only white space; the line keeps its
+  // own leading and trailing spaces. Throws PageError without an open page or when writing
+  // fails (the page is closed then).
+  void WriteHTMLLine(std::string_view line);
+
+  // Writes out what is buffered and closes the file. Throws PageError when that fails (a full
+  // disk); the file is closed either way. Does nothing without an open page.
+  void Close();
+
+  // Closes the file without reporting errors: used when an error already ends the report. The
+  // lines written so far stay in the file as far as the system took them.
+  void Abandon() noexcept;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  // The path of the open (or last opened) page.
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  [[noreturn]] void Fail(std::string_view action);
+
+  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+};
+
+}  // namespace kw::report

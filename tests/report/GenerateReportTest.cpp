@@ -1,0 +1,268 @@
+// The report run through the test host: the old pages, the report's dispatch, the browse
+// question, the browser's start, cancelling and a report that ends early.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/App.h"
+#include "app/Browser.h"
+#include "app/Menu.h"
+#include "options/Options.h"
+#include "report/GenStatus.h"
+#include "report/TreeBuilder.h"
+#include "support/TreeFixture.h"
+
+namespace kw::report {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDescendancy = 1;
+constexpr int kFamilyGroupRecords = 3;
+const char* const kBrowserKey = "Kinweaver/Browser/Path";
+
+// A report of the test's own: one page named after the first page of the run, holding the start
+// individual's name between the page frame.
+void OnePageReport(GenStatus& gs) {
+  gs.cHead = "Test Report";
+  gs.ShowProgress();
+  gs.OpenPage(gs.PageName("0001"));
+  gs.HtmlHead();
+  gs.WriteHTMLLine("<P>" + gs.IndiName());
+  gs.HtmlFoot();
+  gs.ClosePage();
+  gs.Hide();
+}
+
+class GenerateReportTest : public ::testing::Test {
+ protected:
+  GenerateReportTest() {
+    test::AddPerson(fx.app, {.rin = 1, .given = "<script>alert(1)</script>", .surname = "Abel",
+                             .sex = "M"});
+    test::AddPerson(fx.app, {.rin = 2, .given = "Mary", .surname = "Brown", .sex = "F"});
+    fs::create_directory(out);
+    for (ReportProc& proc : gs.ReportProcs) {
+      if (proc) proc = OnePageReport;
+    }
+  }
+
+  // Generate HTML: the options dialog is set up for `type` into `dir`, `more` adjusts it, Run;
+  // `accepted` runs once the dialog has accepted the options.
+  void Run(int type, const fs::path& dir,
+           const std::function<void(options::Options&)>& more = nullptr,
+           const std::function<void()>& accepted = nullptr) {
+    QueueOptions(type, dir, more, accepted);
+    fx.app.Menu().GenHTML.Click();
+  }
+
+  // The user's part in the options dialog of the next run (see Run).
+  void QueueOptions(int type, const fs::path& dir,
+                    std::function<void(options::Options&)> more = nullptr,
+                    std::function<void()> accepted = nullptr) {
+    fx.host.OnModal("Options", [this, type, dir, more, accepted](ui::Form& f) {
+      auto& o = static_cast<options::Options&>(f);
+      o.RepType.SetListIndex(type);
+      o.DirName.SetText(dir.string());
+      if (more) more(o);
+      o.OkButton.Press();
+      ASSERT_FALSE(o.IsVisible()) << "the options were refused: "
+                                  << testing::PrintToString(fx.host.MessageTexts());
+      if (accepted) accepted();
+    });
+  }
+
+  std::vector<std::string> Messages() { return fx.host.MessageTexts(); }
+
+  using ReportProc = GenStatus::ReportProc;
+  test::TreeFixture fx;
+  GenStatus& gs = fx.app.GenStatus();
+  fs::path out = fx.dir / "site";
+};
+
+TEST_F(GenerateReportTest, OldPagesOfThePrefixGoEverythingElseStays) {
+  struct Case {
+    int type;
+    const char* prefix;
+  } cases[] = {{kDescendancy, "DL"}, {kFamilyGroupRecords, "FR"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    fs::remove_all(out);
+    fs::create_directories(out / "sub");
+    std::string p = c.prefix;
+    std::vector<std::string> old = {p + "0002.htm", p + "0123.htm", p + "10000.htm",
+                                    p + "surn.htm", p + "indx.htm"};
+    std::vector<std::string> kept = {p + "0002.html", p + "0002.htm.bak", p + ".htm",
+                                     p + "X0001.htm", "AB0001.htm",  "index.htm",
+                                     "gendex.txt",    "photo.jpg"};
+    for (const std::string& name : old) test::WriteFile(out / name, "old");
+    for (const std::string& name : kept) test::WriteFile(out / name, "keep");
+    test::WriteFile(out / "sub" / (p + "0003.htm"), "keep");
+    fs::create_directory(out / (p + "0004.htm"));  // a folder, never deleted
+
+    fx.host.AnswerNext(ui::Answer::No);
+    Run(c.type, out);
+
+    for (const std::string& name : old) EXPECT_FALSE(fs::exists(out / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(out / name)) << name;
+    EXPECT_TRUE(fs::exists(out / "sub" / (p + "0003.htm")));
+    EXPECT_TRUE(fs::is_directory(out / (p + "0004.htm")));
+    EXPECT_TRUE(fs::exists(out / (p + "0001.htm")));  // written by this run
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Browse File Now"});
+    fx.host.messages.clear();
+  }
+}
+
+TEST_F(GenerateReportTest, TheBrowserGetsTheFirstPage) {
+  struct Case {
+    const char* name;
+    int type;
+    int surnameList;
+    const char* firstPage;
+  } cases[] = {
+      // The family group records come last: after them the start individual must be chosen
+      // anew.
+      {"descendancy list", kDescendancy, 0, "DL0001.htm"},
+      {"modified register", 2, 0, "MR0001.htm"},
+      {"ahnentafel list", 4, 0, "AH0001.htm"},
+      {"family group records with surname list", kFamilyGroupRecords, 1, "FRsurn.htm"},
+      {"family group records without", kFamilyGroupRecords, 0, "FR0001.htm"},
+  };
+  fx.host.settings[kBrowserKey] = "  /opt/web browser/run  ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx.host.startedPrograms.clear();
+    fx.host.AnswerNext(ui::Answer::Yes);
+    Run(c.type, out, [&](options::Options& o) { o.GenSurnameList.SetValue(c.surnameList); });
+    ASSERT_EQ(fx.host.startedPrograms.size(), 1u);
+    EXPECT_EQ(fx.host.startedPrograms[0],
+              (std::vector<std::string>{"/opt/web browser/run",
+                                        fs::absolute(out / c.firstPage).string()}));
+    EXPECT_FALSE(fx.app.Options().IsVisible());
+  }
+  // "No" starts nothing.
+  fx.host.startedPrograms.clear();
+  fx.host.AnswerNext(ui::Answer::No);
+  Run(kFamilyGroupRecords, out);
+  EXPECT_TRUE(fx.host.startedPrograms.empty());
+}
+
+TEST_F(GenerateReportTest, WithoutABrowserTheBrowserSetupIsAsked) {
+  // The setup stores a path: the browser starts with it.
+  fx.host.AnswerNext(ui::Answer::Yes);
+  QueueOptions(kDescendancy, out);
+  fx.host.OnModal("Browser", [&](ui::Form& f) {
+    EXPECT_EQ(fx.app.Browser().CancelButton.Caption(), "Cancel");
+    fx.host.settings[kBrowserKey] = "/usr/bin/web";
+    f.Hide();
+  });
+  fx.app.Menu().GenHTML.Click();
+  ASSERT_EQ(fx.host.startedPrograms.size(), 1u);
+  EXPECT_EQ(fx.host.startedPrograms[0][0], "/usr/bin/web");
+
+  // The setup's Cancel ends the run without starting anything.
+  fx.host.settings[kBrowserKey] = " ";
+  fx.host.startedPrograms.clear();
+  fx.host.AnswerNext(ui::Answer::Yes);
+  QueueOptions(kDescendancy, out);
+  fx.host.OnModal("Browser", [&](ui::Form&) { fx.app.Browser().CancelButton.Press(); });
+  fx.app.Menu().GenHTML.Click();
+  EXPECT_TRUE(fx.host.startedPrograms.empty());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Browse File Now", "Browse File Now"}));
+}
+
+TEST_F(GenerateReportTest, ACancelledRunAsksNothing) {
+  gs.ReportProcs[kDescendancy] = [&](GenStatus& g) {
+    g.ShowProgress();
+    fx.host.AtDoEvents(1, [&] { g.CancelButton.Press(); });
+    EXPECT_TRUE(g.CancelPressed());
+  };
+  Run(kDescendancy, out);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(fx.app.Cancel);
+  EXPECT_TRUE(fx.host.startedPrograms.empty());
+}
+
+TEST_F(GenerateReportTest, APageThatCannotBeWrittenEndsTheReportEarly) {
+  struct Case {
+    const char* name;
+    std::function<fs::path()> prepare;  // returns the folder for the run
+    std::function<void()> afterOptions;
+  } cases[] = {
+      {"folder removed after the options accepted it",
+       [&] {
+         fs::create_directories(fx.dir / "gone");
+         return fx.dir / "gone";
+       },
+       [&] { fs::remove_all(fx.dir / "gone"); }},
+      {"a folder in the page's place",
+       [&] {
+         fs::create_directories(fx.dir / "taken" / "DL0001.htm");
+         return fx.dir / "taken";
+       },
+       nullptr},
+      {"read-only folder",
+       [&] {
+         fs::create_directories(fx.dir / "locked");
+         fs::permissions(fx.dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+         return fx.dir / "locked";
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "read-only folder" && geteuid() == 0) {
+      continue;  // the superuser writes into read-only folders
+    }
+    fx.host.messages.clear();
+    fs::path dir = c.prepare();
+    Run(kDescendancy, dir, nullptr, c.afterOptions);
+    ASSERT_EQ(fx.host.messages.size(), 1u);
+    const test::RecordedMessage& m = fx.host.messages[0];
+    EXPECT_EQ(m.text.rfind("The report ended early.\r\n", 0), 0u) << m.text;
+    EXPECT_NE(m.text.find("DL0001.htm"), std::string::npos) << m.text;
+    EXPECT_EQ(m.Icon(), ui::mb::Exclamation);
+    EXPECT_EQ(m.title, "Generate HTML");
+    EXPECT_EQ(fx.host.pointers.back(), ui::Pointer::Default);
+    EXPECT_FALSE(gs.IsVisible());
+  }
+
+  // The next run into a writable folder succeeds.
+  fx.host.messages.clear();
+  fx.host.AnswerNext(ui::Answer::No);
+  Run(kDescendancy, out);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Browse File Now"});
+  EXPECT_TRUE(test::ReadFile(out / "DL0001.htm").ends_with("</HTML>\r\n"));
+}
+
+TEST_F(GenerateReportTest, AnErrorKeepsThePagesWrittenSoFar) {
+  gs.ReportProcs[kDescendancy] = [](GenStatus& g) {
+    g.ShowProgress();
+    g.OpenPage(g.PageName("0001"));
+    g.HtmlHead();
+    g.WriteHTMLLine("<P>half a page");
+    throw std::runtime_error("the tree could not be read");
+  };
+  Run(kDescendancy, out);
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "The report ended early.\r\nthe tree could not be read"});
+  std::string page = test::ReadFile(out / "DL0001.htm");
+  EXPECT_TRUE(page.ends_with("<P>half a page\r\n")) << page;
+  EXPECT_FALSE(gs.Page().IsOpen());
+}
+
+TEST_F(GenerateReportTest, NamesFromTheTreeAreEscaped) {
+  fx.host.AnswerNext(ui::Answer::No);
+  Run(kDescendancy, out);
+  std::string page = test::ReadFile(out / "DL0001.htm");
+  EXPECT_NE(page.find("<P>&lt;script&gt;alert(1)&lt;/script&gt; Abel\r\n"), std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("<script>"), std::string::npos);
+  EXPECT_NE(page.find(" <TITLE>Test Report</TITLE>\r\n"), std::string::npos);
+  EXPECT_TRUE(page.ends_with("</BODY>\r\n</HTML>\r\n"));
+}
+
+}  // namespace
+}  // namespace kw::report
