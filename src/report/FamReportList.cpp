@@ -1,0 +1,145 @@
+// The Family Group Records report: the numbering pass, the record pages and the steps that
+// follow them. The parts of one record are in FamReportRecord.cpp.
+#include <stdexcept>
+#include <string>
+
+#include "app/App.h"
+#include "common/Text.h"
+#include "db/Recordset.h"
+#include "db/Value.h"
+#include "options/Options.h"
+#include "report/FamReport.h"
+#include "report/Gendex.h"
+#include "report/GenStatus.h"
+#include "report/PageFrame.h"
+#include "report/Reports.h"
+#include "report/SurnameList.h"
+
+namespace kw::report {
+
+void FamReportList(GenStatus& gs) { FamReport(gs).FamReportList(); }
+
+FamPages FamPages::FromOptions(const GenStatus& gs) {
+  const std::string& text = gs.Program().Options().FileMax.Text();
+  long long fileMax = db::Value(text).AsLong();
+  if (fileMax < 1) {
+    throw std::invalid_argument("Individuals Per File is not a number above 0: \"" + text + "\"");
+  }
+  return {gs.Prefix(), gs.Extension(), fileMax};
+}
+
+std::string FamPages::Page(long long pageNo) const {
+  return report::PageName(prefix, PageNumberPart(pageNo), extension);
+}
+
+std::string FamPages::PageOf(long long seqNo) const {
+  return report::WhichFile(seqNo, fileMax, prefix, extension);
+}
+
+std::string FamPages::Href(long long seqNo, long long rin) const {
+  return PageOf(seqNo) + "#I" + std::to_string(rin);
+}
+
+FamReport::FamReport(GenStatus& gs)
+    : gs_(gs),
+      indi_(*gs.Program().Tables().IndiTbl),
+      fam_(*gs.Program().Tables().FamTbl),
+      child_(*gs.Program().Tables().ChildTbl),
+      notes_(*gs.Program().Tables().NotesTbl) {}
+
+void FamReport::FamReportList() {
+  options::Options& opt = gs_.Program().Options();
+
+  indi_.MoveLast();
+  long count = indi_.RecordCount();
+  // An empty tree keeps its option: a FileMax of 0 would be refused by the next run's checks.
+  if (count > 0 && db::Value(opt.FileMax.Text()).AsLong() > count) {
+    opt.FileMax.SetText(std::to_string(count));
+  }
+  pages_ = FamPages::FromOptions(gs_);
+  withSurnames_ = opt.GenSurnameList.Value() == 1;
+  gs_.cHead = opt.RepType.CurrentText();
+
+  gs_.ShowProgress();
+  OpenPage(1);
+  bool finished = NumberIndividuals() && WriteRecords();
+  if (finished) {
+    if (withSurnames_) FamReportSurnameList(gs_, pages_);
+    if (opt.GENDEXList.Value() == 1) DoGENDEXList(gs_, pages_);
+  } else {
+    gs_.ClosePage();
+  }
+  gs_.Hide();
+}
+
+void FamReport::OpenPage(long long pageNo) {
+  gs_.OpenPage(pages_.Page(pageNo));
+  gs_.HtmlHead();
+}
+
+void FamReport::ClosePage() {
+  if (withSurnames_) {
+    gs_.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs_.PageName("indx") +
+                      "'>Name Index</A></CENTER>");
+    gs_.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs_.PageName("surn") +
+                      "'>Surname List</A></CENTER>");
+  }
+  gs_.HtmlFoot();
+  gs_.ClosePage();
+}
+
+bool FamReport::NumberIndividuals() {
+  gs_.FileInfo.SetCaption("Initializing...");
+  indi_.Index("RIN");
+  long long seqNo = 0;
+  for (indi_.MoveFirst(); !indi_.Eof(); indi_.MoveNext()) {
+    if (gs_.CancelPressed()) return false;
+    indi_.Edit();
+    indi_.SetField("SeqNo", ++seqNo);
+    indi_.Update();
+  }
+  return true;
+}
+
+bool FamReport::WriteRecords() {
+  long long pageNo = 1;
+  long long onPage = 0;
+  bool firstInPage = true;
+  indi_.Index("RIN");
+  for (indi_.MoveFirst(); !indi_.Eof(); indi_.MoveNext()) {
+    if (++onPage > pages_.fileMax) {
+      ClosePage();
+      OpenPage(++pageNo);
+      onPage = 1;
+      firstInPage = true;
+    }
+    if (gs_.CancelPressed()) return false;
+
+    db::Recordset::Bookmark at = indi_.GetBookmark();
+    long long rin = indi_["RIN"].AsLong();
+    bool male = common::Trim(indi_["Sex"].AsText()) == "M";
+    FamRepIndiPrint(firstInPage);
+    firstInPage = false;
+    FamRepParentsPrint();
+    PrintFamilies(rin, male);
+    if (gs_.Program().Options().InclNotes.Value() == 1) FamRepNotesPrint();
+
+    indi_.Index("RIN");
+    indi_.SetBookmark(at);
+  }
+  ClosePage();
+  return true;
+}
+
+void FamReport::PrintFamilies(long long rin, bool male) {
+  const char* spouseField = male ? "Husb" : "Wife";
+  fam_.Index(male ? "HRIN" : "WRIN");
+  // Only the leading key: families without a marriage number come first, then MarrNo 0, 1 ...
+  fam_.Seek(">=", {db::Value(rin)});
+  while (!fam_.NoMatch() && !fam_.Eof() && fam_[spouseField].AsLong() == rin) {
+    FamRepFamilyPrint();
+    fam_.MoveNext();
+  }
+}
+
+}  // namespace kw::report

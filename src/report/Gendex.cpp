@@ -1,0 +1,82 @@
+// The GENDEX file.
+#include "report/Gendex.h"
+
+#include <algorithm>
+
+#include "app/App.h"
+#include "common/Text.h"
+#include "db/Recordset.h"
+#include "report/FamReport.h"
+#include "report/GenStatus.h"
+
+namespace kw::report {
+
+namespace {
+
+using common::Trim;
+
+// A field with any "|" (the separator) made a space, and the separator after it.
+void AddField(std::string& line, std::string_view value) {
+  std::string field(value);
+  std::replace(field.begin(), field.end(), '|', ' ');
+  line += field;
+  line += '|';
+}
+
+}  // namespace
+
+std::string GendexLine(std::string_view page, const GendexPerson& person, bool datesOmitted) {
+  std::string line;
+  std::string surname(Trim(person.surname));
+  AddField(line, page);
+  AddField(line, common::ToUpper(surname));
+  AddField(line, std::string(Trim(person.givenNames)) + " /" + surname + "/");
+
+  std::string_view birthDate, birthPlace, deathDate, deathPlace;
+  if (!datesOmitted) {
+    if (!Trim(person.birtDate).empty()) {
+      birthDate = person.birtDate;
+      birthPlace = person.birtPlac;
+    } else if (!Trim(person.bapmDate).empty()) {
+      birthDate = person.bapmDate;
+      birthPlace = person.bapmPlac;
+    }
+    if (!Trim(person.deatDate).empty()) {
+      deathDate = person.deatDate;
+      deathPlace = person.deatPlac;
+    } else if (!Trim(person.buriDate).empty()) {
+      deathDate = person.buriDate;
+      deathPlace = person.buriPlac;
+    }
+  }
+  for (std::string_view value : {birthDate, birthPlace, deathDate, deathPlace}) {
+    AddField(line, Trim(value));
+  }
+  return line;
+}
+
+void DoGENDEXList(GenStatus& gs, const FamPages& pages) {
+  gs.SetCaption("Generate HTML Code");
+  gs.FileInfo.SetCaption("Creating GENDEX.TXT");
+  gs.Page().Open(gs.PagePath("gendex.txt"));
+
+  db::Recordset& indi = *gs.Program().Tables().IndiTbl;
+  indi.Index("Name");
+  for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
+    if (gs.CancelPressed()) break;
+    // Keep the fields alive while the line is built from views of them.
+    db::Value given = indi["GivenNames"], surname = indi["Surname"];
+    db::Value birtDate = indi["BirtDate"], birtPlac = indi["BirtPlac"];
+    db::Value bapmDate = indi["BapmDate"], bapmPlac = indi["BapmPlac"];
+    db::Value deatDate = indi["DeatDate"], deatPlac = indi["DeatPlac"];
+    db::Value buriDate = indi["BuriDate"], buriPlac = indi["BuriPlac"];
+    GendexPerson person{given.TextView(),    surname.TextView(),  birtDate.TextView(),
+                        birtPlac.TextView(), bapmDate.TextView(), bapmPlac.TextView(),
+                        deatDate.TextView(), deatPlac.TextView(), buriDate.TextView(),
+                        buriPlac.TextView()};
+    gs.WriteHTMLLine(GendexLine(pages.PageOf(indi["SeqNo"].AsLong()), person, gs.DatesOmitted()));
+  }
+  gs.ClosePage();
+}
+
+}  // namespace kw::report

@@ -1,0 +1,105 @@
+// The surname list and the index of names.
+#include "report/SurnameList.h"
+
+#include "app/App.h"
+#include "common/Text.h"
+#include "db/Recordset.h"
+#include "options/Options.h"
+#include "report/FamReport.h"
+#include "report/GenStatus.h"
+
+namespace kw::report {
+
+namespace {
+
+using common::HtmlEscape;
+using common::Trim;
+
+constexpr std::size_t kSurnameLineLength = 80;
+
+// Writes the surname list; false when cancelled.
+bool WriteSurnameList(GenStatus& gs, db::Recordset& indi) {
+  gs.SetCaption("Generate HTML Code");
+  gs.OpenPage(gs.PageName("surn"));
+  gs.HtmlHead();
+  gs.WriteHTMLLine("<CENTER><FONT SIZE='+3'>List of Surnames</FONT></CENTER>");
+  gs.WriteHTMLLine("<UL><BR>");
+
+  const std::string index = gs.PageName("indx");
+  SurnameLine line;
+  indi.Index("Name");
+  indi.MoveFirst();
+  while (!indi.Eof()) {
+    if (gs.CancelPressed()) {
+      gs.ClosePage();
+      return false;
+    }
+    std::string surname(Trim(indi["Surname"].AsText()));
+    std::string link = "<A HREF='" + index + "#I" + std::to_string(indi["RIN"].AsLong()) + "'>" +
+                       HtmlEscape(surname) + "</A>  ";
+    if (std::optional<std::string> full = line.Add(surname, link)) gs.WriteHTMLLine(*full);
+    // The run of this surname ends at the first surname that differs in any way.
+    do {
+      indi.MoveNext();
+    } while (!indi.Eof() && Trim(indi["Surname"].AsText()) == surname);
+  }
+  gs.WriteHTMLLine(line.Rest());
+  gs.HtmlFoot();
+  gs.ClosePage();
+  return true;
+}
+
+// The dates after a name in the index: "  ( birth - death )", or nothing under the omission
+// rule.
+std::string IndexDates(GenStatus& gs, const db::Recordset& indi) {
+  if (gs.DatesOmitted()) return {};
+  std::string_view born = Trim(indi["BirtDate"].AsText());
+  std::string birth(born.empty() ? Trim(indi["BapmDate"].AsText()) : born);
+  std::string death(Trim(indi["DeatDate"].AsText()));
+  return "  ( " + HtmlEscape(birth) + " - " + HtmlEscape(death) + " )";
+}
+
+void WriteIndex(GenStatus& gs, db::Recordset& indi, const FamPages& pages) {
+  gs.SetCaption("Generate HTML Code");
+  gs.OpenPage(gs.PageName("indx"));
+  gs.HtmlHead();
+  gs.WriteHTMLLine("<CENTER><FONT SIZE='+3'>Index of Names</FONT></CENTER>");
+  gs.WriteHTMLLine("<UL><BR>");
+
+  indi.Index("Name");
+  for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
+    if (gs.CancelPressed()) {
+      gs.ClosePage();
+      return;
+    }
+    long long rin = indi["RIN"].AsLong();
+    gs.WriteHTMLLine("<A NAME='I" + std::to_string(rin) + "'></A><A HREF='" +
+                     pages.Href(indi["SeqNo"].AsLong(), rin) + "'>" + gs.IndexedName() + "</A>" +
+                     IndexDates(gs, indi) + "<BR>");
+  }
+  gs.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs.PageName("surn") +
+                   "'>Surname List</A></CENTER>");
+  gs.HtmlFoot();
+  gs.ClosePage();
+}
+
+}  // namespace
+
+std::optional<std::string> SurnameLine::Add(std::string_view surname, std::string_view link) {
+  std::optional<std::string> full;
+  if (length_ + surname.size() >= kSurnameLineLength) {
+    full = std::move(buffer_);
+    buffer_.clear();
+    length_ = 0;
+  }
+  buffer_ += link;
+  length_ += surname.size() + 2;
+  return full;
+}
+
+void FamReportSurnameList(GenStatus& gs, const FamPages& pages) {
+  db::Recordset& indi = *gs.Program().Tables().IndiTbl;
+  if (WriteSurnameList(gs, indi)) WriteIndex(gs, indi, pages);
+}
+
+}  // namespace kw::report
