@@ -44,11 +44,18 @@ ui::Answer CliHost::MsgBox(const std::string& text, int style, const std::string
   EndProgress();
   int icon = style & ui::mb::kIconMask;
   if (icon == ui::mb::Exclamation || icon == ui::mb::Critical) ++Failures;
-  err_ << (title.empty() ? "" : title + ": ") << PlainLines(text) << "\n";
+  err_ << (title.empty() ? "" : title + ": ") << PlainLines(text);
+  ui::Answer answer = ui::Answer::OK;
+  if ((style & ui::mb::kButtonMask) != ui::mb::OKOnly) {
+    // After Ctrl-C the question is the job's "really cancel?"; otherwise the command's answer.
+    answer = Interrupted() ? ui::Answer::Yes
+             : Answer      ? Answer(text, style, title)
+                           : ui::Answer::No;
+    err_ << " -> " << (answer == ui::Answer::Yes ? "Yes" : answer == ui::Answer::OK ? "OK" : "No");
+  }
+  err_ << "\n";
   err_.flush();
-  if ((style & ui::mb::kButtonMask) == ui::mb::OKOnly) return ui::Answer::OK;
-  if (Interrupted()) return ui::Answer::Yes;  // "really cancel?" after Ctrl-C
-  return Answer ? Answer(text, style, title) : ui::Answer::No;
+  return answer;
 }
 
 void CliHost::ShowModal(ui::Form& form) {
@@ -108,6 +115,13 @@ std::optional<std::string> CliHost::ShowOpen(const ui::FileRequest&) {
   std::string path = Files.front();
   Files.pop_front();
   return path;
+}
+
+std::optional<long> CliHost::ShowColor(long) {
+  if (Colours.empty()) return std::nullopt;
+  long colour = Colours.front();
+  Colours.pop_front();
+  return colour;
 }
 
 std::string CliHost::GetSetting(const std::string& app, const std::string& section,

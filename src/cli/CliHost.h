@@ -27,6 +27,8 @@ class CliHost : public ui::Host {
   std::map<std::string, std::function<void(ui::Form&)>> Drivers;
   // What the next Open-file dialogs return.
   std::deque<std::string> Files;
+  // What the next colour dialogs return.
+  std::deque<long> Colours;
   // Runs once at the first DoEvents after an interrupt (Ctrl-C): the job's Cancel.
   std::function<void()> OnInterrupt;
 
@@ -46,7 +48,7 @@ class CliHost : public ui::Host {
   void DoEvents() override;
   void SetPointer(ui::Pointer) override {}
   std::optional<std::string> ShowOpen(const ui::FileRequest& request) override;
-  std::optional<long> ShowColor(long) override { return std::nullopt; }
+  std::optional<long> ShowColor(long initial) override;
   bool StartProgram(const std::vector<std::string>&) override { return false; }
   std::string GetSetting(const std::string& app, const std::string& section,
                          const std::string& key, const std::string& fallback) override;

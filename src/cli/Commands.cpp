@@ -1,6 +1,9 @@
 // The commands of the command-line program.
 #include "cli/Commands.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <ostream>
 
 #include "app/App.h"
@@ -9,6 +12,10 @@
 #include "common/Text.h"
 #include "db/CreateStatus.h"
 #include "db/Recordset.h"
+#include "gedcom/ImportStatus.h"
+#include "browse/BrowseList.h"
+#include "options/Options.h"
+#include "report/GenStatus.h"
 
 namespace kw::cli {
 
@@ -36,6 +43,17 @@ struct Session {
   app::App app;
 };
 
+// The three values of the statistics window.
+bool PrintStats(std::ostream& out, app::App& app) {
+  db::Recordset& stats = *app.Tables().StatsTbl;
+  stats.MoveFirst();
+  if (stats.Eof()) return false;
+  out << "Database: " << stats["DbName"].AsText() << "\n"
+      << "Individuals: " << stats["IndiCnt"].AsText() << "\n"
+      << "Families: " << stats["MarrCnt"].AsText() << "\n";
+  return true;
+}
+
 }  // namespace
 
 int NewCommand(Streams io, const std::filesystem::path& tree, bool force) {
@@ -61,13 +79,7 @@ int NewCommand(Streams io, const std::filesystem::path& tree, bool force) {
 int StatsCommand(Streams io, const std::filesystem::path& tree) {
   Session s(io);
   if (!s.Open(tree)) return 1;
-  db::Recordset& stats = *s.app.Tables().StatsTbl;
-  stats.MoveFirst();
-  if (stats.Eof()) return 1;
-  io.out << "Database: " << stats["DbName"].AsText() << "\n"
-         << "Individuals: " << stats["IndiCnt"].AsText() << "\n"
-         << "Families: " << stats["MarrCnt"].AsText() << "\n";
-  return 0;
+  return PrintStats(io.out, s.app) ? 0 : 1;
 }
 
 int FindCommand(Streams io, const std::filesystem::path& tree, const std::string& text) {
@@ -105,24 +117,341 @@ int FindCommand(Streams io, const std::filesystem::path& tree, const std::string
   return 0;
 }
 
-int ImportCommand(Streams io, const std::filesystem::path& tree, const std::filesystem::path&) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
-  return 1;
+namespace {
+
+std::string RecordWords(const std::string& kind) {
+  if (kind == "INDI") return "individuals";
+  if (kind == "FAM") return "families";
+  if (kind.empty()) return "no record";
+  return kind + " records";
 }
 
-int OptionsCommand(Streams io, const std::filesystem::path& tree, const std::vector<std::string>&) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
-  return 1;
+// The lines the import read but did not store, largest count first.
+void PrintUnstored(std::ostream& out, const gedcom::UnstoredCounts& unstored) {
+  std::vector<std::pair<long, std::pair<std::string, std::string>>> rows;
+  for (const auto& [key, count] : unstored) rows.push_back({count, key});
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (rows.empty()) return;
+  out << "Lines read but not stored:\n";
+  for (const auto& [count, key] : rows) {
+    out << "  " << (key.second.empty() ? "(no tag)" : key.second) << " "
+        << common::WithThousands(count) << (count == 1 ? " line" : " lines") << " under "
+        << RecordWords(key.first) << "\n";
+  }
 }
 
-int GenerateCommand(Streams io, const std::filesystem::path& tree, const GenerateOptions&) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
-  return 1;
+// File > Import of `ged` into the open tree, as a user does it. True when it completed.
+bool RunImport(Session& s, const std::filesystem::path& ged) {
+  s.host.Files.push_back(std::filesystem::absolute(ged).string());
+  gedcom::ImportStatus& window = s.app.ImportStatus();
+  s.host.Drivers["ImportStatus"] = [](ui::Form& f) {
+    static_cast<gedcom::ImportStatus&>(f).OkButton.Press();
+  };
+  s.host.OnInterrupt = [&window] { window.CancelButton.Press(); };
+  s.app.Menu().ImportGEDCOM.Click();
+  s.host.OnInterrupt = nullptr;
+  return !s.app.Cancel && s.host.Failures == 0 && !CliHost::Interrupted();
 }
 
-int SiteCommand(Streams, const std::filesystem::path&, const GenerateOptions&) { return 1; }
+}  // namespace
+
+int ImportCommand(Streams io, const std::filesystem::path& tree, const std::filesystem::path& ged) {
+  Session s(io);
+  if (!s.Open(tree)) return 1;
+  try {
+    if (!RunImport(s, ged)) return 1;
+  } catch (const ui::ProgramEnded&) {
+    return 1;
+  }
+  gedcom::ImportStatus& window = s.app.ImportStatus();
+  PrintStats(io.out, s.app);
+  io.out << "Lines read: " << common::WithThousands(window.LinesRead) << "\n";
+  PrintUnstored(io.out, window.Unstored);
+  return 0;
+}
+
+namespace {
+
+// The stored options as `options` prints them and takes them.
+enum class OptionKind { Check, Text, Font, Colour, Choice };
+struct OptionField {
+  const char* name;
+  OptionKind kind;
+};
+constexpr OptionField kOptionFields[] = {
+    {"InclNotes", OptionKind::Check},       {"UseBkgnd", OptionKind::Check},
+    {"BkgndFile", OptionKind::Text},        {"UseBanner", OptionKind::Check},
+    {"BannFile", OptionKind::Text},         {"UseTitle", OptionKind::Check},
+    {"BannTitle", OptionKind::Text},        {"BGColor", OptionKind::Colour},
+    {"FGColor", OptionKind::Colour},        {"LKColor", OptionKind::Colour},
+    {"ALColor", OptionKind::Colour},        {"VLColor", OptionKind::Colour},
+    {"BTColor", OptionKind::Colour},        {"BTFont", OptionKind::Font},
+    {"INFont", OptionKind::Font},           {"GNFont", OptionKind::Font},
+    {"INColor", OptionKind::Colour},        {"GNColor", OptionKind::Colour},
+    {"UseURLOption", OptionKind::Check},    {"HomeImageSel", OptionKind::Choice},
+    {"HomeTextSel", OptionKind::Choice},    {"HomeImage", OptionKind::Text},
+    {"HomeText", OptionKind::Text},         {"HomeURL", OptionKind::Text},
+    {"UseEMailOption", OptionKind::Check},  {"EMailImageSel", OptionKind::Choice},
+    {"EMailTextSel", OptionKind::Choice},   {"EMailImage", OptionKind::Text},
+    {"EMailText", OptionKind::Text},        {"EMailAddress", OptionKind::Text},
+};
+
+const OptionField* FindOptionField(const std::string& name) {
+  for (const auto& f : kOptionFields) {
+    if (common::EqualsNoCase(f.name, name)) return &f;
+  }
+  return nullptr;
+}
+
+// "#RRGGBB" or a number (red + 256 * green + 65536 * blue).
+std::optional<long> ParseColour(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    if (text.size() == 7 && text[0] == '#') {
+      long rgb = std::stol(text.substr(1), &used, 16);
+      if (used != 6) return std::nullopt;
+      return ((rgb >> 16) & 0xFF) + 256L * ((rgb >> 8) & 0xFF) + 65536L * (rgb & 0xFF);
+    }
+    long value = std::stol(text, &used, 10);
+    if (used != text.size() || value < 0 || value > 0xFFFFFF) return std::nullopt;
+    return value;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<long> ParseNumber(const std::string& text, long low, long high) {
+  try {
+    std::size_t used = 0;
+    long value = std::stol(text, &used, 10);
+    if (used != text.size() || value < low || value > high) return std::nullopt;
+    return value;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void PrintOptions(std::ostream& out, app::App& app) {
+  db::Recordset& stored = *app.Tables().Options;
+  stored.MoveFirst();
+  if (stored.Eof()) return;
+  for (const auto& f : kOptionFields) {
+    db::Value v = stored[f.name];
+    out << f.name << "=";
+    if (!v.IsNull()) {
+      switch (f.kind) {
+        case OptionKind::Colour: out << common::HtmlColour(v.AsLong()); break;
+        case OptionKind::Choice: out << (v.AsBool() ? 1 : 0); break;
+        case OptionKind::Text: out << v.AsText(); break;
+        default: out << v.AsLong(); break;
+      }
+    }
+    out << "\n";
+  }
+}
+
+// Sets one stored option in the options dialog as a user would. False (with a message) when
+// the value is not one the option takes.
+bool SetOption(Session& s, options::Options& o, const OptionField& f, const std::string& value) {
+  auto refuse = [&] {
+    s.io.err << "kinweaver-cli: " << f.name << ": invalid value \"" << value << "\"\n";
+    return false;
+  };
+  std::string name = f.name;
+  switch (f.kind) {
+    case OptionKind::Check: {
+      auto v = ParseNumber(value, 0, 1);
+      if (!v) return refuse();
+      auto* box = static_cast<ui::CheckBox*>(o.FindControl(name));
+      box->SetValue(static_cast<int>(*v));
+      return true;
+    }
+    case OptionKind::Text: {
+      auto* box = static_cast<ui::TextBox*>(o.FindControl(name));
+      // An emptied box keeps the stored text: an empty value cannot clear it.
+      box->SetText(value);
+      return true;
+    }
+    case OptionKind::Font: {
+      auto v = ParseNumber(value, 0, 4);
+      if (!v) return refuse();
+      static_cast<ui::ComboBox*>(o.FindControl(name))->SetListIndex(static_cast<int>(*v));
+      return true;
+    }
+    case OptionKind::Colour: {
+      auto v = ParseColour(value);
+      if (!v) return refuse();
+      s.host.Colours.push_back(*v);
+      static_cast<ui::Button*>(o.FindControl(name.substr(0, 2) + "Choose"))->Press();
+      return true;
+    }
+    case OptionKind::Choice: {
+      auto v = ParseNumber(value, 0, 1);
+      if (!v) return refuse();
+      // The two option buttons of a pair: setting one chooses it, clearing one chooses the other.
+      bool home = name.rfind("Home", 0) == 0;
+      bool image = name.find("ImageSel") != std::string::npos;
+      bool chooseImage = (*v == 1) == image;
+      auto& button = home ? (chooseImage ? o.HomeImageSel : o.HomeTextSel)
+                          : (chooseImage ? o.EMailImageSel : o.EMailTextSel);
+      button.SetValue(true);
+      return true;
+    }
+  }
+  return refuse();
+}
+
+}  // namespace
+
+int OptionsCommand(Streams io, const std::filesystem::path& tree,
+                   const std::vector<std::string>& assignments) {
+  Session s(io);
+  if (!s.Open(tree)) return 1;
+  if (assignments.empty()) {
+    PrintOptions(io.out, s.app);
+    return 0;
+  }
+  options::Options& o = s.app.Options();
+  o.Load();
+  bool ok = true;
+  for (const std::string& a : assignments) {
+    auto eq = a.find('=');
+    const OptionField* f = eq == std::string::npos ? nullptr : FindOptionField(a.substr(0, eq));
+    if (!f) {
+      io.err << "kinweaver-cli: unknown option \"" << a.substr(0, eq) << "\" (FIELD=VALUE)\n";
+      return 2;
+    }
+    ok = SetOption(s, o, *f, a.substr(eq + 1)) && ok;
+  }
+  if (!ok) return 1;
+  o.ApplyButton.Press();
+  if (s.host.Failures > 0) return 1;
+  PrintOptions(io.out, s.app);
+  return 0;
+}
+
+namespace {
+
+int RepTypeIndex(const std::string& type) {
+  if (type == "descendancy") return 1;
+  if (type == "register") return 2;
+  if (type == "family") return 3;
+  if (type == "ahnentafel") return 4;
+  return 0;
+}
+
+// Generate HTML as a user does it: the options dialog opened with "Run", the report type
+// chosen (which applies its presets), the start individual picked in the browse window, the
+// options given set, then "Run". Returns the exit status.
+int RunReport(Session& s, const GenerateOptions& g) {
+  options::Options& o = s.app.Options();
+  bool startPicked = false;
+  bool refused = false;
+  s.host.Drivers["BrowseList"] = [&s, &g](ui::Form& f) {
+    auto& browse = static_cast<browse::BrowseList&>(f);
+    if (browse.ShowIndividual(*g.start)) {
+      browse.OkButton.Press();
+    } else {
+      s.io.err << "kinweaver-cli: no individual with RIN " << *g.start << "\n";
+      ++s.host.Failures;
+      browse.Unload();
+    }
+  };
+  s.host.Drivers["Options"] = [&](ui::Form&) {
+    if (g.start && !startPicked) {
+      startPicked = true;
+      o.RepType.SetListIndex(RepTypeIndex(g.type));
+      o.IndiBrowse.Press();  // shows this window again (and so runs this driver again)
+      return;
+    }
+    if (!g.start) o.RepType.SetListIndex(RepTypeIndex(g.type));
+    if (s.host.Failures > 0) {
+      refused = true;
+      o.CancelButton.Press();
+      return;
+    }
+    o.DirName.SetText(std::filesystem::absolute(g.out).string());
+    if (g.prefix) o.FilePrefix.SetText(*g.prefix);
+    if (g.ext) o.FileExtension.SetListIndex(*g.ext == "html" ? 1 : 0);
+    if (g.perFile) o.FileMax.SetText(std::to_string(*g.perFile));
+    if (g.surnames) o.GenSurnameList.SetValue(*g.surnames ? 1 : 0);
+    if (g.gendex) o.GENDEXList.SetValue(*g.gendex ? 1 : 0);
+    if (g.newPage) o.NewPage.SetValue(*g.newPage ? 1 : 0);
+    if (g.notes) o.InclNotes.SetValue(*g.notes ? 1 : 0);
+    if (g.omitDatesAfter) {
+      o.OmitDates.SetValue(1);
+      o.AftYear.SetText(std::to_string(*g.omitDatesAfter));
+    }
+    o.OkButton.Press();  // "Run": the checks, then the start individual is positioned
+    if (o.IsVisible()) {
+      refused = true;  // a check refused; the user gives up
+      o.CancelButton.Press();
+    }
+  };
+  report::GenStatus& run = s.app.GenStatus();
+  s.host.OnInterrupt = [&run] { run.CancelButton.Press(); };
+  s.app.Menu().GenHTML.Click();
+  s.host.OnInterrupt = nullptr;
+  if (refused || s.host.Failures > 0) return 1;
+  if (s.app.Cancel || CliHost::Interrupted()) {
+    s.io.err << "kinweaver-cli: the report was cancelled\n";
+    return 1;
+  }
+  std::string first = run.FirstPage();
+  if (!first.empty()) s.io.out << first << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int GenerateCommand(Streams io, const std::filesystem::path& tree, const GenerateOptions& g) {
+  Session s(io);
+  if (!s.Open(tree)) return 1;
+  return RunReport(s, g);
+}
+
+int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOptions& g) {
+  std::error_code ec;
+  auto folder = std::filesystem::temp_directory_path(ec) /
+                ("kinweaver-site-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    io.err << "kinweaver-cli: cannot make a temporary folder: " << ec.message() << "\n";
+    return 1;
+  }
+  struct Cleanup {
+    std::filesystem::path path;
+    ~Cleanup() {
+      std::error_code e;
+      std::filesystem::remove_all(path, e);
+    }
+  } cleanup{folder};
+  std::filesystem::create_directories(g.out, ec);
+  GenerateOptions site = g;
+  if (site.type.empty()) site.type = "family";
+  if (site.type == "family") {
+    if (!site.surnames) site.surnames = true;
+    if (!site.gendex) site.gendex = true;
+  }
+  Session s(io);
+  s.host.Files.push_back((folder / "site.kwt").string());
+  s.host.Drivers["CreateStatus"] = [](ui::Form& f) {
+    auto& w = static_cast<db::CreateStatus&>(f);
+    w.OkButton.Press();
+    if (w.IsVisible()) w.OkButton.Press();
+  };
+  s.app.Menu().CreateDb.Click();
+  if (!s.app.Tree) return 1;
+  try {
+    if (!RunImport(s, ged)) return 1;
+  } catch (const ui::ProgramEnded&) {
+    return 1;
+  }
+  s.host.Drivers.erase("ImportStatus");
+  int status = RunReport(s, site);
+  s.app.Menu().CloseDb.Click();
+  return status;
+}
 
 }  // namespace kw::cli

@@ -71,6 +71,7 @@ void GenStatus::GenerateReport() {
 
   int type = opt.RepType.ListIndex();
   std::string firstPage;
+  firstPage_.clear();
   if (type >= 1 && type < static_cast<int>(ReportProcs.size()) && ReportProcs[type]) {
     try {
       DeleteOldPages();
@@ -95,7 +96,10 @@ void GenStatus::GenerateReport() {
   }
   host_.SetPointer(ui::Pointer::Default);
 
-  if (!app_.Cancel && !firstPage.empty()) OfferBrowse(firstPage);
+  if (!app_.Cancel && !firstPage.empty()) {
+    firstPage_ = fs::absolute(PagePath(firstPage)).string();
+    OfferBrowse(firstPage);
+  }
   opt.Hide();
 }
 

@@ -91,6 +91,9 @@ class GenStatus : public ui::Form, public Sentences {
 
   app::App& Program() const { return app_; }
 
+  // The full path of the first page of the last run that completed ("" when none did).
+  const std::string& FirstPage() const { return firstPage_; }
+
  protected:
   void Form_Load() override;
   // The "Omit Dates if born after" option as the dialog holds it.
@@ -104,6 +107,7 @@ class GenStatus : public ui::Form, public Sentences {
 
   app::App& app_;
   PageFile page_;
+  std::string firstPage_;
 };
 
 }  // namespace kw::report
