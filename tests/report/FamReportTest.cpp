@@ -10,17 +10,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
-#include "app/Menu.h"
 #include "db/Recordset.h"
 #include "options/Options.h"
 #include "report/FamReport.h"
+#include "report/FamReportTest.h"
 #include "report/Gendex.h"
 #include "report/GenStatus.h"
 #include "report/SurnameList.h"
@@ -30,8 +29,6 @@ namespace kw::report {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kFamilyGroupRecords = 3;
 
 struct Indi {
   long rin = 0;
@@ -143,27 +140,8 @@ void DatesTree(app::App& app) {
                 .deatDate = "9 APR 1900"});
 }
 
-class FamReportTest : public ::testing::Test {
+class FamReportPages : public FamReportTest {
  protected:
-  FamReportTest() { fs::create_directory(out); }
-
-  // Generate HTML for the Family Group Records into `out` with prefix "fam"; `more` adjusts
-  // the dialog after the report type has set its defaults. The browse question is answered No
-  // unless the run is cancelled.
-  void Run(const std::function<void(options::Options&)>& more, bool cancelled = false) {
-    fx.host.OnModal("Options", [&](ui::Form& f) {
-      auto& o = static_cast<options::Options&>(f);
-      o.RepType.SetListIndex(kFamilyGroupRecords);
-      o.DirName.SetText(out.string());
-      o.FilePrefix.SetText("fam");
-      if (more) more(o);
-      o.OkButton.Press();
-      ASSERT_FALSE(o.IsVisible()) << "the options were refused";
-    });
-    if (!cancelled) fx.host.AnswerNext(ui::Answer::No);
-    fx.app.Menu().GenHTML.Click();
-  }
-
   // The family tree's options: FileMax 2, surname list, GENDEX, notes, dates omitted after
   // 1900.
   static void FamilyOptions(options::Options& o) {
@@ -174,16 +152,6 @@ class FamReportTest : public ::testing::Test {
     o.OmitDates.SetValue(1);
     o.AftYear.SetText("1900");
   }
-
-  std::set<std::string> Written() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(out)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  std::string Page(const std::string& name) const { return test::ReadFile(out / name); }
 
   // Every file written must equal its expected page in golden/<set>, and no file may be
   // missing or extra.
@@ -204,13 +172,9 @@ class FamReportTest : public ::testing::Test {
       EXPECT_EQ(Page(name), test::ReadFile(golden / name));
     }
   }
-
-  test::TreeFixture fx;
-  GenStatus& gs = fx.app.GenStatus();
-  fs::path out = fx.dir / "site";
 };
 
-TEST_F(FamReportTest, FamilyTreePagesAsExpected) {
+TEST_F(FamReportPages, FamilyTreePagesAsExpected) {
   FamilyTree(fx.app);
   Run(FamilyOptions);
   EXPECT_EQ(fx.host.MessageTexts(), std::vector<std::string>{"Browse File Now"});
@@ -222,7 +186,7 @@ TEST_F(FamReportTest, FamilyTreePagesAsExpected) {
   EXPECT_FALSE(gs.IsVisible());
 }
 
-TEST_F(FamReportTest, DatesTreePagesAsExpected) {
+TEST_F(FamReportPages, DatesTreePagesAsExpected) {
   DatesTree(fx.app);
   Run([](options::Options& o) {
     o.GenSurnameList.SetValue(1);
@@ -234,7 +198,7 @@ TEST_F(FamReportTest, DatesTreePagesAsExpected) {
   ExpectGolden("fam/dates");
 }
 
-TEST_F(FamReportTest, WithoutSurnameListNoBackLinksButGendex) {
+TEST_F(FamReportPages, WithoutSurnameListNoBackLinksButGendex) {
   DatesTree(fx.app);
   Run([](options::Options& o) {
     o.FileMax.SetText("5");
@@ -249,7 +213,7 @@ TEST_F(FamReportTest, WithoutSurnameListNoBackLinksButGendex) {
             std::string::npos);
 }
 
-TEST_F(FamReportTest, IndividualsPerFileThatIsNoNumberEndsTheReportAtOnce) {
+TEST_F(FamReportPages, IndividualsPerFileThatIsNoNumberEndsTheReportAtOnce) {
   DatesTree(fx.app);
   for (const char* fileMax : {"0", "ten", ""}) {
     SCOPED_TRACE(fileMax);
@@ -264,7 +228,7 @@ TEST_F(FamReportTest, IndividualsPerFileThatIsNoNumberEndsTheReportAtOnce) {
 // Cancel pressed at the n-th time the report lets window events run. The family tree has six
 // individuals and two surnames: numbering 1-6, records 7-12, surname list 13-14, index 15-20,
 // GENDEX 21-26.
-TEST_F(FamReportTest, CancelEndsEachStepAsPromised) {
+TEST_F(FamReportPages, CancelEndsEachStepAsPromised) {
   struct Case {
     const char* step;
     long at;
