@@ -1,33 +1,563 @@
-// Database: placeholder until the table store lands.
+// Database: the tree file, its catalogue of tables and the transactions.
 #include "db/Database.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <set>
+
+#include "common/Text.h"
+#include "db/KeyText.h"
 #include "db/Recordset.h"
+#include "db/Statement.h"
+#include "db/TableState.h"
 
 namespace kw::db {
 
-namespace detail {
-struct TableState {};
-}  // namespace detail
-
 namespace {
-[[noreturn]] void NotYet() { throw DbError("the table store is not built yet"); }
+
+// The mark of a tree file in the SQLite header ("KwTr"), and the file's layout version.
+constexpr std::uint32_t kApplicationId = 0x4B775472;
+constexpr int kUserVersion = 1;
+// The store's own table: the locale and which index of a table is its primary index.
+constexpr std::string_view kMetaTable = "KwMeta";
+constexpr std::string_view kPrimaryPrefix = "Primary:";
+constexpr std::size_t kMaxFields = 64;
+constexpr std::size_t kMaxIndexFields = 16;
+constexpr std::size_t kMaxIndexes = 200;
+
+std::string PathText(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+bool IsReservedName(std::string_view name) {
+  return common::EqualsNoCase(name, kMetaTable) ||
+         common::EqualsNoCase(name.substr(0, std::min<std::size_t>(7, name.size())), "sqlite_");
+}
+
+bool IsRowidName(std::string_view name) {
+  return common::EqualsNoCase(name, "rowid") || common::EqualsNoCase(name, "oid") ||
+         common::EqualsNoCase(name, "_rowid_");
+}
+
+// Reads the first 100 bytes of the file: the SQLite header. Refuses anything that is not an
+// SQLite database carrying the tree's mark, before SQLite ever opens the file.
+void CheckTreeHeader(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) throw DbError("the tree file " + PathText(path) + " does not exist");
+  if (!std::filesystem::is_regular_file(status)) throw DbError(PathText(path) + " is not a file");
+
+  std::array<unsigned char, 100> header{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DbError("cannot read " + PathText(path));
+  in.read(reinterpret_cast<char*>(header.data()), header.size());
+  static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+  if (in.gcount() != static_cast<std::streamsize>(header.size()) ||
+      !std::equal(kMagic, kMagic + sizeof kMagic, header.begin())) {
+    throw DbError(PathText(path) + " is not a tree database (not an SQLite file)");
+  }
+  const std::uint32_t id = (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) |
+                           (std::uint32_t{header[70]} << 8) | std::uint32_t{header[71]};
+  if (id != kApplicationId) {
+    throw DbError(PathText(path) + " is not a tree database (an SQLite database of another program)");
+  }
+}
+
+std::int64_t QueryInt(sqlite3* db, const std::string& sql) {
+  detail::Statement stmt(db, sql);
+  return stmt.Step() ? stmt.ColumnInt(0) : 0;
+}
+
+// The field type of a declared column type as CreateTable writes it.
+FieldDef ParseField(std::string name, std::string_view declared, std::string_view table) {
+  FieldDef field;
+  field.name = std::move(name);
+  const std::string type = common::ToLower(common::Trim(declared));
+  if (type == "long") {
+    field.type = FieldType::Long;
+  } else if (type == "integer") {
+    field.type = FieldType::Integer;
+  } else if (type == "boolean") {
+    field.type = FieldType::Boolean;
+  } else if (type == "memotext") {
+    field.type = FieldType::Memo;
+  } else if (type == "text") {
+    field.type = FieldType::Text;
+  } else if (type.size() > 6 && type.starts_with("text(") && type.back() == ')') {
+    field.type = FieldType::Text;
+    auto digits = std::string_view(type).substr(5, type.size() - 6);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), field.size);
+    if (ec != std::errc() || end != digits.data() + digits.size() || field.size <= 0) {
+      throw DbError("field \"" + field.name + "\" of \"" + std::string(table) +
+                    "\" has an unknown type \"" + std::string(declared) + "\"");
+    }
+  } else {
+    throw DbError("field \"" + field.name + "\" of \"" + std::string(table) +
+                  "\" has an unknown type \"" + std::string(declared) + "\"");
+  }
+  return field;
+}
+
+void CheckDefinition(const TableDef& def) {
+  const std::string where = "table \"" + def.name + "\": ";
+  if (def.name.empty()) throw DbError("a table needs a name");
+  if (IsReservedName(def.name)) throw DbError(where + "the name is reserved");
+  if (def.fields.empty()) throw DbError(where + "a table needs at least one field");
+  if (def.fields.size() > kMaxFields) throw DbError(where + "too many fields");
+  if (def.indexes.size() > kMaxIndexes) throw DbError(where + "too many indexes");
+  std::set<std::string> names;
+  for (const FieldDef& field : def.fields) {
+    if (field.name.empty()) throw DbError(where + "a field needs a name");
+    if (IsRowidName(field.name)) throw DbError(where + "the field name \"" + field.name + "\" is reserved");
+    if (!names.insert(common::ToLower(field.name)).second) {
+      throw DbError(where + "field \"" + field.name + "\" is defined twice");
+    }
+    const bool text = field.type == FieldType::Text || field.type == FieldType::Memo;
+    if (field.size < 0 || (field.size != 0 && field.type != FieldType::Text)) {
+      throw DbError(where + "field \"" + field.name + "\": a size is only given to Text fields");
+    }
+    if (text && !field.allowZeroLength) {
+      throw DbError(where + "field \"" + field.name + "\": text fields always allow \"\"");
+    }
+  }
+  std::set<std::string> indexNames;
+  int primaries = 0;
+  for (const IndexDef& index : def.indexes) {
+    if (index.name.empty()) throw DbError(where + "an index needs a name");
+    if (!indexNames.insert(common::ToLower(index.name)).second) {
+      throw DbError(where + "index \"" + index.name + "\" is defined twice");
+    }
+    if (index.fields.empty() || index.fields.size() > kMaxIndexFields) {
+      throw DbError(where + "index \"" + index.name + "\" needs 1 to 16 fields");
+    }
+    for (const std::string& field : index.fields) {
+      if (def.FindField(field) == nullptr) {
+        throw DbError(where + "index \"" + index.name + "\" names an unknown field \"" + field + "\"");
+      }
+    }
+    if (index.primary && !index.unique) {
+      throw DbError(where + "the primary index \"" + index.name + "\" must be unique");
+    }
+    if (index.primary && ++primaries > 1) throw DbError(where + "more than one primary index");
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path&, std::string_view) { NotYet(); }
-std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path&) { NotYet(); }
-Database::~Database() = default;
-void Database::Close() {}
-void Database::CreateTable(const TableDef&) { NotYet(); }
-bool Database::HasTable(std::string_view) const { return false; }
-const TableDef& Database::GetTable(std::string_view) const { NotYet(); }
-std::vector<std::string> Database::TableNames() const { return {}; }
-std::unique_ptr<Recordset> Database::OpenRecordset(std::string_view) { NotYet(); }
-void Database::BeginTrans() { NotYet(); }
-void Database::CommitTrans() { NotYet(); }
-void Database::Rollback() { NotYet(); }
-void Database::Execute(std::string_view) { NotYet(); }
-Transaction::~Transaction() = default;
-void Transaction::Commit() { NotYet(); }
-void Transaction::Rollback() { NotYet(); }
+namespace detail {
+
+FieldIndex::FieldIndex(const std::vector<FieldDef>& fields) : fields_(&fields) {
+  std::size_t size = 8;
+  while (size < fields.size() * 4) size *= 2;
+  slots_.resize(size);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::uint32_t hash = Hash(fields[i].name);
+    std::size_t at = hash & (size - 1);
+    while (slots_[at].ordinal >= 0) at = (at + 1) & (size - 1);
+    slots_[at] = {hash, static_cast<int>(i)};
+  }
+}
+
+std::uint32_t FieldIndex::Hash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    hash ^= (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : u;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+int FieldIndex::Find(std::string_view name) const {
+  const std::uint32_t hash = Hash(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.ordinal < 0) return -1;
+    if (slot.hash == hash && common::EqualsNoCase((*fields_)[static_cast<std::size_t>(slot.ordinal)].name, name)) {
+      return slot.ordinal;
+    }
+  }
+}
+
+TableState::TableState(TableDef definition)
+    : def(std::move(definition)), quotedName(Quote(def.name)), fieldIndex(def.fields) {
+  columnList = "rowid";
+  for (const FieldDef& field : def.fields) columnList += ", " + Quote(field.name);
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+Database::Database(std::filesystem::path path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+
+Database::~Database() {
+  try {
+    Close();
+  } catch (...) {
+    // Closing never throws out of a destructor; the file is consistent either way.
+  }
+}
+
+void Database::Configure(sqlite3* db) {
+  sqlite3_extended_result_codes(db, 1);
+  RegisterKeyCollation(db);
+  // One program holds a tree at a time: the connection keeps the file locked from its first
+  // read until it closes, which also spares a system call for each statement.
+  sqlite3_busy_timeout(db, 500);
+  detail::ExecSql(db, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536; "
+                      "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE");
+}
+
+std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& path,
+                                                   std::string_view locale) {
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    throw DbError("cannot create the tree " + PathText(path) + ": the file already exists");
+  }
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &raw,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<Database> db(new Database(path, raw));
+  try {
+    detail::Check(raw, rc, "cannot create the tree " + PathText(path));
+    Configure(raw);
+    detail::ExecSql(raw, "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                             "; PRAGMA user_version = " + std::to_string(kUserVersion));
+    detail::ExecSql(raw, "BEGIN; CREATE TABLE " + detail::Quote(kMetaTable) +
+                             " (Name TEXT NOT NULL PRIMARY KEY, Value TEXT)");
+    detail::Statement put(raw, "INSERT INTO " + detail::Quote(kMetaTable) + " VALUES ('Locale', ?)");
+    put.BindCopy(1, locale);
+    put.Step();
+    put.Reset();
+    detail::ExecSql(raw, "COMMIT");
+    if (QueryInt(raw, "PRAGMA application_id") != kApplicationId) {
+      throw DbError("cannot create the tree " + PathText(path) + ": the file was not written");
+    }
+    detail::ExecSql(raw, "PRAGMA journal_mode = WAL");
+    db->locale_ = std::string(locale);
+  } catch (...) {
+    // Leave nothing behind of a tree that could not be made.
+    db->Close();
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(path.string() + "-wal", ec);
+    std::filesystem::remove(path.string() + "-shm", ec);
+    std::filesystem::remove(path.string() + "-journal", ec);
+    throw;
+  }
+  return db;
+}
+
+std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& path) {
+  CheckTreeHeader(path);
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<Database> db(new Database(path, raw));
+  detail::Check(raw, rc, "cannot open the tree " + PathText(path));
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    throw DbError("cannot open the tree " + PathText(path) + " for writing: the file is read-only");
+  }
+  std::int64_t id = 0;
+  try {
+    Configure(raw);
+    id = QueryInt(raw, "PRAGMA application_id");
+  } catch (const DbError& e) {
+    if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) {
+      throw DbError("the tree " + PathText(path) + " is in use by another program", e.SqliteCode());
+    }
+    throw;
+  }
+  if (id != kApplicationId ||
+      QueryInt(raw, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" +
+                        std::string(kMetaTable) + "'") != 1) {
+    throw DbError(PathText(path) + " is not a tree database");
+  }
+  detail::ExecSql(raw, "PRAGMA journal_mode = WAL");
+  db->LoadCatalogue();
+  return db;
+}
+
+void Database::Close() {
+  if (db_ == nullptr) return;
+  for (Recordset* recordset : recordsets_) recordset->Detach();
+  recordsets_.clear();
+  if (transDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  transDepth_ = 0;
+  tables_.clear();
+  sqlite3* db = db_;
+  db_ = nullptr;
+  if (sqlite3_close(db) != SQLITE_OK) {
+    int rc = sqlite3_close_v2(db);  // statements still open: closes when the last one goes
+    if (rc != SQLITE_OK) throw DbError("cannot close the tree " + PathText(path_), rc);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The catalogue: table definitions as the file holds them
+
+void Database::LoadCatalogue() {
+  tables_.clear();
+  detail::Statement meta(db_, "SELECT Name, Value FROM " + detail::Quote(kMetaTable));
+  std::vector<std::pair<std::string, std::string>> primaries;
+  while (meta.Step()) {
+    std::string name(meta.ColumnText(0));
+    std::string value(meta.ColumnText(1));
+    if (name == "Locale") {
+      locale_ = value;
+    } else if (name.starts_with(kPrimaryPrefix)) {
+      primaries.emplace_back(name.substr(kPrimaryPrefix.size()), value);
+    }
+  }
+  detail::Statement tables(db_,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                           "'sqlite\\_%' ESCAPE '\\' AND name <> '" +
+                               std::string(kMetaTable) + "' ORDER BY rowid");
+  while (tables.Step()) LoadTable(std::string(tables.ColumnText(0)));
+  for (const auto& [table, index] : primaries) {
+    for (auto& state : tables_) {
+      if (!common::EqualsNoCase(state->def.name, table)) continue;
+      for (IndexDef& def : state->def.indexes) {
+        if (common::EqualsNoCase(def.name, index)) def.primary = true;
+      }
+    }
+  }
+}
+
+void Database::LoadTable(const std::string& sqlName) {
+  TableDef def;
+  def.name = sqlName;
+  detail::Statement columns(db_, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid");
+  columns.BindCopy(1, sqlName);
+  while (columns.Step()) {
+    def.fields.push_back(ParseField(std::string(columns.ColumnText(0)), columns.ColumnText(1), sqlName));
+  }
+  // Indexes in the order they were made; their names carry the table's name and "_" in front.
+  detail::Statement indexes(
+      db_,
+      "SELECT m.name, l.\"unique\" FROM sqlite_master AS m JOIN pragma_index_list(m.tbl_name) AS l "
+      "ON l.name = m.name WHERE m.type = 'index' AND m.tbl_name = ? AND l.origin = 'c' "
+      "ORDER BY m.rowid");
+  indexes.BindCopy(1, sqlName);
+  detail::Statement keys(db_, "SELECT name FROM pragma_index_info(?) ORDER BY seqno");
+  const std::string prefix = sqlName + "_";
+  while (indexes.Step()) {
+    std::string sqlIndex(indexes.ColumnText(0));
+    if (sqlIndex.size() <= prefix.size() ||
+        !common::EqualsNoCase(std::string_view(sqlIndex).substr(0, prefix.size()), prefix)) {
+      continue;  // not one of ours
+    }
+    IndexDef index;
+    index.name = sqlIndex.substr(prefix.size());
+    index.unique = indexes.ColumnInt(1) != 0;
+    keys.BindCopy(1, sqlIndex);
+    while (keys.Step()) index.fields.emplace_back(keys.ColumnText(0));
+    keys.Reset();
+    def.indexes.push_back(std::move(index));
+  }
+  tables_.push_back(std::make_unique<detail::TableState>(std::move(def)));
+}
+
+detail::TableState& Database::State(std::string_view name) const {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  for (const auto& state : tables_) {
+    if (common::EqualsNoCase(state->def.name, name)) return *state;
+  }
+  throw DbError("the tree has no table \"" + std::string(name) + "\"");
+}
+
+bool Database::HasTable(std::string_view name) const {
+  return std::any_of(tables_.begin(), tables_.end(),
+                     [&](const auto& state) { return common::EqualsNoCase(state->def.name, name); });
+}
+
+const TableDef& Database::GetTable(std::string_view name) const { return State(name).def; }
+
+std::vector<std::string> Database::TableNames() const {
+  std::vector<std::string> names;
+  for (const auto& state : tables_) names.push_back(state->def.name);
+  return names;
+}
+
+void Database::CreateTable(const TableDef& def) {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  CheckDefinition(def);
+  if (HasTable(def.name)) throw DbError("table \"" + def.name + "\" already exists");
+  if (transDepth_ > 0) throw DbError("table \"" + def.name + "\" cannot be created inside a transaction");
+
+  std::string sql = "CREATE TABLE " + detail::Quote(def.name) + " (";
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    const FieldDef& field = def.fields[i];
+    if (i > 0) sql += ", ";
+    sql += detail::Quote(field.name) + " " + DeclaredType(field);
+    if (field.type == FieldType::Text || field.type == FieldType::Memo) {
+      sql += std::string(" COLLATE ") + kKeyCollation;
+    }
+  }
+  sql += ")";
+  NoticeOutsideChanges();
+  DropCursors(nullptr);
+  detail::ExecSql(db_, "BEGIN");
+  try {
+    detail::ExecSql(db_, sql);
+    for (const IndexDef& index : def.indexes) {
+      std::string create = index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+      create += detail::Quote(def.name + "_" + index.name) + " ON " + detail::Quote(def.name) + " (";
+      for (std::size_t i = 0; i < index.fields.size(); ++i) {
+        create += (i > 0 ? ", " : "") + detail::Quote(def.FindField(index.fields[i])->name);
+      }
+      detail::ExecSql(db_, create + ")");
+      if (index.primary) {
+        detail::Statement put(db_, "INSERT INTO " + detail::Quote(kMetaTable) + " VALUES (?, ?)");
+        put.BindCopy(1, std::string(kPrimaryPrefix) + def.name);
+        put.BindCopy(2, index.name);
+        put.Step();
+        put.Reset();
+      }
+    }
+    detail::ExecSql(db_, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  knownChanges_ = sqlite3_total_changes64(db_);
+  // Read back what the file now holds, so a new table looks exactly as it will after reopening.
+  LoadTable(def.name);
+  for (IndexDef& index : tables_.back()->def.indexes) {
+    const IndexDef* given = def.FindIndex(index.name);
+    index.primary = given != nullptr && given->primary;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record sets
+
+std::unique_ptr<Recordset> Database::OpenRecordset(std::string_view table) {
+  detail::TableState& state = State(table);
+  std::unique_ptr<Recordset> recordset(new Recordset(*this, state));
+  recordsets_.push_back(recordset.get());
+  recordset->MoveFirst();
+  return recordset;
+}
+
+void Database::Forget(Recordset* recordset) {
+  recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), recordset), recordsets_.end());
+}
+
+void Database::DropCursors(const detail::TableState* onlyTable) {
+  for (Recordset* recordset : recordsets_) {
+    if (onlyTable == nullptr || recordset->table_ == onlyTable) recordset->DropCursor();
+  }
+}
+
+void Database::InvalidateAll() {
+  for (auto& state : tables_) {
+    ++state->version;
+    state->count = -1;
+    // Rows may have come from elsewhere: look for the highest rowid again at the next add, but
+    // never go below a rowid this session has given out.
+    if (state->nextRowid > 0) state->floorRowid = state->nextRowid;
+    state->nextRowid = 0;
+  }
+  knownChanges_ = sqlite3_total_changes64(db_);
+}
+
+void Database::NoticeOutsideChanges() {
+  if (sqlite3_total_changes64(db_) != knownChanges_) {
+    DropCursors(nullptr);
+    InvalidateAll();
+  }
+}
+
+void Database::BeforeWrite(detail::TableState& table) {
+  NoticeOutsideChanges();
+  // Outside a transaction every write commits at once, which needs every reading statement of
+  // the connection finished; inside one only the cursors on the table itself must let go.
+  DropCursors(transDepth_ > 0 ? &table : nullptr);
+}
+
+void Database::AfterWrite(detail::TableState& table, int rowsAdded) {
+  ++table.version;
+  if (table.count >= 0) table.count += rowsAdded;
+  knownChanges_ = sqlite3_total_changes64(db_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transactions and direct SQL
+
+void Database::Exec(const char* sql) { detail::ExecSql(db_, sql); }
+
+void Database::BeginTrans() {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  if (transDepth_ == 0) {
+    Exec("BEGIN IMMEDIATE");
+  } else {
+    Exec(("SAVEPOINT kw" + std::to_string(transDepth_)).c_str());
+  }
+  ++transDepth_;
+}
+
+void Database::CommitTrans() {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  if (transDepth_ == 0) throw DbError("CommitTrans without BeginTrans");
+  DropCursors(nullptr);
+  if (transDepth_ == 1) {
+    Exec("COMMIT");
+  } else {
+    Exec(("RELEASE kw" + std::to_string(transDepth_ - 1)).c_str());
+  }
+  --transDepth_;
+}
+
+void Database::Rollback() {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  if (transDepth_ == 0) throw DbError("Rollback without BeginTrans");
+  DropCursors(nullptr);
+  if (transDepth_ == 1) {
+    Exec("ROLLBACK");
+  } else {
+    const std::string name = "kw" + std::to_string(transDepth_ - 1);
+    Exec(("ROLLBACK TO " + name + "; RELEASE " + name).c_str());
+  }
+  --transDepth_;
+  InvalidateAll();
+}
+
+void Database::Execute(std::string_view sql) {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  NoticeOutsideChanges();
+  DropCursors(nullptr);
+  try {
+    detail::ExecSql(db_, std::string(sql));
+  } catch (...) {
+    InvalidateAll();
+    throw;
+  }
+  InvalidateAll();
+}
+
+Transaction::~Transaction() {
+  if (!open_) return;
+  try {
+    db_.Rollback();
+  } catch (...) {
+    // A destructor does not throw; closing the database rolls back what is left.
+  }
+}
+
+void Transaction::Commit() {
+  if (!open_) throw DbError("the transaction has already ended");
+  db_.CommitTrans();
+  open_ = false;
+}
+
+void Transaction::Rollback() {
+  if (!open_) throw DbError("the transaction has already ended");
+  open_ = false;
+  db_.Rollback();
+}
 
 }  // namespace kw::db

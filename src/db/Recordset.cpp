@@ -1,38 +1,773 @@
-// Recordset: placeholder until the table store lands.
+// Recordset: a table-type cursor over one table of the tree.
+//
+// The position is a key: the current index's fields of the current record plus its rowid. Every
+// move is a range query over the index from that key, through statements prepared once per
+// shape. The statement that found the current record stays open as the cursor, so MoveNext
+// after MoveFirst or a Seek is one step of it; the cursor is dropped whenever the table changes
+// (and, outside a transaction, whenever any table changes), and the next move queries again from
+// the key.
+//
+// Null sorts before every value, but SQL comparisons with Null are not true, so a key holding
+// Null is split into a chain of ranges that each hold an equal prefix and one condition, run one
+// after another; keys without Null moving forward need at most two ranges.
 #include "db/Recordset.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/Text.h"
+
+#include "db/Database.h"
+#include "db/KeyText.h"
+#include "db/Statement.h"
+#include "db/TableState.h"
 
 namespace kw::db {
 
-namespace detail {
-struct Range {};
-class Statement {};
-}  // namespace detail
+using detail::Op;
+using detail::Range;
+using detail::Statement;
 
 namespace {
-[[noreturn]] void NotYet() { throw DbError("the table store is not built yet"); }
+
+// Cache keys of the fixed statements; range statements use the index number in the top byte.
+constexpr std::uint64_t kFixed = std::uint64_t{0xFF} << 56;
+constexpr std::uint64_t kInsertKey = kFixed | 1;
+constexpr std::uint64_t kDeleteKey = kFixed | 2;
+constexpr std::uint64_t kByRowidKey = kFixed | 3;
+constexpr std::uint64_t kCountKey = kFixed | 4;
+constexpr std::uint64_t kMaxRowidKey = kFixed | 5;
+
+[[noreturn]] void NoCurrentRecord() { throw DbError("No current record"); }
+
+// The number of characters of a text: UTF-8 characters when the bytes are UTF-8, else bytes.
+std::size_t CharCount(std::string_view text) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > text.size()) return text.size();
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return text.size();
+    }
+    i += len;
+    ++chars;
+  }
+  return chars;
+}
+
+const char* OpSql(Op op) {
+  switch (op) {
+    case Op::Gt:
+      return " > ?";
+    case Op::Ge:
+      return " >= ?";
+    case Op::Lt:
+      return " < ?";
+    case Op::Le:
+      return " <= ?";
+    case Op::IsNull:
+      return " IS NULL";
+    case Op::NotNull:
+      return " IS NOT NULL";
+    case Op::None:
+      break;
+  }
+  return "";
+}
+
+bool TakesKey(Op op) { return op == Op::Gt || op == Op::Ge || op == Op::Lt || op == Op::Le; }
+
+Range MakeRange(std::size_t prefix, const std::vector<Value>& keys, Op op, bool forward) {
+  Range range;
+  range.prefix = static_cast<std::uint8_t>(prefix);
+  for (std::size_t i = 0; i < prefix; ++i) {
+    if (keys[i].IsNull()) range.nullMask |= 1u << i;
+  }
+  range.op = op;
+  range.forward = forward;
+  return range;
+}
+
+Range MakeRowValue(std::size_t len, Op op) {
+  Range range;
+  range.rowValue = true;
+  range.rowValueLen = static_cast<std::uint8_t>(len);
+  range.op = op;
+  return range;
+}
+
+bool AnyNull(const std::vector<Value>& keys, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (keys[i].IsNull()) return true;
+  }
+  return false;
+}
+
+// Rows after the key columns [0, len) of `keys` in index order: for each key column from the
+// last to the first, the rows equal on the columns before it and greater on it. With `inclusive`
+// the rows equal on all of them come first.
+std::vector<Range> ForwardChain(const std::vector<Value>& keys, std::size_t len, bool inclusive) {
+  std::vector<Range> chain;
+  if (inclusive) chain.push_back(MakeRange(len, keys, Op::None, true));
+  for (std::size_t i = len; i-- > 0;) {
+    chain.push_back(MakeRange(i, keys, keys[i].IsNull() ? Op::NotNull : Op::Gt, true));
+  }
+  return chain;
+}
+
+// Rows before the key columns [0, len) of `keys` in reverse index order (Null last, as it sorts
+// first). With `inclusive` the rows equal on all of them come first.
+std::vector<Range> BackwardChain(const std::vector<Value>& keys, std::size_t len, bool inclusive,
+                                 bool lastIsRowid) {
+  std::vector<Range> chain;
+  if (inclusive) chain.push_back(MakeRange(len, keys, Op::None, false));
+  for (std::size_t i = len; i-- > 0;) {
+    if (keys[i].IsNull()) continue;  // nothing sorts before Null
+    chain.push_back(MakeRange(i, keys, Op::Lt, false));
+    const bool rowid = lastIsRowid && i == len - 1;
+    if (!rowid) chain.push_back(MakeRange(i, keys, Op::IsNull, false));
+  }
+  return chain;
+}
+
+bool KeyEquals(const Value& stored, const Value& key, FieldType type) {
+  if (stored.IsNull() || key.IsNull()) return stored.IsNull() && key.IsNull();
+  if (type == FieldType::Text || type == FieldType::Memo) {
+    return stored.IsText() && key.IsText() && CompareKeyText(stored.TextView(), key.TextView()) == 0;
+  }
+  return !stored.IsText() && !key.IsText() && stored.AsLong() == key.AsLong();
+}
+
 }  // namespace
 
-Recordset::~Recordset() = default;
-const TableDef& Recordset::Table() const { NotYet(); }
-const std::string& Recordset::Name() const { NotYet(); }
-void Recordset::Index(std::string_view) { NotYet(); }
-const std::string& Recordset::Index() const { NotYet(); }
-void Recordset::Seek(std::string_view, std::initializer_list<Value>) { NotYet(); }
-void Recordset::Seek(std::string_view, const std::vector<Value>&) { NotYet(); }
-void Recordset::MoveFirst() { NotYet(); }
-void Recordset::MoveLast() { NotYet(); }
-void Recordset::MoveNext() { NotYet(); }
-void Recordset::MovePrevious() { NotYet(); }
-long Recordset::RecordCount() { NotYet(); }
-void Recordset::AddNew() { NotYet(); }
-void Recordset::Edit() { NotYet(); }
-void Recordset::Update() { NotYet(); }
-void Recordset::CancelUpdate() { NotYet(); }
-void Recordset::Delete() { NotYet(); }
-Recordset::Bookmark Recordset::LastModified() const { NotYet(); }
-Recordset::Bookmark Recordset::GetBookmark() const { NotYet(); }
-void Recordset::SetBookmark(Bookmark) { NotYet(); }
-Value Recordset::Field(std::string_view) const { NotYet(); }
-void Recordset::SetField(std::string_view, Value) { NotYet(); }
+// ---------------------------------------------------------------------------------------------
+// Life
+
+Recordset::Recordset(Database& db, detail::TableState& table) : db_(&db), table_(&table) {}
+
+Recordset::~Recordset() {
+  if (db_ != nullptr) {
+    DropCursor();
+    db_->Forget(this);
+  }
+}
+
+void Recordset::Detach() {
+  if (cursor_ != nullptr) cursor_->Reset();
+  cursor_ = nullptr;
+  statements_.clear();
+  updates_.clear();
+  db_ = nullptr;
+  table_ = nullptr;
+}
+
+void Recordset::Check() const {
+  if (db_ == nullptr) throw DbError("the record set's database is closed");
+  db_->NoticeOutsideChanges();
+}
+
+const TableDef& Recordset::Table() const {
+  if (table_ == nullptr) throw DbError("the record set's database is closed");
+  return table_->def;
+}
+
+const std::string& Recordset::Name() const { return Table().name; }
+
+// ---------------------------------------------------------------------------------------------
+// Fields and values
+
+std::size_t Recordset::FieldOrdinal(std::string_view name) const {
+  const int field = table_->fieldIndex.Find(name);
+  if (field < 0) {
+    throw DbError("table \"" + table_->def.name + "\" has no field \"" + std::string(name) + "\"");
+  }
+  return static_cast<std::size_t>(field);
+}
+
+Value Recordset::Convert(std::size_t field, Value value, bool forKey) const {
+  const FieldDef& def = table_->def.fields[field];
+  auto where = [&] { return " for field \"" + def.name + "\" of \"" + table_->def.name + "\""; };
+  auto mismatch = [&]() -> DbError {
+    return DbError("type mismatch: \"" + std::string(value.TextView()) + "\" is not a " +
+                   (def.type == FieldType::Boolean ? "Boolean" : "number") + where());
+  };
+  if (value.IsNull()) return value;
+  switch (def.type) {
+    case FieldType::Long:
+    case FieldType::Integer: {
+      const std::optional<std::int64_t> number = value.ToNumber();
+      if (!number) throw mismatch();
+      if (!forKey) {
+        const bool small = def.type == FieldType::Integer;
+        const std::int64_t low = small ? std::numeric_limits<std::int16_t>::min()
+                                       : std::numeric_limits<std::int32_t>::min();
+        const std::int64_t high = small ? std::numeric_limits<std::int16_t>::max()
+                                        : std::numeric_limits<std::int32_t>::max();
+        if (*number < low || *number > high) {
+          throw DbError("number " + std::to_string(*number) + " out of range" + where() + " (" +
+                        (small ? "Integer" : "Long") + ")");
+        }
+      }
+      return Value(*number);
+    }
+    case FieldType::Boolean: {
+      if (!value.IsText()) return Value(value.AsBool());
+      const std::string_view text = common::Trim(value.TextView());
+      if (common::EqualsNoCase(text, "True")) return Value(true);
+      if (common::EqualsNoCase(text, "False")) return Value(false);
+      const std::optional<std::int64_t> number = value.ToNumber();
+      if (!number) throw mismatch();
+      return Value(*number != 0);
+    }
+    case FieldType::Text:
+    case FieldType::Memo:
+      if (!value.IsText()) value = Value(value.AsText());
+      if (!forKey && def.type == FieldType::Text && def.size > 0) {
+        const std::size_t chars = CharCount(value.TextView());
+        if (chars > static_cast<std::size_t>(def.size)) {
+          throw DbError("value too long" + where() + " (" + std::to_string(chars) +
+                        " characters, at most " + std::to_string(def.size) + ")");
+        }
+      }
+      return value;
+  }
+  return value;
+}
+
+namespace {
+
+// A column of a result row as a value of the field's type.
+Value ReadValue(const Statement& stmt, int column, FieldType type) {
+  const bool text = type == FieldType::Text || type == FieldType::Memo;
+  switch (stmt.ColumnType(column)) {
+    case SQLITE_NULL:
+      return Value();
+    case SQLITE_INTEGER: {
+      const std::int64_t number = stmt.ColumnInt(column);
+      if (type == FieldType::Boolean) return Value(number != 0);
+      if (text) return Value(std::to_string(number));
+      return Value(number);
+    }
+    case SQLITE_FLOAT:
+      if (!text) return Value(static_cast<std::int64_t>(sqlite3_column_double(stmt.Get(), column)));
+      [[fallthrough]];
+    default:
+      return Value(stmt.ColumnText(column));
+  }
+}
+
+}  // namespace
+
+Value Recordset::ReadColumn(std::size_t field) const {
+  return ReadValue(*cursor_, static_cast<int>(field) + 1, table_->def.fields[field].type);
+}
+
+void Recordset::Materialize() const {
+  const std::size_t n = table_->def.fields.size();
+  row_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) row_[i] = ReadColumn(i);
+  rows_ = Rows::Cached;
+  rowVersion_ = table_->version;
+}
+
+bool Recordset::LoadRow(Bookmark rowid) const {
+  Statement& stmt = Fixed(kByRowidKey, [&] {
+    return "SELECT " + table_->columnList + " FROM " + table_->quotedName + " WHERE rowid = ?";
+  });
+  stmt.BindInt(1, rowid);
+  if (!stmt.Step()) {
+    stmt.Reset();
+    return false;
+  }
+  const std::size_t n = table_->def.fields.size();
+  row_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    row_[i] = ReadValue(stmt, static_cast<int>(i) + 1, table_->def.fields[i].type);
+  }
+  stmt.Reset();
+  rows_ = Rows::Cached;
+  rowVersion_ = table_->version;
+  return true;
+}
+
+const std::vector<Value>& Recordset::CurrentRow() const {
+  if (rows_ == Rows::Live) {
+    Materialize();
+  } else if (rows_ == Rows::None) {
+    NoCurrentRecord();
+  } else if (rowVersion_ != table_->version && !deleted_ && !LoadRow(rowid_)) {
+    throw DbError("Record is deleted");
+  }
+  return row_;
+}
+
+std::vector<Value> Recordset::CurrentKey() const {
+  std::vector<Value> key;
+  key.reserve(keyFields_.size() + 1);
+  if (rows_ == Rows::Live) {
+    for (std::size_t field : keyFields_) key.push_back(ReadColumn(field));
+  } else {
+    // A record changed since it was read moves with its new key; a vanished one keeps its old.
+    if (rows_ == Rows::Cached && rowVersion_ != table_->version && !deleted_) LoadRow(rowid_);
+    for (std::size_t field : keyFields_) key.push_back(row_[field]);
+  }
+  key.push_back(Value(rowid_));
+  return key;
+}
+
+void Recordset::RequireCurrent() const {
+  if (deleted_) throw DbError("Record is deleted");
+  if (bof_ || eof_ || rows_ == Rows::None) NoCurrentRecord();
+}
+
+Value Recordset::Field(std::string_view name) const {
+  Check();
+  const std::size_t field = FieldOrdinal(name);
+  if (editMode_ != EditMode::None) return buffer_[field];
+  RequireCurrent();
+  if (rows_ == Rows::Live) return ReadColumn(field);
+  return CurrentRow()[field];
+}
+
+void Recordset::SetField(std::string_view name, Value value) {
+  Check();
+  const std::size_t field = FieldOrdinal(name);
+  if (editMode_ == EditMode::None) {
+    throw DbError("SetField of \"" + std::string(name) + "\" without AddNew or Edit");
+  }
+  buffer_[field] = Convert(field, std::move(value), false);
+  dirty_ |= std::uint64_t{1} << field;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements and the cursor
+
+Statement& Recordset::Fixed(std::uint64_t cacheKey, const std::function<std::string()>& sql) const {
+  auto it = statements_.find(cacheKey);
+  if (it != statements_.end()) return *it->second;
+  auto stmt = std::make_unique<Statement>(db_->Handle(), sql());
+  return *statements_.emplace(cacheKey, std::move(stmt)).first->second;
+}
+
+std::string Recordset::KeyColumn(std::size_t i) const {
+  if (i < keyFields_.size()) return detail::Quote(table_->def.fields[keyFields_[i]].name);
+  return "rowid";
+}
+
+Statement& Recordset::Prepared(const Range& range) {
+  const std::uint64_t cacheKey = (std::uint64_t{indexNo_} << 56) | range.Shape();
+  return Fixed(cacheKey, [&] {
+    std::string where;
+    auto add = [&](const std::string& condition) {
+      where += where.empty() ? " WHERE " : " AND ";
+      where += condition;
+    };
+    for (std::size_t i = 0; i < range.prefix; ++i) {
+      add(KeyColumn(i) + ((range.nullMask >> i) & 1u ? " IS NULL" : " = ?"));
+    }
+    if (range.rowValue && range.rowValueLen > 1) {
+      std::string columns;
+      std::string params;
+      for (std::size_t i = 0; i < range.rowValueLen; ++i) {
+        columns += (i > 0 ? ", " : "") + KeyColumn(i);
+        params += i > 0 ? ", ?" : "?";
+      }
+      std::string op = OpSql(range.op);
+      add("(" + columns + ")" + op.substr(0, op.size() - 1) + "(" + params + ")");
+    } else if (range.op != Op::None) {
+      add(KeyColumn(range.rowValue ? 0 : range.prefix) + OpSql(range.op));
+    }
+    std::string order;
+    for (std::size_t i = 0; i <= keyFields_.size(); ++i) {
+      order += (i > 0 ? ", " : " ORDER BY ") + KeyColumn(i) + (range.forward ? "" : " DESC");
+    }
+    return "SELECT " + table_->columnList + " FROM " + table_->quotedName + where + order;
+  });
+}
+
+void Recordset::StartCursor(std::vector<Range> chain, std::vector<Value> keys, bool forward) {
+  DropCursor();
+  chain_ = std::move(chain);
+  chainKeys_ = std::move(keys);
+  chainAt_ = 0;
+  cursorForward_ = forward;
+}
+
+bool Recordset::StepCursor() {
+  rows_ = Rows::None;
+  try {
+    while (true) {
+      if (cursor_ == nullptr) {
+        if (chainAt_ >= chain_.size()) return false;
+        const Range& range = chain_[chainAt_];
+        Statement& stmt = Prepared(range);
+        int param = 1;
+        for (std::size_t i = 0; i < range.prefix; ++i) {
+          if (!chainKeys_[i].IsNull()) stmt.Bind(param++, chainKeys_[i]);
+        }
+        if (range.rowValue) {
+          for (std::size_t i = 0; i < range.rowValueLen; ++i) stmt.Bind(param++, chainKeys_[i]);
+        } else if (TakesKey(range.op)) {
+          stmt.Bind(param++, chainKeys_[range.prefix]);
+        }
+        cursor_ = &stmt;
+      }
+      if (cursor_->Step()) {
+        rowid_ = cursor_->ColumnInt(0);
+        rows_ = Rows::Live;
+        return true;
+      }
+      cursor_->Reset();
+      cursor_ = nullptr;
+      ++chainAt_;
+    }
+  } catch (...) {
+    if (cursor_ != nullptr) cursor_->Reset();
+    cursor_ = nullptr;
+    chainAt_ = chain_.size();
+    throw;
+  }
+}
+
+void Recordset::DropCursor() {
+  chainAt_ = chain_.size();
+  if (cursor_ == nullptr) return;
+  if (rows_ == Rows::Live) Materialize();
+  cursor_->Reset();
+  cursor_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Position
+
+void Recordset::OnRecord() {
+  bof_ = false;
+  eof_ = false;
+  deleted_ = false;
+}
+
+void Recordset::SetNoRecord(bool bof, bool eof) {
+  rows_ = Rows::None;
+  DropCursor();
+  bof_ = bof;
+  eof_ = eof;
+  deleted_ = false;
+}
+
+void Recordset::DiscardEdit() {
+  editMode_ = EditMode::None;
+  dirty_ = 0;
+}
+
+void Recordset::Index(std::string_view name) {
+  Check();
+  const IndexDef* index = nullptr;
+  if (!name.empty()) {
+    index = table_->def.FindIndex(name);
+    if (index == nullptr) {
+      throw DbError("table \"" + table_->def.name + "\" has no index \"" + std::string(name) + "\"");
+    }
+  }
+  if (index == index_) return;
+  index_ = index;
+  keyFields_.clear();
+  indexNo_ = 0;
+  if (index != nullptr) {
+    indexNo_ = static_cast<std::size_t>(index - table_->def.indexes.data()) + 1;
+    for (const std::string& field : index->fields) keyFields_.push_back(FieldOrdinal(field));
+  }
+  MoveFirst();
+}
+
+const std::string& Recordset::Index() const {
+  static const std::string kNone;
+  return index_ != nullptr ? index_->name : kNone;
+}
+
+void Recordset::MoveEnd(bool first) {
+  Check();
+  DiscardEdit();
+  rows_ = Rows::None;
+  DropCursor();
+  StartCursor({MakeRange(0, {}, Op::None, first)}, {}, first);
+  if (StepCursor()) {
+    OnRecord();
+  } else {
+    SetNoRecord(true, true);
+  }
+}
+
+void Recordset::MoveFirst() { MoveEnd(true); }
+void Recordset::MoveLast() { MoveEnd(false); }
+
+void Recordset::MoveNext() {
+  Check();
+  DiscardEdit();
+  if (eof_) NoCurrentRecord();
+  if (bof_) return MoveFirst();
+  MoveFrom(true);
+}
+
+void Recordset::MovePrevious() {
+  Check();
+  DiscardEdit();
+  if (bof_) NoCurrentRecord();
+  if (eof_) return MoveLast();
+  MoveFrom(false);
+}
+
+void Recordset::MoveFrom(bool forward) {
+  if (rows_ == Rows::None) NoCurrentRecord();
+  if (cursor_ == nullptr || cursorForward_ != forward) {
+    std::vector<Value> key = CurrentKey();
+    rows_ = Rows::None;
+    DropCursor();
+    const std::size_t n = keyFields_.size();
+    std::vector<Range> chain;
+    if (!forward) {
+      chain = BackwardChain(key, n + 1, false, true);
+    } else if (AnyNull(key, n)) {
+      chain = ForwardChain(key, n + 1, false);
+    } else {
+      // The rest of the records with an equal key, then those with a greater one.
+      chain.push_back(MakeRange(n, key, Op::Gt, true));
+      if (n > 0) chain.push_back(MakeRowValue(n, Op::Gt));
+    }
+    StartCursor(std::move(chain), std::move(key), forward);
+  }
+  if (StepCursor()) {
+    OnRecord();
+  } else {
+    SetNoRecord(!forward, forward);
+  }
+}
+
+void Recordset::Seek(std::string_view comparison, std::initializer_list<Value> keys) {
+  Seek(comparison, std::vector<Value>(keys));
+}
+
+void Recordset::Seek(std::string_view comparison, const std::vector<Value>& keys) {
+  Check();
+  if (index_ == nullptr) throw DbError("Seek on \"" + table_->def.name + "\" without an index");
+  if (keys.empty() || keys.size() > keyFields_.size()) {
+    throw DbError("Seek on index \"" + index_->name + "\" of \"" + table_->def.name + "\" with " +
+                  std::to_string(keys.size()) + " keys (it has " +
+                  std::to_string(keyFields_.size()) + " fields)");
+  }
+  Op op = Op::None;
+  if (comparison == "=" || comparison == ">=") {
+    op = Op::Ge;
+  } else if (comparison == ">") {
+    op = Op::Gt;
+  } else if (comparison == "<=") {
+    op = Op::Le;
+  } else if (comparison == "<") {
+    op = Op::Lt;
+  } else {
+    throw DbError("Seek with an unknown comparison \"" + std::string(comparison) + "\"");
+  }
+  const bool exact = comparison == "=";
+  std::vector<Value> key;
+  key.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) key.push_back(Convert(keyFields_[i], keys[i], true));
+  DiscardEdit();
+  rows_ = Rows::None;
+  DropCursor();
+
+  const std::size_t m = key.size();
+  const bool forward = op == Op::Ge || op == Op::Gt;
+  std::vector<Range> chain;
+  if (!forward) {
+    chain = BackwardChain(key, m, op == Op::Le, false);
+  } else if (AnyNull(key, m)) {
+    chain = ForwardChain(key, m, op == Op::Ge);
+  } else {
+    chain.push_back(MakeRowValue(m, op));
+  }
+  StartCursor(std::move(chain), std::move(key), forward);
+  bool found = StepCursor();
+  for (std::size_t i = 0; found && exact && i < m; ++i) {
+    found = KeyEquals(ReadColumn(keyFields_[i]), chainKeys_[i], table_->def.fields[keyFields_[i]].type);
+  }
+  noMatch_ = !found;
+  if (found) {
+    OnRecord();
+  } else {
+    SetNoRecord(!forward, forward);
+  }
+}
+
+Recordset::Bookmark Recordset::GetBookmark() const {
+  Check();
+  RequireCurrent();
+  return rowid_;
+}
+
+void Recordset::SetBookmark(Bookmark bookmark) {
+  Check();
+  DiscardEdit();
+  if (!LoadRow(bookmark)) {
+    throw DbError("Not a valid bookmark (" + std::to_string(bookmark) + ") in \"" + table_->def.name + "\"");
+  }
+  DropCursor();  // the row just read is not the cursor's
+  rowid_ = bookmark;
+  OnRecord();
+}
+
+Recordset::Bookmark Recordset::LastModified() const {
+  if (!haveLastModified_) throw DbError("no record of \"" + Name() + "\" has been saved yet");
+  return lastModified_;
+}
+
+long Recordset::RecordCount() {
+  Check();
+  if (table_->count < 0) {
+    Statement& stmt = Fixed(kCountKey, [&] { return "SELECT count(*) FROM " + table_->quotedName; });
+    stmt.Step();
+    table_->count = static_cast<long>(stmt.ColumnInt(0));
+    stmt.Reset();
+  }
+  return table_->count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+void Recordset::AddNew() {
+  Check();
+  buffer_.assign(table_->def.fields.size(), Value());
+  dirty_ = 0;
+  editMode_ = EditMode::AddNew;
+}
+
+void Recordset::Edit() {
+  Check();
+  DiscardEdit();
+  RequireCurrent();
+  buffer_ = CurrentRow();
+  dirty_ = 0;
+  editMode_ = EditMode::Edit;
+}
+
+void Recordset::CancelUpdate() { DiscardEdit(); }
+
+DbError Recordset::Explain(const DbError& error) const {
+  const int code = error.SqliteCode();
+  if (code != SQLITE_CONSTRAINT_UNIQUE && code != SQLITE_CONSTRAINT_PRIMARYKEY) return error;
+  // SQLite names the columns: "UNIQUE constraint failed: IndiTbl.RIN, ..."
+  std::string_view message = error.what();
+  std::vector<std::string> columns;
+  if (auto colon = message.find(": "); colon != std::string_view::npos) {
+    std::string_view list = message.substr(colon + 2);
+    list = list.substr(0, list.find(" ("));
+    while (!list.empty()) {
+      std::string_view item = list.substr(0, list.find(", "));
+      list.remove_prefix(std::min(list.size(), item.size() + 2));
+      if (auto dot = item.rfind('.'); dot != std::string_view::npos) item.remove_prefix(dot + 1);
+      columns.emplace_back(item);
+    }
+  }
+  for (const IndexDef& index : table_->def.indexes) {
+    if (!index.unique || index.fields.size() != columns.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < columns.size(); ++i) same = same && common::EqualsNoCase(index.fields[i], columns[i]);
+    if (same) {
+      return DbError("duplicate value in the unique index \"" + index.name + "\" of \"" +
+                         table_->def.name + "\": the record was not saved",
+                     code);
+    }
+  }
+  return DbError("duplicate value in a unique index of \"" + table_->def.name +
+                     "\": the record was not saved (" + error.what() + ")",
+                 code);
+}
+
+void Recordset::Update() {
+  Check();
+  sqlite3* db = db_->Handle();
+  const std::size_t n = table_->def.fields.size();
+  if (editMode_ == EditMode::AddNew) {
+    Statement& stmt = Fixed(kInsertKey, [&] {
+      std::string params;
+      for (std::size_t i = 0; i < n; ++i) params += i > 0 ? ", ?" : "?";
+      return "INSERT INTO " + table_->quotedName + " (" + table_->columnList + ") VALUES (?, " +
+             params + ")";
+    });
+    db_->BeforeWrite(*table_);
+    if (table_->nextRowid == 0) {
+      Statement& last = Fixed(kMaxRowidKey, [&] { return "SELECT max(rowid) FROM " + table_->quotedName; });
+      last.Step();
+      table_->nextRowid = std::max(table_->floorRowid, last.ColumnInt(0) + 1);
+      last.Reset();
+    }
+    const std::uint64_t before = table_->version;
+    stmt.BindInt(1, table_->nextRowid);
+    for (std::size_t i = 0; i < n; ++i) stmt.Bind(static_cast<int>(i) + 2, buffer_[i]);
+    try {
+      stmt.Step();
+    } catch (const DbError& error) {
+      throw Explain(error);
+    }
+    stmt.Reset();
+    lastModified_ = table_->nextRowid++;
+    haveLastModified_ = true;
+    db_->AfterWrite(*table_, 1);
+    // Adding a record leaves the current one as it was.
+    if (rows_ == Rows::Cached && rowVersion_ == before) rowVersion_ = table_->version;
+  } else if (editMode_ == EditMode::Edit) {
+    if (dirty_ != 0) {
+      auto it = updates_.find(dirty_);
+      if (it == updates_.end()) {
+        std::string sets;
+        for (std::size_t i = 0; i < n; ++i) {
+          if ((dirty_ >> i) & 1u) sets += (sets.empty() ? "" : ", ") + detail::Quote(table_->def.fields[i].name) + " = ?";
+        }
+        auto stmt = std::make_unique<Statement>(
+            db, "UPDATE " + table_->quotedName + " SET " + sets + " WHERE rowid = ?");
+        it = updates_.emplace(dirty_, std::move(stmt)).first;
+      }
+      Statement& stmt = *it->second;
+      db_->BeforeWrite(*table_);
+      int param = 1;
+      for (std::size_t i = 0; i < n; ++i) {
+        if ((dirty_ >> i) & 1u) stmt.Bind(param++, buffer_[i]);
+      }
+      stmt.BindInt(param, rowid_);
+      try {
+        stmt.Step();
+      } catch (const DbError& error) {
+        throw Explain(error);
+      }
+      stmt.Reset();
+      if (sqlite3_changes(db) == 0) throw DbError("Record is deleted");
+      db_->AfterWrite(*table_, 0);
+    }
+    row_ = std::move(buffer_);
+    rows_ = Rows::Cached;
+    rowVersion_ = table_->version;
+    lastModified_ = rowid_;
+    haveLastModified_ = true;
+  } else {
+    throw DbError("Update without AddNew or Edit");
+  }
+  buffer_.clear();
+  DiscardEdit();
+}
+
+void Recordset::Delete() {
+  Check();
+  DiscardEdit();
+  RequireCurrent();
+  Statement& stmt = Fixed(kDeleteKey, [&] { return "DELETE FROM " + table_->quotedName + " WHERE rowid = ?"; });
+  db_->BeforeWrite(*table_);  // the cursor lets go; the record's key stays for the next move
+  stmt.BindInt(1, rowid_);
+  stmt.Step();
+  stmt.Reset();
+  const int changed = sqlite3_changes(db_->Handle());
+  db_->AfterWrite(*table_, -changed);
+  deleted_ = true;
+  if (changed == 0) throw DbError("Record is deleted");
+}
 
 }  // namespace kw::db

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -140,15 +141,21 @@ class Recordset {
   const std::vector<Value>& CurrentRow() const;
   std::vector<Value> CurrentKey() const;
 
-  detail::Statement& Prepared(std::uint64_t cacheKey, const detail::Range& range);
+  void RequireCurrent() const;
+  detail::Statement& Fixed(std::uint64_t cacheKey, const std::function<std::string()>& sql) const;
+  detail::Statement& Prepared(const detail::Range& range);
+  std::string KeyColumn(std::size_t i) const;
   void StartCursor(std::vector<detail::Range> chain, std::vector<Value> keys, bool forward);
   bool StepCursor();
   void DropCursor();
   void Materialize() const;
+  bool LoadRow(Bookmark rowid) const;
+  void OnRecord();
   void SetNoRecord(bool bof, bool eof);
+  void MoveEnd(bool first);
   void MoveFrom(bool forward);
   void DiscardEdit();
-  bool LoadRow(Bookmark rowid) const;
+  DbError Explain(const DbError& error) const;
 
   Database* db_;
   detail::TableState* table_;
@@ -184,7 +191,7 @@ class Recordset {
   bool haveLastModified_ = false;
 
   // Prepared statements: ranges and fixed statements by shape, updates by their changed fields.
-  std::unordered_map<std::uint64_t, std::unique_ptr<detail::Statement>> statements_;
+  mutable std::unordered_map<std::uint64_t, std::unique_ptr<detail::Statement>> statements_;
   std::unordered_map<std::uint64_t, std::unique_ptr<detail::Statement>> updates_;
 };
 

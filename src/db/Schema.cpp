@@ -1,26 +1,137 @@
-// Schema: placeholder until the table store lands.
+// The tables of a tree as data, and the functions that create them.
 #include "db/Schema.h"
 
+#include "common/Text.h"
 #include "db/Database.h"
+#include "db/Recordset.h"
 
 namespace kw::db {
 
 namespace {
-[[noreturn]] void NotYet() { throw DbError("the table store is not built yet"); }
+
+FieldDef Long(const char* name) { return {name, FieldType::Long, 0, true}; }
+FieldDef Integer(const char* name) { return {name, FieldType::Integer, 0, true}; }
+FieldDef Boolean(const char* name) { return {name, FieldType::Boolean, 0, true}; }
+FieldDef Text(const char* name, int size = 0) { return {name, FieldType::Text, size, true}; }
+FieldDef Memo(const char* name) { return {name, FieldType::Memo, 0, true}; }
+
+IndexDef Key(const char* name, std::vector<std::string> fields, bool primary = false, bool unique = false) {
+  return {name, std::move(fields), primary, unique};
+}
+
+std::vector<TableDef> MakeTables() {
+  std::vector<TableDef> tables;
+  tables.push_back({"IndiTbl",
+                    {Long("RIN"), Long("SeqNo"), Text("GivenNames"), Text("Surname"), Text("Titl"),
+                     Text("Occu", 91), Text("Refn"), Text("Sex", 1), Text("BirtDate"),
+                     Text("BirtPlac"), Text("AdopDate"), Text("AdopPlac"), Text("BapmDate"),
+                     Text("BapmPlac"), Text("DeatDate"), Text("DeatPlac"), Text("DeatAge"),
+                     Text("BuriDate"), Text("BuriPlac")},
+                    {Key("RIN", {"RIN"}, true, true), Key("Name", {"Surname", "GivenNames"})}});
+  tables.push_back({"ChildTbl",
+                    {Long("MRIN"), Long("RIN")},
+                    {Key("ChildMRIN", {"MRIN"}), Key("ChildRIN", {"RIN"})}});
+  tables.push_back({"FamTbl",
+                    {Long("MRIN"), Long("Husb"), Long("Wife"), Integer("MarrNo"), Text("MarrDate"),
+                     Text("MarrPlac"), Text("Div", 1)},
+                    {Key("MRIN", {"MRIN"}), Key("HRIN", {"Husb", "MarrNo"}),
+                     Key("WRIN", {"Wife", "MarrNo"})}});
+  tables.push_back({"NotesTbl", {Long("RIN"), Memo("Notes")}, {Key("Notes", {"RIN"})}});
+  // SeqNo is a Long: the register numbers every descendant, far more than an Integer holds.
+  tables.push_back({"RegiTbl",
+                    {Integer("Gen"), Long("RIN"), Long("Spouse"), Integer("Marr"), Text("MarrDate"),
+                     Text("MarrPlac"), Text("Div", 1), Long("SeqNo"), Long("MRIN"),
+                     Boolean("Children")},
+                    {Key("Gen", {"Gen"}), Key("SeqNo", {"SeqNo"}), Key("RegRIN", {"RIN"})}});
+  tables.push_back({"Options",
+                    {Integer("InclNotes"),      Integer("UseBkgnd"),     Text("BkgndFile"),
+                     Integer("UseBanner"),      Text("BannFile"),        Integer("UseTitle"),
+                     Text("BannTitle"),         Long("BGColor"),         Long("FGColor"),
+                     Long("LKColor"),           Long("ALColor"),         Long("VLColor"),
+                     Long("BTColor"),           Integer("BTFont"),       Integer("INFont"),
+                     Integer("GNFont"),         Long("INColor"),         Long("GNColor"),
+                     Integer("UseURLOption"),   Boolean("HomeImageSel"), Boolean("HomeTextSel"),
+                     Text("HomeImage"),         Text("HomeText"),        Text("HomeURL"),
+                     Integer("UseEMailOption"), Boolean("EMailImageSel"), Boolean("EMailTextSel"),
+                     Text("EMailImage"),        Text("EMailText"),       Text("EMailAddress")},
+                    {}});
+  tables.push_back({"StatsTbl", {Text("DbName"), Long("IndiCnt"), Long("MarrCnt")}, {}});
+  tables.push_back({"AhnenTbl",
+                    {Long("SeqNo"), Long("RIN"), Long("Family")},
+                    {Key("Seqno", {"SeqNo"}, true, true)}});
+  tables.push_back({"IndiXRef", {Long("Indi"), Long("RIN")}, {Key("IndiXRef", {"Indi"})}});
+  tables.push_back({"FamXRef", {Long("Fam"), Long("MRIN")}, {Key("FamXRef", {"Fam"})}});
+  return tables;
+}
+
+// Colours are red + 256 * green + 65536 * blue.
+constexpr long Rgb(long red, long green, long blue) { return red + 256 * green + 65536 * blue; }
+
 }  // namespace
 
-const std::vector<TableDef>& TreeTables() { NotYet(); }
-const TableDef& TreeTable(std::string_view) { NotYet(); }
-void CreateIndiTbl(Database&) { NotYet(); }
-void CreateChildTbl(Database&) { NotYet(); }
-void CreateFamTbl(Database&) { NotYet(); }
-void CreateNotesTbl(Database&) { NotYet(); }
-void CreateRegiTbl(Database&) { NotYet(); }
-void CreateOptionsTbl(Database&) { NotYet(); }
-void CreateStatsTbl(Database&) { NotYet(); }
-void CreateAhnenTbl(Database&) { NotYet(); }
-void CreateXrefTbl(Database&) { NotYet(); }
-void AddDefaultOptions(Database&) { NotYet(); }
-void AddEmptyStats(Database&) { NotYet(); }
+const std::vector<TableDef>& TreeTables() {
+  static const std::vector<TableDef> tables = MakeTables();
+  return tables;
+}
+
+const TableDef& TreeTable(std::string_view name) {
+  for (const TableDef& table : TreeTables()) {
+    if (common::EqualsNoCase(table.name, name)) return table;
+  }
+  throw DbError("\"" + std::string(name) + "\" is not a table of the tree");
+}
+
+void CreateIndiTbl(Database& db) { db.CreateTable(TreeTable("IndiTbl")); }
+void CreateChildTbl(Database& db) { db.CreateTable(TreeTable("ChildTbl")); }
+void CreateFamTbl(Database& db) { db.CreateTable(TreeTable("FamTbl")); }
+void CreateNotesTbl(Database& db) { db.CreateTable(TreeTable("NotesTbl")); }
+void CreateRegiTbl(Database& db) { db.CreateTable(TreeTable("RegiTbl")); }
+void CreateAhnenTbl(Database& db) { db.CreateTable(TreeTable("AhnenTbl")); }
+
+void CreateXrefTbl(Database& db) {
+  db.CreateTable(TreeTable("IndiXRef"));
+  db.CreateTable(TreeTable("FamXRef"));
+}
+
+void CreateOptionsTbl(Database& db) {
+  db.CreateTable(TreeTable("Options"));
+  AddDefaultOptions(db);
+}
+
+void CreateStatsTbl(Database& db) {
+  db.CreateTable(TreeTable("StatsTbl"));
+  AddEmptyStats(db);
+}
+
+void AddDefaultOptions(Database& db) {
+  auto options = db.OpenRecordset("Options");
+  options->AddNew();
+  for (const char* flag : {"InclNotes", "UseBkgnd", "UseBanner", "UseTitle", "BTFont", "INFont",
+                           "GNFont", "UseURLOption", "UseEMailOption"}) {
+    options->SetField(flag, 0);
+  }
+  options->SetField("BGColor", Rgb(255, 255, 255));
+  options->SetField("FGColor", Rgb(0, 0, 0));
+  options->SetField("LKColor", Rgb(0, 0, 255));
+  options->SetField("ALColor", Rgb(255, 0, 0));
+  options->SetField("VLColor", Rgb(255, 0, 255));
+  options->SetField("BTColor", Rgb(0, 0, 255));
+  options->SetField("INColor", Rgb(0, 0, 255));
+  options->SetField("GNColor", Rgb(0, 0, 255));
+  options->SetField("HomeImageSel", false);
+  options->SetField("HomeTextSel", true);
+  options->SetField("EMailImageSel", false);
+  options->SetField("EMailTextSel", true);
+  options->Update();
+}
+
+void AddEmptyStats(Database& db) {
+  auto stats = db.OpenRecordset("StatsTbl");
+  stats->AddNew();
+  stats->SetField("DbName", "");
+  stats->SetField("IndiCnt", 0);
+  stats->SetField("MarrCnt", 0);
+  stats->Update();
+}
 
 }  // namespace kw::db

@@ -83,6 +83,14 @@ bool Value::AsBool() const {
   return false;
 }
 
+std::optional<std::int64_t> Value::ToNumber() const {
+  if (IsNull()) return std::nullopt;
+  if (!IsText()) return AsLong();
+  std::int64_t n = 0;
+  if (ParseWhole(std::get<std::string>(data_), n)) return n;
+  return std::nullopt;
+}
+
 std::string_view Value::TextView() const {
   if (const auto* text = std::get_if<std::string>(&data_)) return *text;
   return {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ class Value {
   // The value as a Boolean: Null -> false, numbers -> not zero, text -> "True" (any case) or a
   // number that is not zero.
   bool AsBool() const;
+
+  // The value as a number when it is one: numbers, Booleans (True = 1) and text that holds a
+  // whole decimal number (blanks around it allowed); nullopt for Null and other text.
+  std::optional<std::int64_t> ToNumber() const;
 
   // The text itself without a copy; only for text values (empty otherwise).
   std::string_view TextView() const;

@@ -1,0 +1,24 @@
+// Helpers of the table store tests: the records of a table in the order a record set visits
+// them, and readable table definitions in test messages.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "db/Recordset.h"
+#include "db/TableDef.h"
+#include "support/TreeFixture.h"
+
+namespace kw::test {
+
+// The values of `field` from the current record to the end (forward) or the start (backward).
+std::vector<db::Value> Walk(db::Recordset& rs, const std::string& field, bool forward = true);
+// The same for the whole table, from MoveFirst / MoveLast.
+std::vector<db::Value> All(db::Recordset& rs, const std::string& field, bool forward = true);
+
+}  // namespace kw::test
+
+namespace kw::db {
+void PrintTo(const TableDef& def, std::ostream* out);
+}  // namespace kw::db
