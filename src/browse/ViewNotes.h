@@ -1,4 +1,4 @@
-// The ViewNotes window (to be filled in with its controls and handlers).
+// The notes window ("General Notes"): the notes of the browse window's current individual.
 #pragma once
 
 #include "ui/Form.h"
@@ -12,6 +12,15 @@ namespace kw::browse {
 class ViewNotes : public ui::Form {
  public:
   explicit ViewNotes(app::App& app);
+
+  ui::Label NotesLabel;
+  ui::TextBox Notes;  // multi-line, read-only
+  ui::Button CloseButton;
+
+  void CloseButton_Click();
+
+ protected:
+  void Form_Load() override;
 
  private:
   app::App& app_;

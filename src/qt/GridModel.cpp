@@ -5,12 +5,12 @@
 
 namespace kw::qt {
 
-namespace {
-constexpr std::size_t kCacheRows = 2000;
-}
-
-GridModel::GridModel(ui::Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+GridModel::GridModel(ui::Grid& grid, QObject* parent)
+    : QAbstractTableModel(parent), grid_(grid), generation_(grid.Generation()) {
   rows_ = grid_.Source() ? grid_.Source()->RowCount() : 0;
+  // The columns are designed with the window; the header may still be asked for them while a
+  // window is taken down.
+  for (const ui::GridColumn& column : grid_.Columns) headers_ << QString::fromStdString(column.caption);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -18,19 +18,23 @@ int GridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(grid_.Columns.size());
+  return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+}
+
+const std::vector<std::string>& GridModel::Row(long row) const {
+  if (row != memoRow_) {
+    reading_ = true;
+    memo_ = grid_.Source()->RowAt(row);
+    reading_ = false;
+    memoRow_ = row;
+    ++rowsRead_;
+  }
+  return memo_;
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || !grid_.Source()) return {};
-  long row = index.row();
-  auto it = cache_.find(row);
-  if (it == cache_.end()) {
-    if (cache_.size() > kCacheRows) cache_.clear();
-    it = cache_.emplace(row, grid_.Source()->RowAt(row)).first;
-    ++rowsRead_;
-  }
-  const auto& cells = it->second;
+  const std::vector<std::string>& cells = Row(index.row());
   auto col = static_cast<std::size_t>(index.column());
   if (col >= cells.size()) return {};
   return QString::fromUtf8(cells[col].data(), static_cast<qsizetype>(cells[col].size()));
@@ -38,24 +42,42 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  auto col = static_cast<std::size_t>(section);
-  if (col >= grid_.Columns.size()) return {};
-  return QString::fromStdString(grid_.Columns[col].caption);
+  if (section < 0 || section >= headers_.size()) return {};
+  return headers_[section];
 }
 
 void GridModel::SourceChanged(QTableView* view) {
-  syncing_ = true;
-  beginResetModel();
-  cache_.clear();
-  rows_ = grid_.Source() ? grid_.Source()->RowCount() : 0;
-  endResetModel();
-  if (grid_.Source()) {
-    long current = grid_.Source()->CurrentRow();
-    if (current >= 0 && current < rows_) {
-      QModelIndex idx = index(static_cast<int>(current), 0);
-      view->setCurrentIndex(idx);
-      view->scrollTo(idx);
+  if (reading_ || syncing_) {
+    // Not in the middle of reading a row or of this very call: once more, afterwards.
+    if (!pending_) {
+      pending_ = true;
+      QPointer<QTableView> target(view);
+      QMetaObject::invokeMethod(
+          this,
+          [this, target] {
+            pending_ = false;
+            if (target) SourceChanged(target);
+          },
+          Qt::QueuedConnection);
     }
+    return;
+  }
+  syncing_ = true;
+  memoRow_ = -1;
+  ui::GridSource* source = grid_.Source();
+  long rows = source ? source->RowCount() : 0;
+  if (grid_.Generation() != generation_ || rows != rows_ || !source) {
+    beginResetModel();
+    rows_ = rows;
+    generation_ = grid_.Generation();
+    endResetModel();
+  }
+  long current = source ? source->CurrentRow() : -1;
+  if (current >= 0 && current < rows_) {
+    int column = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
+    QModelIndex idx = index(static_cast<int>(current), column);
+    if (view->currentIndex() != idx) view->setCurrentIndex(idx);
+    view->scrollTo(idx);
   }
   syncing_ = false;
 }
