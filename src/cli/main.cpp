@@ -17,10 +17,15 @@ void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeReq
   cmd.add_option("--prefix", o.prefix, "File prefix of the pages");
   cmd.add_option("--ext", o.ext, "File extension of the pages")->check(CLI::IsMember({"htm", "html"}));
   cmd.add_option("--per-file", o.perFile, "Individuals per page (family group records)");
-  cmd.add_flag("--surnames,!--no-surnames", o.surnames, "Write the surname list and index");
-  cmd.add_flag("--gendex,!--no-gendex", o.gendex, "Write gendex.txt");
-  cmd.add_flag("--new-page,!--no-new-page", o.newPage, "A new page for each generation");
-  cmd.add_flag("--notes,!--no-notes", o.notes, "Include notes");
+  // A switch that is not given leaves the dialog's control as loading and the presets left it.
+  auto both = [&cmd](const std::string& name, std::optional<bool>& value, const std::string& help) {
+    cmd.add_flag_callback("--" + name, [&value] { value = true; }, help);
+    cmd.add_flag_callback("--no-" + name, [&value] { value = false; }, "Do not: " + help);
+  };
+  both("surnames", o.surnames, "Write the surname list and index");
+  both("gendex", o.gendex, "Write gendex.txt");
+  both("new-page", o.newPage, "A new page for each generation");
+  both("notes", o.notes, "Include notes");
   cmd.add_option("--omit-dates-after", o.omitDatesAfter, "Omit dates of people born after YEAR");
 }
 

@@ -1,0 +1,144 @@
+// The command-line program, run as a process as a script would run it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "support/Process.h"
+#include "support/TreeFixture.h"
+
+namespace kw::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ProcessResult;
+using test::ReadFile;
+using test::RunProcess;
+using test::TempDir;
+
+const std::string kSample = std::string(KW_SOURCE_DIR) + "/examples/sample.ged";
+
+ProcessResult Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), KW_CLI_PATH);
+  return RunProcess(args);
+}
+
+// Every HREF of every page names an existing page and, after "#", an anchor in it.
+std::vector<std::string> BrokenLinks(const fs::path& dir) {
+  std::regex href("HREF='([^'#]*)(#([^']*))?'", std::regex::icase);
+  std::regex name("NAME='([^']*)'", std::regex::icase);
+  std::map<std::string, std::set<std::string>> anchors;
+  std::map<std::string, std::string> pages;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string file = e.path().filename().string();
+    pages[file] = ReadFile(e.path());
+    const std::string& text = pages[file];
+    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) {
+      anchors[file].insert((*it)[1]);
+    }
+  }
+  std::vector<std::string> broken;
+  for (const auto& [file, text] : pages) {
+    for (std::sregex_iterator it(text.begin(), text.end(), href), end; it != end; ++it) {
+      std::string target = (*it)[1].str().empty() ? file : (*it)[1].str();
+      if (target.find(':') != std::string::npos) continue;  // mailto:, http:
+      if (!pages.count(target) || ((*it)[3].matched && !anchors[target].count((*it)[3]))) {
+        broken.push_back(file + " -> " + (*it)[0].str());
+      }
+    }
+  }
+  return broken;
+}
+
+TEST(CliTest, TreeCommandsSucceed) {
+  TempDir dir;
+  std::string tree = (dir / "family.kwt").string();
+  auto r = Cli({"new", tree});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  r = Cli({"import", tree, kSample});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Individuals: 43"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Families: 17"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("lines under individuals"), std::string::npos) << r.out;
+
+  r = Cli({"stats", tree});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Database: " + tree + "\nIndividuals: 43\nFamilies: 17\n");
+
+  r = Cli({"find", tree, "holl"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("\tHOLLINGBROOK\tJosiah"), std::string::npos) << r.out;
+
+  r = Cli({"options", tree, "BGColor=#FFFFE0", "InclNotes=1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  r = Cli({"options", tree});
+  EXPECT_NE(r.out.find("BGColor=#FFFFE0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("InclNotes=1\n"), std::string::npos);
+
+  fs::create_directory(dir / "site");
+  r = Cli({"generate", tree, "--type", "family", "--out", (dir / "site").string(), "--surnames"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string first = r.out.substr(0, r.out.find('\n'));
+  EXPECT_TRUE(fs::exists(first)) << first;
+
+  for (const char* type : {"descendancy", "register", "ahnentafel"}) {
+    SCOPED_TRACE(type);
+    r = Cli({"generate", tree, "--type", type, "--start", "1", "--out", (dir / "site").string(),
+             "--prefix", std::string(type).substr(0, 2)});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+}
+
+TEST(CliTest, RefusalsAndUsageErrors) {
+  TempDir dir;
+  std::string tree = (dir / "family.kwt").string();
+  ASSERT_EQ(Cli({"new", tree}).exitCode, 0);
+  ASSERT_EQ(Cli({"import", tree, kSample}).exitCode, 0);
+  test::WriteFile(dir / "text.kwt", "just text\n");
+  std::string out = (dir / "out").string();
+  fs::create_directory(out);
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {{"stats", (dir / "missing.kwt").string()}, 1, "Database does not exist"},
+      {{"stats", (dir / "text.kwt").string()}, 1, "Database does not exist"},
+      {{"new", tree}, 1, "Already Exists"},
+      {{"generate", tree, "--type", "family", "--out", out, "--prefix", "1ab"}, 1,
+       "Invalid File Prefix"},
+      {{"generate", tree, "--type", "descendancy", "--out", out, "--start", "999"}, 1,
+       "no individual with RIN 999"},
+      {{"generate", tree, "--type", "family", "--out", (dir / "nowhere").string()}, 1,
+       "Invalid Path for HTML Code"},
+      {{"options", tree, "BGColor=blue"}, 1, "invalid value"},
+      {{"options", tree, "Colour=1"}, 2, "unknown option"},
+      {{"generate", tree, "--type", "family"}, 2, "--out"},
+      {{"frobnicate"}, 2, ""},
+      {{"import", tree, (dir / "missing.ged").string()}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args.back() : ""));
+    auto r = Cli(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Cli({"new", tree, "--force"}).exitCode, 0);
+}
+
+TEST(CliTest, SiteLinksResolve) {
+  TempDir dir;
+  auto r = Cli({"site", kSample, (dir / "site").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string first = r.out.substr(0, r.out.find('\n'));
+  EXPECT_TRUE(fs::exists(first)) << r.out;
+  EXPECT_TRUE(fs::exists(dir / "site" / "gendex.txt"));
+  EXPECT_TRUE(BrokenLinks(dir / "site").empty()) << BrokenLinks(dir / "site").front();
+  EXPECT_EQ(Cli({"--version"}).out, "kinweaver-cli 1.3\n");
+}
+
+}  // namespace
+}  // namespace kw::cli
