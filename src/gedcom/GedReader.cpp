@@ -39,7 +39,7 @@ GedReader::GedReader(const std::filesystem::path& path, std::size_t chunkSize)
   while (end_ < 3 && Fill()) {
   }
   if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
-  if (begin_ == end_ && eof_) Fail("the file is empty");
+  if (begin_ == end_ && !Fill()) Fail("the file is empty");
 
   // The first CR or LF decides the terminator mode.
   std::size_t scanned = 0;
@@ -114,23 +114,24 @@ bool GedReader::AtEnd() {
   return begin_ == end_;
 }
 
-std::string_view GedReader::GEDCOM4Input() { return Next('\r', true); }
-
-std::string_view GedReader::GEDCOM2Input() { return Next('\n', false); }
-
-std::string_view GedReader::Next(char terminator, bool crLf) {
+std::string_view GedReader::NextLine() {
   std::size_t scanned = 0;  // bytes after begin_ known to hold no terminator
   for (;;) {
-    const char* data = buffer_.data();
-    const void* hit = std::memchr(data + begin_ + scanned, terminator, end_ - begin_ - scanned);
+    const char* from = buffer_.data() + begin_ + scanned;
+    std::size_t left = end_ - begin_ - scanned;
+    const void* lf = std::memchr(from, '\n', left);
+    std::size_t upToLf = lf == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+    const void* cr = std::memchr(from, '\r', upToLf);
+    const void* hit = cr != nullptr ? cr : lf;
     if (hit != nullptr) {
-      std::size_t length = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - begin_;
-      if (crLf && begin_ + length + 1 == end_) Fill();  // is the CR followed by an LF?
-      data = buffer_.data();
+      std::size_t length = scanned + static_cast<std::size_t>(static_cast<const char*>(hit) - from);
       if (length > kMaxLineLength) break;
+      bool isCr = hit == cr;
+      if (isCr && begin_ + length + 1 == end_) Fill();  // is the CR followed by an LF?
+      const char* data = buffer_.data();
       std::string_view line(data + begin_, length);
       begin_ += length + 1;
-      if (crLf && begin_ < end_ && data[begin_] == '\n') ++begin_;
+      if (isCr && begin_ < end_ && data[begin_] == '\n') ++begin_;
       ++lineNumber_;
       return line;
     }

@@ -1,11 +1,11 @@
 // Reads a GEDCOM file line by line without holding more of it than one buffer: opens and checks
-// the file, skips a UTF-8 byte-order mark, decides once per file which line terminator it uses
-// and hands out its lines without their terminators.
+// the file, skips a UTF-8 byte-order mark, tells which line terminator the file uses and hands
+// out its lines without their terminators.
 //
-// Terminator mode: the first CR or LF of the file decides. In CR mode a line ends at a CR, and
-// a CR LF pair counts as one terminator; a lone LF stays in the line. In LF mode a line ends at
-// an LF; a CR stays in the line. In both modes the last line may end at the end of the file.
-// Lines are neither trimmed nor skipped when empty.
+// Lines end at a CR LF pair, a lone CR or a lone LF, whatever the file's first terminator was:
+// files that mix them (hand-edited ones) lose no line. The last line may end at the end of the
+// file. Lines are neither trimmed nor skipped when empty. The terminator mode, decided by the
+// first CR or LF of the file, gives the length the progress count adds per line.
 //
 // Refused, with a GedcomError that says why: a path that is missing, a folder or not a regular
 // file, a file that cannot be opened or read, an empty file, a file without any CR or LF, a
@@ -44,10 +44,7 @@ class GedReader {
   bool AtEnd();
 
   // The next line without its terminator, valid until the next call. Only when !AtEnd().
-  std::string_view GEDCOM4Input();  // CR mode
-  std::string_view GEDCOM2Input();  // LF mode
-  // The next line in the file's own mode.
-  std::string_view NextLine() { return mode_ == Mode::CR ? GEDCOM4Input() : GEDCOM2Input(); }
+  std::string_view NextLine();
 
   // The number of the line handed out last (1 for the first).
   long LineNumber() const { return lineNumber_; }
@@ -58,8 +55,6 @@ class GedReader {
  private:
   // Reads more of the file behind the unread bytes; false at the end of the file.
   bool Fill();
-  // The next line ending at `terminator`; with `crLf` a following LF belongs to the terminator.
-  std::string_view Next(char terminator, bool crLf);
   [[noreturn]] void Fail(const std::string& what) const;
 
   std::filesystem::path path_;

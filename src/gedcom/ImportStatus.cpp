@@ -12,6 +12,7 @@
 #include "db/DbStats.h"
 #include "db/SelectDb.h"
 #include "gedcom/GedReader.h"
+#include "gedcom/GedcomError.h"
 
 namespace kw::gedcom {
 
@@ -130,6 +131,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
     std::uint64_t count = 0;
     std::uint64_t shown = 0;
     long lines = 0;
+    bool started = false;
     while (!reader->AtEnd()) {
       host_.DoEvents();
       if (app_.Cancel) {
@@ -141,6 +143,13 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
       }
       std::string_view line = reader->NextLine();
       ++lines;
+      if (!started) {  // a GEDCOM file begins with its level-0 HEAD line
+        if (!line.empty() && line[0] != '0') {
+          throw GedcomError(gedFile + ": line " + std::to_string(lines) +
+                            " does not start with the level 0 of a record: this is not a GEDCOM file");
+        }
+        started = !line.empty();
+      }
       count += line.size() + terminator;
       if (count - shown >= step) {
         shown = count;

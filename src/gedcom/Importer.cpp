@@ -240,21 +240,18 @@ bool Importer::UpdateNote(std::string_view cLine) {
 // --- links ---------------------------------------------------------------------------------
 
 bool Importer::UpdateHusb(std::string_view cLine) {
-  return Trap("Error in UpdateHusb ", kNone, [&] {
-    long x = GetXref(cLine);
-    if (!lFam) return false;
-    long r = writer_.FindIndi(x).value_or(0);
-    return writer_.SetHusb(CurrFam, r) && r != 0;
-  });
+  return Trap("Error in UpdateHusb ", kNone, [&] { return LinkSpouse(cLine, true); });
 }
 
 bool Importer::UpdateWife(std::string_view cLine) {
-  return Trap("Error in UpdateWife", lineBreak_, [&] {
-    long x = GetXref(cLine);
-    if (!lFam) return false;
-    long r = writer_.FindIndi(x).value_or(0);
-    return writer_.SetWife(CurrFam, r) && r != 0;
-  });
+  return Trap("Error in UpdateWife", lineBreak_, [&] { return LinkSpouse(cLine, false); });
+}
+
+bool Importer::LinkSpouse(std::string_view cLine, bool husband) {
+  long x = GetXref(cLine);
+  if (!lFam) return false;
+  long r = writer_.FindIndi(x).value_or(0);  // 0: nobody read so far has that number
+  return writer_.SetSpouse(CurrFam, husband, r) && r != 0;
 }
 
 bool Importer::AddChil(std::string_view cLine) {

@@ -96,6 +96,7 @@ class Importer {
   bool UpdateHusb(std::string_view cLine);
   bool UpdateWife(std::string_view cLine);
   bool AddChil(std::string_view cLine);
+  bool LinkSpouse(std::string_view cLine, bool husband);
 
   // Sets a field of the event in context: an individual's field, or the family's for MARR.
   bool UpdateEvent(std::string_view value, IndiField birt, IndiField bapm, IndiField deat,

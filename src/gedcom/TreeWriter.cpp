@@ -14,6 +14,7 @@ constexpr std::array<const char*, kIndiFields> kIndiNames = {
     "GivenNames", "Surname",  "Titl",     "Occu",     "Refn",    "Sex",      "BirtDate", "BirtPlac",
     "BapmDate",   "BapmPlac", "DeatDate", "DeatPlac", "DeatAge", "BuriDate", "BuriPlac"};
 constexpr std::array<const char*, kFamFields> kFamNames = {"MarrDate", "MarrPlac", "Div"};
+constexpr std::array<const char*, 1> kNoteNames = {"Notes"};
 constexpr std::uint32_t kHusbBit = 1u << kFamFields;
 constexpr std::uint32_t kWifeBit = 2u << kFamFields;
 constexpr long kMaxInteger = 32767;  // an Integer field holds 16 bits
@@ -72,6 +73,44 @@ void TreeWriter::EmptyWorkTables() {
   tree_.Db->Execute("DELETE FROM IndiXRef");
 }
 
+// --- the held records ----------------------------------------------------------------------
+
+template <std::size_t N>
+bool TreeWriter::Select(Held<N>& slot, long number, db::Recordset& table, const char* index,
+                        void (TreeWriter::*flush)(), const char* textField) {
+  if (slot.held && slot.number == number) return slot.present;
+  (this->*flush)();
+  slot.Reset(number);
+  table.Index(index);
+  table.Seek("=", {number});
+  if (!table.NoMatch()) {
+    slot.present = true;
+    slot.bookmark = table.GetBookmark();
+    if (textField != nullptr) slot.text[0] = table[textField].AsText();
+  }
+  return slot.present;
+}
+
+template <std::size_t N, class Extra>
+void TreeWriter::Write(Held<N>& slot, db::Recordset& table, const char* key,
+                       const std::array<const char*, N>& names, Extra&& extra) {
+  if (!slot.held) return;
+  slot.held = false;
+  if (!slot.present || (!slot.isNew && slot.changed == 0)) return;
+  if (slot.isNew) {
+    table.AddNew();
+    table.SetField(key, slot.number);
+  } else {
+    table.SetBookmark(slot.bookmark);
+    table.Edit();
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    if (slot.isNew || (slot.changed & (1u << i)) != 0) table.SetField(names[i], slot.text[i]);
+  }
+  extra(table, slot.isNew);
+  table.Update();
+}
+
 // --- individuals ---------------------------------------------------------------------------
 
 void TreeWriter::NewIndi(long rin) {
@@ -82,27 +121,11 @@ void TreeWriter::NewIndi(long rin) {
   indi_.text[static_cast<std::size_t>(IndiField::Sex)] = "U";
 }
 
-TreeWriter::Held<kIndiFields>* TreeWriter::HeldIndi(long rin) {
-  if (!indi_.held || indi_.number != rin) {
-    FlushIndi();
-    indi_.Reset(rin);
-    db::Recordset& t = *tree_.IndiTbl;
-    t.Index("RIN");
-    t.Seek("=", {rin});
-    if (!t.NoMatch()) {
-      indi_.present = true;
-      indi_.bookmark = t.GetBookmark();
-    }
-  }
-  return indi_.present ? &indi_ : nullptr;
-}
-
 bool TreeWriter::SetIndi(long rin, IndiField field, std::string_view value) {
-  auto* record = HeldIndi(rin);
-  if (record == nullptr) return false;
+  if (!Select(indi_, rin, *tree_.IndiTbl, "RIN", &TreeWriter::FlushIndi)) return false;
   auto i = static_cast<std::size_t>(field);
-  Assign(record->text[i], value, indiSizes_[i]);
-  record->changed |= 1u << i;
+  Assign(indi_.text[i], value, indiSizes_[i]);
+  indi_.changed |= 1u << i;
   return true;
 }
 
@@ -115,25 +138,12 @@ bool TreeWriter::SetSurname(long rin, std::string_view value) {
 }
 
 void TreeWriter::FlushIndi() {
-  if (!indi_.held) return;
-  indi_.held = false;
-  if (!indi_.present) return;
-  db::Recordset& t = *tree_.IndiTbl;
-  if (indi_.isNew) {
-    t.AddNew();
-    t.SetField("RIN", indi_.number);
-    for (std::size_t i = 0; i < kIndiFields; ++i) t.SetField(kIndiNames[i], indi_.text[i]);
-    t.SetField("AdopDate", "");
-    t.SetField("AdopPlac", "");
-    t.Update();
-  } else if (indi_.changed != 0) {
-    t.SetBookmark(indi_.bookmark);
-    t.Edit();
-    for (std::size_t i = 0; i < kIndiFields; ++i) {
-      if (indi_.changed & (1u << i)) t.SetField(kIndiNames[i], indi_.text[i]);
+  Write(indi_, *tree_.IndiTbl, "RIN", kIndiNames, [](db::Recordset& t, bool isNew) {
+    if (isNew) {
+      t.SetField("AdopDate", "");
+      t.SetField("AdopPlac", "");
     }
-    t.Update();
-  }
+  });
 }
 
 // --- families ------------------------------------------------------------------------------
@@ -153,90 +163,34 @@ void TreeWriter::NewFam(long mrin, long marrNo) {
   fam_.text[static_cast<std::size_t>(FamField::Div)] = "N";
 }
 
-TreeWriter::Fam* TreeWriter::HeldFam(long mrin) {
-  if (!fam_.held || fam_.number != mrin) {
-    FlushFam();
-    fam_.Reset(mrin);
-    db::Recordset& t = *tree_.FamTbl;
-    t.Index("MRIN");
-    t.Seek("=", {mrin});
-    if (!t.NoMatch()) {
-      fam_.present = true;
-      fam_.bookmark = t.GetBookmark();
-    }
-  }
-  return fam_.present ? &fam_ : nullptr;
-}
-
 bool TreeWriter::SetFam(long mrin, FamField field, std::string_view value) {
-  Fam* record = HeldFam(mrin);
-  if (record == nullptr) return false;
+  if (!Select(fam_, mrin, *tree_.FamTbl, "MRIN", &TreeWriter::FlushFam)) return false;
   auto i = static_cast<std::size_t>(field);
-  Assign(record->text[i], value, famSizes_[i]);
-  record->changed |= 1u << i;
+  Assign(fam_.text[i], value, famSizes_[i]);
+  fam_.changed |= 1u << i;
   return true;
 }
 
-bool TreeWriter::SetHusb(long mrin, long rin) {
-  Fam* record = HeldFam(mrin);
-  if (record == nullptr) return false;
-  record->husb = rin;
-  record->changed |= kHusbBit;
-  return true;
-}
-
-bool TreeWriter::SetWife(long mrin, long rin) {
-  Fam* record = HeldFam(mrin);
-  if (record == nullptr) return false;
-  record->wife = rin;
-  record->changed |= kWifeBit;
+bool TreeWriter::SetSpouse(long mrin, bool husband, long rin) {
+  if (!Select(fam_, mrin, *tree_.FamTbl, "MRIN", &TreeWriter::FlushFam)) return false;
+  (husband ? fam_.husb : fam_.wife) = rin;
+  fam_.changed |= husband ? kHusbBit : kWifeBit;
   return true;
 }
 
 void TreeWriter::FlushFam() {
-  if (!fam_.held) return;
-  fam_.held = false;
-  if (!fam_.present) return;
-  db::Recordset& t = *tree_.FamTbl;
-  if (fam_.isNew) {
-    t.AddNew();
-    t.SetField("MRIN", fam_.number);
-    t.SetField("Husb", fam_.husb);
-    t.SetField("Wife", fam_.wife);
-    t.SetField("MarrNo", fam_.marrNo);
-    for (std::size_t i = 0; i < kFamFields; ++i) t.SetField(kFamNames[i], fam_.text[i]);
-    t.Update();
-  } else if (fam_.changed != 0) {
-    t.SetBookmark(fam_.bookmark);
-    t.Edit();
-    if (fam_.changed & kHusbBit) t.SetField("Husb", fam_.husb);
-    if (fam_.changed & kWifeBit) t.SetField("Wife", fam_.wife);
-    for (std::size_t i = 0; i < kFamFields; ++i) {
-      if (fam_.changed & (1u << i)) t.SetField(kFamNames[i], fam_.text[i]);
-    }
-    t.Update();
-  }
+  Write(fam_, *tree_.FamTbl, "MRIN", kFamNames, [this](db::Recordset& t, bool isNew) {
+    if (isNew || (fam_.changed & kHusbBit) != 0) t.SetField("Husb", fam_.husb);
+    if (isNew || (fam_.changed & kWifeBit) != 0) t.SetField("Wife", fam_.wife);
+    if (isNew) t.SetField("MarrNo", fam_.marrNo);
+  });
 }
 
 // --- notes ---------------------------------------------------------------------------------
 
-TreeWriter::Held<1>* TreeWriter::HeldNote(long rin) {
-  if (!note_.held || note_.number != rin) {
-    FlushNote();
-    note_.Reset(rin);
-    db::Recordset& t = *tree_.NotesTbl;
-    t.Index("Notes");
-    t.Seek("=", {rin});
-    if (!t.NoMatch()) {
-      note_.present = true;
-      note_.bookmark = t.GetBookmark();
-      note_.text[0] = t["Notes"].AsText();
-    }
-  }
-  return note_.present ? &note_ : nullptr;
+bool TreeWriter::HasNote(long rin) {
+  return Select(note_, rin, *tree_.NotesTbl, "Notes", &TreeWriter::FlushNote, "Notes");
 }
-
-bool TreeWriter::HasNote(long rin) { return HeldNote(rin) != nullptr; }
 
 void TreeWriter::AddNoteRecord(long rin) {
   FlushNote();
@@ -246,32 +200,17 @@ void TreeWriter::AddNoteRecord(long rin) {
 }
 
 bool TreeWriter::AppendToNote(long rin, std::string_view a, std::string_view b) {
-  auto* note = HeldNote(rin);
-  if (note == nullptr) return false;
-  std::string& text = note->text[0];
+  if (!HasNote(rin)) return false;
+  std::string& text = note_.text[0];
   if (text.size() + a.size() + b.size() > kMaxNoteLength) return false;
   text.append(a);
   text.append(b);
-  note->changed = 1;
+  note_.changed = 1;
   return true;
 }
 
 void TreeWriter::FlushNote() {
-  if (!note_.held) return;
-  note_.held = false;
-  if (!note_.present) return;
-  db::Recordset& t = *tree_.NotesTbl;
-  if (note_.isNew) {
-    t.AddNew();
-    t.SetField("RIN", note_.number);
-    t.SetField("Notes", note_.text[0]);
-    t.Update();
-  } else if (note_.changed != 0) {
-    t.SetBookmark(note_.bookmark);
-    t.Edit();
-    t.SetField("Notes", note_.text[0]);
-    t.Update();
-  }
+  Write(note_, *tree_.NotesTbl, "RIN", kNoteNames, [](db::Recordset&, bool) {});
 }
 
 // --- links ---------------------------------------------------------------------------------

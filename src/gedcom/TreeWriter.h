@@ -56,8 +56,8 @@ class TreeWriter {
   // Sets the surname, converted to capitals.
   bool SetSurname(long rin, std::string_view value);
   bool SetFam(long mrin, FamField field, std::string_view value);
-  bool SetHusb(long mrin, long rin);
-  bool SetWife(long mrin, long rin);
+  // Sets Husb (or Wife) to a RIN.
+  bool SetSpouse(long mrin, bool husband, long rin);
 
   // Notes: each individual has at most one NotesTbl record.
   bool HasNote(long rin);
@@ -99,9 +99,17 @@ class TreeWriter {
     long marrNo = 0;
   };
 
-  Held<kIndiFields>* HeldIndi(long rin);
-  Fam* HeldFam(long mrin);
-  Held<1>* HeldNote(long rin);
+  // Makes record `number` of the table the held one of `slot`, writing the one held before
+  // (`flush`) and reading the new one's place (and its first text field, when `textField` is
+  // given) from the tree. True when the tree has the record.
+  template <std::size_t N>
+  bool Select(Held<N>& slot, long number, db::Recordset& table, const char* index,
+              void (TreeWriter::*flush)(), const char* textField = nullptr);
+  // Writes the held record: adds it (`key` = its number) or saves its changed text fields;
+  // `extra(table, isNew)` sets the other fields.
+  template <std::size_t N, class Extra>
+  void Write(Held<N>& slot, db::Recordset& table, const char* key,
+             const std::array<const char*, N>& names, Extra&& extra);
   void FlushIndi();
   void FlushFam();
   void FlushNote();

@@ -1,0 +1,123 @@
+// The file reader: terminator modes, the byte-order mark, reading across buffer refills, and
+// every kind of file it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gedcom/GedReader.h"
+#include "gedcom/GedcomError.h"
+#include "support/TreeFixture.h"
+
+namespace kw::gedcom {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines ReadAll(GedReader& reader) {
+  Lines lines;
+  while (!reader.AtEnd()) lines.emplace_back(reader.NextLine());
+  return lines;
+}
+
+TEST(GedReaderTest, TerminatorModesAndLines) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    GedReader::Mode mode;
+    Lines lines;
+  } cases[] = {
+      {"LF", "0 HEAD\n1 CHAR UTF-8\n0 TRLR\n", GedReader::Mode::LF, {"0 HEAD", "1 CHAR UTF-8", "0 TRLR"}},
+      {"LF without a final LF", "0 HEAD\n0 TRLR", GedReader::Mode::LF, {"0 HEAD", "0 TRLR"}},
+      {"CR LF", "0 HEAD\r\n1 X\r\n0 TRLR\r\n", GedReader::Mode::CR, {"0 HEAD", "1 X", "0 TRLR"}},
+      {"CR alone", "0 HEAD\r1 X\r0 TRLR\r", GedReader::Mode::CR, {"0 HEAD", "1 X", "0 TRLR"}},
+      {"a lone LF in a CR LF file", "0 HEAD\r\n1 A\n0 @I1@ INDI\r\n", GedReader::Mode::CR,
+       {"0 HEAD", "1 A", "0 @I1@ INDI"}},
+      {"CR LF and a lone CR in an LF file", "0 HEAD\n1 A\r\n1 B\r1 C\n", GedReader::Mode::LF,
+       {"0 HEAD", "1 A", "1 B", "1 C"}},
+      {"empty lines stay", "0 HEAD\n\n \n0 TRLR\n\n", GedReader::Mode::LF, {"0 HEAD", "", " ", "0 TRLR", ""}},
+      {"CR CR LF", "0 A\r\r\n0 B", GedReader::Mode::CR, {"0 A", "", "0 B"}},
+      {"byte-order mark", "\xEF\xBB\xBF" "0 HEAD\n0 TRLR\n", GedReader::Mode::LF, {"0 HEAD", "0 TRLR"}},
+      {"a mark only at the start", "0 HEAD\n\xEF\xBB\xBF" "0 X\n", GedReader::Mode::LF, {"0 HEAD", "\xEF\xBB\xBF" "0 X"}},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    auto path = dir / "t.ged";
+    test::WriteFile(path, c.bytes);
+    for (std::size_t chunk : {std::size_t{4}, std::size_t{5}, std::size_t{1} << 20}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      GedReader reader(path, chunk);
+      EXPECT_EQ(reader.GetMode(), c.mode);
+      EXPECT_EQ(reader.TerminatorLength(), c.mode == GedReader::Mode::CR ? 2 : 1);
+      EXPECT_EQ(ReadAll(reader), c.lines);
+      EXPECT_EQ(reader.LineNumber(), static_cast<long>(c.lines.size()));
+    }
+  }
+}
+
+TEST(GedReaderTest, LongLinesAcrossManyRefills) {
+  test::TempDir dir;
+  std::string longValue(100000, 'x');
+  test::WriteFile(dir / "t.ged", "0 HEAD\r\n1 NOTE " + longValue + "\r\n0 TRLR");
+  GedReader reader(dir / "t.ged", 4096);
+  EXPECT_EQ(ReadAll(reader), (Lines{"0 HEAD", "1 NOTE " + longValue, "0 TRLR"}));
+}
+
+std::string Refusal(const std::filesystem::path& path, std::size_t chunk = 1 << 20) {
+  try {
+    GedReader reader(path, chunk);
+    ReadAll(reader);
+  } catch (const GedcomError& e) {
+    return e.what();
+  }
+  return "<read without error>";
+}
+
+TEST(GedReaderTest, RefusesWhatIsNotAGedcomFile) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"empty", "", "the file is empty"},
+      {"only a byte-order mark", "\xEF\xBB\xBF", "the file is empty"},
+      {"no line break", "0 HEAD 1 CHAR ANSEL 0 TRLR", "holds no line break"},
+      {"UTF-16 little-endian", std::string("\xFF\xFE" "0\0 \0H\0E\0A\0D\0\r\0\n\0", 16), "UTF-16"},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0" "0\0 \0H\0E\0A\0D\0\n", 14), "UTF-16"},
+      {"UTF-16 without a mark", std::string("0\0 \0H\0E\0A\0D\0\n\0", 14), "NUL byte (at byte 1)"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary data"},
+      {"NUL further on", "0 HEAD\n0 TRLR\n" + std::string(1, '\0'), "NUL byte (at byte 14)"},
+      {"a line of several megabytes", "0 HEAD\n1 NOTE " + std::string(3 << 20, 'x') + "\n",
+       "line 2 is longer than 1,048,576 bytes"},
+      {"a first line of several megabytes", std::string(3 << 20, 'x') + "\n",
+       "line 1 is longer than 1,048,576 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFile(dir / "bad.ged", c.bytes);
+    EXPECT_NE(Refusal(dir / "bad.ged").find(c.says), std::string::npos) << Refusal(dir / "bad.ged");
+  }
+  EXPECT_NE(Refusal(dir / "missing.ged").find("does not exist"), std::string::npos);
+  EXPECT_NE(Refusal(dir.Path()).find("is a folder"), std::string::npos);
+  EXPECT_NE(Refusal("/dev/null").find("not a regular file"), std::string::npos);
+}
+
+TEST(GedReaderTest, FileShortenedWhileReadIsRefused) {
+  test::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "1 NOTE line " + std::to_string(i) + "\n";
+  test::WriteFile(dir / "t.ged", "0 HEAD\n" + text);
+  GedReader reader(dir / "t.ged", 1024);
+  reader.NextLine();
+  std::filesystem::resize_file(dir / "t.ged", 5000);
+  try {
+    ReadAll(reader);
+    FAIL() << "no error";
+  } catch (const GedcomError& e) {
+    EXPECT_NE(std::string(e.what()).find("got shorter while it was read"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace kw::gedcom

@@ -1,0 +1,268 @@
+// The import as the user meets it: the file dialog, the window, Start and Cancel, the
+// statistics window and the menu afterwards, and every kind of bad input, which must leave the
+// tree exactly as it was.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ImportFixture.h"
+#include "app/Menu.h"
+#include "common/Text.h"
+#include "db/DbStats.h"
+
+namespace kw::gedcom {
+namespace {
+
+const char* kFamily =
+    "0 HEAD\n"
+    "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 NOTE first\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Bob /Lee/\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Cy /Lee/\n1 NOTE child\n"
+    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n"
+    "0 TRLR\n";
+
+// A second file that also touches what is already in the tree: its family record comes first,
+// so its NOTE goes to the individual read last before it, Cy of the first file.
+const char* kMore =
+    "0 HEAD\n"
+    "0 @F7@ FAM\n1 NOTE more about Cy\n1 CHIL @I1@\n"
+    "0 @I1@ INDI\n1 NAME Dee /Ray/\n1 FAMS @F7@\n1 NOTE dee\n"
+    "0 @I2@ INDI\n1 NAME Eve /Ray/\n"
+    "0 @F8@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"
+    "0 TRLR\n";
+
+TEST_F(ImportTest, FileDialogWindowAndStatistics) {
+  auto path = f.dir / "family.ged";
+  test::WriteFile(path, kFamily);
+  f.host.ChooseFile(path.string());
+  f.host.OnModal("ImportStatus", [&](ui::Form& form) {
+    auto& w = static_cast<ImportStatus&>(form);
+    EXPECT_EQ(w.Caption(), "Import GEDCOM");
+    EXPECT_EQ(w.FileInfo.Caption(), "Import " + common::ShortPath(path.string()));
+    EXPECT_EQ(w.OkButton.Caption(), "Start");
+    EXPECT_FALSE(w.ProgressBar1.Visible());
+    f.host.AtDoEvents(2, [&] {
+      EXPECT_EQ(w.FileInfo.Caption(), "Importing " + common::ShortPath(path.string()));
+      EXPECT_TRUE(w.ProgressBar1.Visible());
+      EXPECT_FALSE(w.OkButton.Enabled());
+      EXPECT_EQ(w.ProgressBar1.Max(), static_cast<long>(std::string(kFamily).size()));
+    });
+    w.OkButton.Press();
+    EXPECT_FALSE(w.IsLoaded());
+  });
+  f.host.OnModal("DbStats", [&](ui::Form& form) {
+    auto& s = static_cast<db::DbStats&>(form);
+    EXPECT_EQ(s.DbName.Text(), f.app.DbPath);
+    EXPECT_EQ(s.IndiCnt.Text(), "3");
+    EXPECT_EQ(s.FamCnt.Text(), "1");
+    s.Command1.Press();
+  });
+  long events = f.host.doEventsCount;
+  f.app.Menu().ImportGEDCOM_Click();
+
+  ASSERT_EQ(f.host.fileRequests.size(), 2u);  // File > New, then File > Import
+  const ui::FileRequest& r = f.host.fileRequests[1];
+  EXPECT_EQ(r.title, "Open GEDCOM");
+  EXPECT_EQ(r.filterDescription, "GEDCOM Files");
+  EXPECT_EQ(r.pattern, "*.ged");
+  EXPECT_EQ(r.presetName, "*.ged");
+  EXPECT_TRUE(f.host.messages.empty());
+  EXPECT_EQ(f.host.pointers.back(), ui::Pointer::Default);
+  EXPECT_EQ(f.host.doEventsCount - events, 16);  // once per line
+
+  app::Menu& m = f.app.Menu();
+  struct Item {
+    ui::MenuItem& item;
+    bool enabled;
+  } items[] = {{m.CreateDb, false},      {m.OpenDb, false},        {m.CloseDb, true},
+               {m.ImportGEDCOM, true},   {m.GenHTML, true},        {m.ViewStatistics, true},
+               {m.ViewDatabase, true},   {m.ReportOptions, true}};
+  for (const Item& i : items) EXPECT_EQ(i.item.Enabled(), i.enabled) << i.item.Name();
+}
+
+TEST_F(ImportTest, CancelInTheFileDialogDoesNothing) {
+  f.host.ChooseFile(std::nullopt);
+  TreeRows before = Rows();
+  f.app.Menu().ImportGEDCOM_Click();
+  EXPECT_TRUE(f.host.modalShown.size() == 1);  // only CreateStatus, from File > New
+  EXPECT_EQ(Rows(), before);
+}
+
+TEST_F(ImportTest, CancelBeforeStartLeavesTheTreeAlone) {
+  Import(kFamily);
+  TreeRows before = Rows();
+  auto path = f.dir / "more.ged";
+  test::WriteFile(path, kMore);
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+    f.app.Cancel = false;
+    f.host.ChooseFile(path.string());
+    f.host.OnModal("ImportStatus", [&](ui::Form& form) {
+      auto& w = static_cast<ImportStatus&>(form);
+      closeBox ? w.CloseBox() : w.CancelButton.Press();
+    });
+    std::size_t shown = f.host.modalShown.size();
+    Window().ImportCommand();
+    EXPECT_EQ(f.host.modalShown.size(), shown + 1);  // no statistics window
+    EXPECT_TRUE(f.app.Cancel);
+    EXPECT_EQ(Rows(), before);
+  }
+  EXPECT_TRUE(f.host.messages.empty());
+}
+
+TEST_F(ImportTest, CancelDuringTheImport) {
+  Import(kFamily);
+  TreeRows before = Rows();
+  auto path = f.dir / "more.ged";
+  test::WriteFile(path, kMore);
+
+  for (long atLine : {1L, 6L, 14L}) {
+    SCOPED_TRACE(atLine);
+    // Answered Yes: every table is exactly as before, the note added to Cy included.
+    f.host.ChooseFile(path.string());
+    f.host.OnModal("ImportStatus", [&](ui::Form& form) {
+      auto& w = static_cast<ImportStatus&>(form);
+      f.host.AtDoEvents(atLine, [&] { w.CancelButton.Press(); });
+      f.host.AnswerNext(ui::Answer::Yes);
+      w.OkButton.Press();
+      EXPECT_FALSE(w.IsLoaded());
+    });
+    std::size_t shown = f.host.modalShown.size();
+    Window().ImportCommand();
+    EXPECT_EQ(f.host.modalShown.size(), shown + 1);  // no statistics window
+    ASSERT_EQ(f.host.messages.size(), 1u);
+    EXPECT_EQ(f.host.messages[0].text, "Import Cancelled - Confirm?");
+    EXPECT_EQ(f.host.messages[0].style, ui::mb::YesNo | ui::mb::Exclamation);
+    EXPECT_EQ(f.host.messages[0].title, "Import GEDCOM");
+    EXPECT_EQ(Rows(), before);
+    f.host.messages.clear();
+  }
+
+  // Answered No: the import goes on as if nothing had happened.
+  ImportDriver plain;
+  plain.Import(kFamily);
+  plain.Import(kMore);
+  f.host.ChooseFile(path.string());
+  f.host.OnModal("ImportStatus", [&](ui::Form& form) {
+    auto& w = static_cast<ImportStatus&>(form);
+    f.host.AtDoEvents(6, [&] { w.CancelButton.Press(); });
+    f.host.AnswerNext(ui::Answer::No);
+    w.OkButton.Press();
+  });
+  f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
+  Window().ImportCommand();
+  EXPECT_EQ(f.host.messages.size(), 1u);
+  EXPECT_FALSE(f.app.Cancel);
+  EXPECT_EQ(Rows(false), plain.Rows(false));
+  EXPECT_EQ(Note(3), "child \r\n\r\nmore about Cy ");
+}
+
+TEST_F(ImportTest, BadInputIsRefusedAndTheTreeKept) {
+  Import(kFamily);
+  const TreeRows before = Rows();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* starts;  // the message's first line
+    const char* says;    // and what it says about the file
+  } cases[] = {
+      {"empty", "", "Error in ReadGED\r\n", "the file is empty"},
+      {"no line break", "0 HEAD 0 TRLR", "Error in ReadGED\r\n", "no line break"},
+      {"text", "\nDear all,\n0 here is the tree\n", "Error in ReadGED\r\n",
+       "line 2 does not start with the level 0 of a record: this is not a GEDCOM file"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Error in ReadGED\r\n", "binary data"},
+      {"UTF-16", std::string("\xFF\xFE" "0\0 \0H\0E\0A\0D\0\n\0", 14), "Error in ReadGED\r\n", "UTF-16"},
+      {"a line of megabytes", std::string(kMore) + "1 NOTE " + std::string(5 << 20, 'x') + "\n",
+       "Error in ReadGED\r\n", "line 15 is longer than"},
+      {"NUL after some records", std::string(kMore) + std::string(1, '\0'), "Error in ReadGED\r\n",
+       "NUL byte"},
+      {"individual number beyond 32 bits", std::string(kMore) + "0 @I4294967296@ INDI\n",
+       "Error in AddIndi line 15: ", "@I4294967296@ is larger than 2147483647"},
+      {"family number beyond 32 bits", std::string(kMore) + "0 @F4294967296@ FAM\n",
+       "Error in Process Line\r\nline 15: ", "\r\n0 @F4294967296@ FAM"},
+      {"child number beyond 32 bits", std::string(kMore) + "0 @F1@ FAM\n1 CHIL @I99999999999@\n",
+       "Error in Add Child\n\rline 16: ", "larger than"},
+      {"spouse number beyond 32 bits", std::string(kMore) + "0 @F1@ FAM\n1 WIFE @I99999999999@\n",
+       "Error in UpdateWife\r\nline 16: ", "larger than"},
+      {"FAMS number beyond 32 bits", std::string(kMore) + "0 @I5@ INDI\n1 FAMS @F99999999999@\n",
+       "Error in AddFam \r\nline 16: ", "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = f.dir / "bad.ged";
+    test::WriteFile(path, c.bytes);
+    std::string message = ImportFailing(path);
+    EXPECT_EQ(message.rfind(c.starts, 0), 0u) << message.substr(0, 300);
+    EXPECT_NE(message.find(c.says), std::string::npos) << message.substr(0, 300);
+    EXPECT_EQ(Rows(), before);
+  }
+  const test::RecordedMessage& last = f.host.messages.back();
+  EXPECT_EQ(last.Buttons(), ui::mb::OKOnly);
+  EXPECT_EQ(last.title, "Kinweaver");
+  const test::RecordedMessage& readGed = f.host.messages.front();
+  EXPECT_EQ(readGed.Icon(), ui::mb::Critical);
+  EXPECT_EQ(readGed.title, "Load GEDCOM");
+}
+
+TEST_F(ImportTest, FilesThatCannotBeReadAreRefusedAndTheTreeKept) {
+  Import(kFamily);
+  const TreeRows before = Rows();
+
+  // A folder.
+  std::string message = ImportFailing(f.dir.Path());
+  EXPECT_NE(message.find("is a folder"), std::string::npos) << message;
+  EXPECT_EQ(Rows(), before);
+
+  // A file that vanishes between the dialog and Start.
+  auto path = f.dir / "gone.ged";
+  test::WriteFile(path, kMore);
+  f.host.ChooseFile(path.string());
+  f.host.OnModal("ImportStatus", [&](ui::Form& w) {
+    std::filesystem::remove(path);
+    static_cast<ImportStatus&>(w).OkButton.Press();
+  });
+  EXPECT_THROW(Window().ImportCommand(), ui::ProgramEnded);
+  EXPECT_NE(f.host.messages.back().text.find("does not exist"), std::string::npos);
+  EXPECT_EQ(Rows(), before);
+
+  // A file without read permission (the superuser reads every file).
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root: a file without read permission is still readable";
+  test::WriteFile(path, kMore);
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  message = ImportFailing(path);
+  EXPECT_NE(message.find("cannot be opened: Permission denied"), std::string::npos) << message;
+  EXPECT_EQ(Rows(), before);
+}
+
+TEST_F(ImportTest, AKilledImportLeavesTheTreeAsItWas) {
+  Import(kFamily);
+  const TreeRows before = Rows();
+  auto path = f.dir / "more.ged";
+  test::WriteFile(path, kMore);
+  f.app.Menu().CloseDb_Click();
+
+  pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {  // opens the tree, imports and is killed before the last line
+    f.OpenTree(f.treePath);
+    f.host.ChooseFile(path.string());
+    f.host.OnModal("ImportStatus", [&](ui::Form& w) {
+      f.host.AtDoEvents(14, [] { ::raise(SIGKILL); });
+      static_cast<ImportStatus&>(w).OkButton.Press();
+    });
+    Window().ImportCommand();
+    ::_exit(3);  // not killed
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+  f.OpenTree(f.treePath);
+  ASSERT_TRUE(f.app.Tree);
+  EXPECT_EQ(Rows(), before);
+}
+
+}  // namespace
+}  // namespace kw::gedcom

@@ -1,0 +1,246 @@
+// What the import makes of the lines of individual and family records: every handled tag, the
+// event context, notes, families met first through FAMS, links, numbering, and files that differ
+// only in their line terminators.
+#include <gtest/gtest.h>
+
+#include "ImportFixture.h"
+#include "db/Database.h"
+#include "db/Recordset.h"
+
+namespace kw::gedcom {
+namespace {
+
+std::string Ged(const std::string& body) { return "0 HEAD\n1 CHAR UTF-8\n" + body + "0 TRLR\n"; }
+
+TEST_F(ImportTest, FieldsOfAnIndividual) {
+  const std::string occu100(100, 'o');
+  struct Case {
+    const char* name;
+    std::string lines;  // under "0 @I1@ INDI"
+    const char* field;
+    std::string value;
+  } cases[] = {
+      {"NAME given names keep the space", "1 NAME John Henry /Smith/ Jr.\n", "GivenNames", "John Henry "},
+      {"NAME surname in capitals", "1 NAME John Henry /Smith/ Jr.\n", "Surname", "SMITH"},
+      {"NAME surname only", "1 NAME /Smith/\n", "GivenNames", ""},
+      {"NAME surname trimmed", "1 NAME  Ann  /de la Mare / x \n", "Surname", "DE LA MARE"},
+      {"NAME given names of a trimmed value", "1 NAME  Ann  /de la Mare / x \n", "GivenNames", "Ann  "},
+      {"NAME a second one replaces", "1 NAME John /Smith/\n1 NAME Jack /Jones/\n", "GivenNames", "Jack "},
+      {"NAME a second one replaces the surname", "1 NAME John /Smith/\n1 NAME Jack /Jones/\n", "Surname", "JONES"},
+      {"NAME without slashes", "1 NAME Hotspur\n", "GivenNames", "Hotspur"},
+      {"NAME without slashes has no surname", "1 NAME Hotspur\n", "Surname", ""},
+      {"NAME with three slashes", "1 NAME Gerald R/Jr/Ford/\n", "Surname", "JR"},
+      {"NAME with one slash", "1 NAME Ann /Lee\n", "Surname", "LEE"},
+      {"NAME only ASCII letters change case", "1 NAME /\xC3\xA9milie/\n", "Surname", "\xC3\xA9MILIE"},
+      {"TITL cut to 15 characters", "1 TITL Lord of the Manor of Hull\n", "Titl", "Lord of the Man"},
+      {"TITL cut then trimmed", "1 TITL  Duke of Somersetshire\n", "Titl", "Duke of Somers"},
+      {"TITL short", "1 TITL Sir\n", "Titl", "Sir"},
+      {"REFN cut to 15 characters", "1 REFN 12345678901234567890\n", "Refn", "123456789012345"},
+      {"SEX", "1 SEX M\n", "Sex", "M"},
+      {"SEX one character", "1 SEX F extra\n", "Sex", "F"},
+      {"SEX nothing after the tag", "1 SEX\n", "Sex", ""},
+      {"SEX a blank at column 7", "1 SEX  M\n", "Sex", ""},
+      {"SEX not given", "1 NAME A /B/\n", "Sex", "U"},
+      {"OCCU trimmed", "1 OCCU  Farmer  \n", "Occu", "Farmer"},
+      {"OCCU cut to its field", "1 OCCU " + occu100 + "\n", "Occu", occu100.substr(0, 91)},
+      {"OCCU a later one replaces", "1 OCCU Miller\n1 OCCU Baker\n", "Occu", "Baker"},
+      {"BIRT DATE as written", "1 BIRT\n2 DATE  ABT 1850 \n", "BirtDate", " ABT 1850 "},
+      {"BIRT PLAC", "1 BIRT\n2 PLAC Leeds, Yorkshire\n", "BirtPlac", "Leeds, Yorkshire"},
+      {"BAPM DATE", "1 BAPM\n2 DATE 3 MAR 1801\n", "BapmDate", "3 MAR 1801"},
+      {"BAPM PLAC", "1 BAPM\n2 PLAC York\n", "BapmPlac", "York"},
+      {"DEAT DATE", "1 DEAT\n2 DATE 12 JAN 1900\n", "DeatDate", "12 JAN 1900"},
+      {"DEAT PLAC", "1 DEAT\n2 PLAC Hull\n", "DeatPlac", "Hull"},
+      {"DEAT AGE whole value", "1 DEAT\n2 AGE 74y 3m\n", "DeatAge", "74y 3m"},
+      {"BURI DATE", "1 BURI\n2 DATE 15 JAN 1900\n", "BuriDate", "15 JAN 1900"},
+      {"BURI PLAC", "1 BURI\n2 PLAC Hull\n", "BuriPlac", "Hull"},
+      {"AGE under another event", "1 BIRT\n2 AGE 0\n", "DeatAge", ""},
+      {"CHR DATE is not stored", "1 CHR\n2 DATE 1 MAR 1800\n2 PLAC York\n", "BapmDate", ""},
+      {"CHR ends the earlier event", "1 BIRT\n1 CHR\n2 DATE 1 MAR 1800\n", "BirtDate", ""},
+      {"ADOP DATE is not stored", "1 ADOP\n2 DATE 1805\n", "AdopDate", ""},
+      {"ADOP PLAC is not stored", "1 ADOP\n2 PLAC Leeds\n", "AdopPlac", ""},
+      {"context across OCCU", "1 DEAT\n1 OCCU Miller\n2 DATE 1850\n", "DeatDate", "1850"},
+      {"context across NAME", "1 BIRT\n2 DATE 1801\n1 NAME A /B/\n2 PLAC Ely\n", "BirtPlac", "Ely"},
+      {"level 3 is skipped", "1 BIRT\n2 SOUR @S1@\n3 DATE 1900\n", "BirtDate", ""},
+      {"other level-2 tags are skipped", "1 BIRT\n2 _DATE 1900\n", "BirtDate", ""},
+      {"tags are case-sensitive", "1 name A /B/\n1 birt\n2 date 1900\n", "GivenNames", ""},
+      {"tags compare four characters", "1 BIRTH\n2 DATE 1900\n", "BirtDate", "1900"},
+      {"SeqNo is left empty", "1 NAME A /B/\n", "SeqNo", "<null>"},
+  };
+  long rin = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Import(Ged("0 @I1@ INDI\n" + c.lines));
+    ++rin;
+    db::Value v = Indi(rin, c.field);
+    EXPECT_EQ(v.IsNull() ? "<null>" : v.AsText(), c.value);
+  }
+}
+
+TEST_F(ImportTest, FieldsOfAFamily) {
+  struct Case {
+    const char* name;
+    std::string lines;  // under "0 @F1@ FAM"
+    const char* field;
+    std::string value;
+  } cases[] = {
+      {"MARR DATE", "1 MARR\n2 DATE 4 JUN 1880\n", "MarrDate", "4 JUN 1880"},
+      {"MARR PLAC", "1 MARR\n2 PLAC Hull\n", "MarrPlac", "Hull"},
+      {"no DIV", "1 MARR\n", "Div", "N"},
+      {"DIV", "1 DIV Y\n", "Div", "Y"},
+      {"DIV nothing after the tag", "1 DIV\n", "Div", ""},
+      {"DIV one character, not trimmed", "1 DIV  Y\n", "Div", " "},
+      {"DATE under DIV after MARR", "1 MARR\n2 DATE 1880\n1 DIV Y\n2 DATE 1890\n", "MarrDate", "1890"},
+      {"MarrNo of a family without FAMS", "1 MARR\n", "MarrNo", "0"},
+      {"no spouses", "1 MARR\n", "Husb", "0"},
+  };
+  long mrin = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Import(Ged("0 @F1@ FAM\n" + c.lines));
+    ++mrin;
+    EXPECT_EQ(Fam(mrin, c.field).AsText(), c.value);
+  }
+}
+
+TEST_F(ImportTest, NotesAreJoinedCappedAndGoToTheIndividualReadLast) {
+  Import(Ged("0 @I1@ INDI\n1 NOTE  a \n2 CONT b\n2 CONC not stored\n1 NOTE c\n"
+             "0 @I2@ INDI\n1 NAME No /Notes/\n"
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 NOTE from the family\n"
+             "0 @I3@ INDI\n1 NOTE @N1@\n2 CONT\n"
+             "0 @N1@ NOTE a note record\n1 CONT is skipped\n"));
+  EXPECT_EQ(Note(1), "a b \r\n\r\nc ");
+  EXPECT_EQ(Note(2), "from the family ");
+  EXPECT_EQ(Note(3), "@N1@  ");
+  EXPECT_EQ(Count("NotesTbl"), 3);
+
+  // Capped: a line that would pass 64436 characters is dropped, later shorter ones still fit.
+  const std::string line(1000, 'n');
+  std::string body = "0 @I1@ INDI\n1 NOTE " + line + "\n";
+  for (int i = 0; i < 70; ++i) body += "2 CONT " + line + "\n";
+  body += "2 CONT end\n1 NOTE last\n";
+  Import(Ged(body));
+  std::string note = Note(4);
+  EXPECT_EQ(note.size(), 64 * 1001 + 4u + 4u + 5u);  // 64 lines, "end ", CR LF CR LF, "last "
+  EXPECT_EQ(note.substr(note.size() - 15), "n end \r\n\r\nlast ");
+
+  // Exactly 64436 characters fit: the separator does, "c " does not, the " " of an empty NOTE
+  // does, the next separator does not.
+  Import(Ged("0 @I1@ INDI\n1 NOTE " + std::string(64430, 'x') + "\n1 NOTE c\n1 NOTE\n1 NOTE\n"));
+  EXPECT_EQ(Note(5), std::string(64430, 'x') + " \r\n\r\n ");
+}
+
+TEST_F(ImportTest, FamiliesMetFirstThroughFams) {
+  Import(Ged("0 @I1@ INDI\n1 FAMS @F1@\n1 FAMS @F2@\n"
+             "0 @I2@ INDI\n1 FAMS @F1@\n"
+             "0 @I3@ INDI\n1 FAMS @F3@\n1 FAMS @F1@\n1 FAMS @F4@\n"
+             "0 @F2@ FAM\n1 HUSB @I1@\n1 MARR\n2 DATE 1900\n"
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+             "0 @F9@ FAM\n"));
+  struct Row {
+    long mrin;
+    long marrNo;
+  } rows[] = {{1, 1}, {2, 2}, {3, 1}, {4, 3}, {5, 3}};
+  EXPECT_EQ(Count("FamTbl"), 5);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.mrin);
+    EXPECT_EQ(Fam(r.mrin, "MarrNo").AsLong(), r.marrNo);
+  }
+  EXPECT_EQ(Fam(2, "MarrDate").AsText(), "1900");
+  EXPECT_EQ(Fam(1, "Husb").AsLong(), 1);
+  EXPECT_EQ(Fam(1, "Wife").AsLong(), 2);
+  EXPECT_EQ(Fam(1, "MarrDate").AsText(), "");
+}
+
+TEST_F(ImportTest, SpousesAndChildren) {
+  Import(Ged("0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 @P3@ INDI\n"
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I9@\n"
+             "1 HUSB @I5@\n"
+             "0 @I5@ INDI\n1 HUSB @I1@\n1 CHIL @I1@\n1 DIV Y\n"
+             "0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I9@\n1 CHIL @P3@\n"));
+  EXPECT_EQ(Fam(1, "Husb").AsLong(), 0);  // the later HUSB named someone not read yet
+  EXPECT_EQ(Fam(1, "Wife").AsLong(), 2);
+  EXPECT_EQ(Fam(1, "Div").AsText(), "Y");  // a DIV in an individual record: the current family
+  // I9 is nobody: no row. The CHIL in I5's record links to the family read last.
+  EXPECT_EQ(Children(1), (std::vector<long>{3, 1}));
+  EXPECT_EQ(Fam(2, "Husb").AsLong(), 5);
+  EXPECT_EQ(Fam(2, "Wife").AsLong(), 0);
+  EXPECT_EQ(Children(2), (std::vector<long>{3}));  // P3 shares the number 3: the first counts
+  EXPECT_EQ(Count("ChildTbl"), 3);
+}
+
+TEST_F(ImportTest, NumbersFollowTheTreeAndASecondImportAddsACopy) {
+  {
+    auto tree = &f.app.Tables();
+    tree->IndiTbl->AddNew();
+    tree->IndiTbl->SetField("RIN", 120);
+    tree->IndiTbl->Update();
+    tree->FamTbl->AddNew();
+    tree->FamTbl->SetField("MRIN", 40);
+    tree->FamTbl->Update();
+  }
+  const std::string text = Ged("0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F1@\n0 @I2@ INDI\n1 FAMS @F1@\n"
+                               "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I2@\n");
+  Import(text);
+  Import(text);
+  EXPECT_EQ(Count("IndiTbl"), 5);
+  EXPECT_EQ(Count("FamTbl"), 3);
+  EXPECT_EQ(Indi(121, "Surname").AsText(), "B");
+  EXPECT_EQ(Indi(123, "Surname").AsText(), "B");
+  EXPECT_EQ(Fam(41, "Husb").AsLong(), 121);
+  EXPECT_EQ(Fam(42, "Husb").AsLong(), 123);
+  EXPECT_EQ(Fam(42, "Wife").AsLong(), 124);
+  EXPECT_EQ(Children(42), (std::vector<long>{124}));
+  EXPECT_EQ(Count("IndiXRef"), 0);
+  EXPECT_EQ(Count("FamXRef"), 0);
+}
+
+TEST_F(ImportTest, StaleWorkRowsAreEmptiedAtTheStart) {
+  auto& xref = *f.app.Tables().IndiXRef;
+  xref.AddNew();
+  xref.SetField("Indi", 1);
+  xref.SetField("RIN", 999);
+  xref.Update();
+  Import(Ged("0 @I1@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n"));
+  EXPECT_EQ(Fam(1, "Husb").AsLong(), 1);
+  EXPECT_EQ(Count("IndiXRef"), 0);
+}
+
+TEST_F(ImportTest, UnstoredLinesAreCountedByRecordKindAndTag) {
+  Import("\xEF\xBB\xBF" "0 HEAD\n1 SOUR X\n2 VERS 1\n"
+         "0 @I1@ INDI\n1 NAME A /B/\n2 GIVN A\n1 CHR\n2 DATE 1800\n1 BIRT\n2 DATE 1801\n"
+         "2 SOUR @S1@\n3 PAGE 4\n1 NOTE n\n2 CONC m\n1 HUSB @I1@\n"
+         "0 @F1@ FAM\n1 HUSB @I9@\n1 WIFE @I1@\n1 CHIL @I8@\n1 CHIL @I1@\n1 _UID 5\n"
+         "0 @S1@ SOUR\n1 TITL t\n0 TRLR");
+  UnstoredCounts expected = {
+      {{"HEAD", "HEAD"}, 1}, {{"HEAD", "SOUR"}, 1}, {{"HEAD", "VERS"}, 1},
+      {{"INDI", "GIVN"}, 1}, {{"INDI", "CHR"}, 1},  {{"INDI", "DATE"}, 1},
+      {{"INDI", "SOUR"}, 1}, {{"INDI", "PAGE"}, 1}, {{"INDI", "CONC"}, 1},
+      {{"INDI", "HUSB"}, 1}, {{"FAM", "HUSB"}, 1},  {{"FAM", "CHIL"}, 1},
+      {{"FAM", "_UID"}, 1},  {{"SOUR", "SOUR"}, 1}, {{"SOUR", "TITL"}, 1},
+      {{"TRLR", "TRLR"}, 1},
+  };
+  EXPECT_EQ(Window().Unstored, expected);
+  EXPECT_EQ(Window().LinesRead, 24);
+}
+
+TEST_F(ImportTest, LineTerminatorsGiveTheSameTree) {
+  const std::string lf = Ged("0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 1900\n1 NOTE a\n2 CONT b\n"
+                             "1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Bob /Lee/\n1 FAMS @F1@\n"
+                             "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 PLAC Hull\n");
+  std::string crlf;
+  std::string cr;
+  for (char c : lf) {
+    crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
+  Import(lf);
+  TreeRows expected = Rows(false);
+  for (const std::string& text : {crlf, cr, lf.substr(0, lf.size() - 1)}) {
+    ImportDriver other;
+    other.Import(text);
+    EXPECT_EQ(other.Rows(false), expected);
+  }
+}
+
+}  // namespace
+}  // namespace kw::gedcom
