@@ -1,0 +1,103 @@
+// Renders the windows of the desktop program, and the first page of a generated site, into PNG
+// files without a display: kinweaver-screenshots OUTDIR TREE [PAGE].
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QTextStream>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+
+#include "app/About.h"
+#include "app/App.h"
+#include "app/Browser.h"
+#include "app/Menu.h"
+#include "browse/BrowseList.h"
+#include "db/CreateStatus.h"
+#include "db/DbStats.h"
+#include "db/TreeCommands.h"
+#include "gedcom/ImportStatus.h"
+#include "options/DirList.h"
+#include "options/Options.h"
+#include "qt/QtHost.h"
+
+namespace {
+
+bool Save(QWidget* w, const QString& file) {
+  w->show();
+  QApplication::processEvents();
+  bool ok = w->grab().save(file);
+  w->hide();
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.toUtf8().constData());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: kinweaver-screenshots OUTDIR TREE [PAGE]\n");
+    return 2;
+  }
+  QString out = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(out);
+  kw::qt::QtHost host;
+  kw::app::App app(host, QCoreApplication::applicationDirPath().toStdString());
+  kw::app::Main(app);
+  app.DbPath = argv[2];
+  kw::db::OpenTables(app);
+  auto& menu = app.Menu();
+  menu.StatusBar1.SetSimpleText(app.DbPath);
+  for (kw::ui::MenuItem* item : {&menu.CloseDb, &menu.ImportGEDCOM, &menu.GenHTML,
+                                 &menu.ViewStatistics, &menu.ViewDatabase, &menu.ReportOptions}) {
+    item->SetEnabled(true);
+  }
+  menu.CreateDb.SetEnabled(false);
+  menu.OpenDb.SetEnabled(false);
+
+  int failures = 0;
+  auto shot = [&](kw::ui::Form& form, const QString& name, const std::function<void()>& prepare) {
+    try {
+      form.Load();
+      if (prepare) prepare();
+      if (!Save(host.WidgetFor(form), out + "/" + name + ".png")) ++failures;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", name.toUtf8().constData(), e.what());
+      ++failures;
+    }
+  };
+  shot(menu, "main-window", nullptr);
+  shot(app.About(), "about", nullptr);
+  shot(app.CreateStatus(), "create-database", nullptr);
+  app.ImportStatus().GedFile = "examples/sample.ged";
+  shot(app.ImportStatus(), "import", nullptr);
+  shot(app.DbStats(), "statistics", nullptr);
+  shot(app.BrowseList(), "browse", nullptr);
+  shot(app.Browser(), "browser-setup", nullptr);
+  shot(app.DirList(), "directory-chooser", nullptr);
+  auto& options = app.Options();
+  const char* tabs[] = {"options-general", "options-format", "options-colors", "options-url"};
+  for (int tab = 0; tab < 4; ++tab) {
+    shot(options, tabs[tab], [&options, tab] {
+      options.OkButton.SetCaption("Run");
+      if (tab == 0) options.RepType.SetListIndex(3);
+      options.SSTab1.SetTab(tab);
+    });
+  }
+  if (argc > 3) {
+    QTextBrowser page;
+    page.resize(900, 700);
+    QFile file(QString::fromLocal8Bit(argv[3]));
+    if (file.open(QIODevice::ReadOnly)) {
+      page.setSearchPaths({QFileInfo(file).absolutePath()});
+      page.setHtml(QString::fromLatin1(file.readAll()));
+      if (!Save(&page, out + "/generated-page.png")) ++failures;
+    }
+  }
+  std::fflush(stdout);
+  std::_Exit(failures == 0 ? 0 : 1);
+}
