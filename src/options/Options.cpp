@@ -15,6 +15,7 @@
 #include "app/App.h"
 #include "app/HelpCalls.h"
 #include "browse/BrowseList.h"
+#include "common/Names.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "options/DirList.h"
@@ -56,13 +57,9 @@ constexpr std::array<Preset, 4> kPresets = {{
     {"Ascendants of ", true, "AH", "", false, false, false, false, false, false, true},
 }};
 
-// The display name of the current individual: given names, a space, the surname and, when
-// there is a title, ", " and the title.
 std::string DisplayName(const db::Recordset& indi) {
-  std::string name = indi["GivenNames"].AsText() + " " + indi["Surname"].AsText();
-  std::string title = indi["Titl"].AsText();
-  if (!title.empty()) name += ", " + title;
-  return name;
+  return common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
+                          indi["Titl"].AsText());
 }
 
 bool FileExists(const std::string& name) {
@@ -94,13 +91,13 @@ Options::Options(app::App& app)
       StartName(*this, "StartName", {3720, 240, 2400, 315}),
       IndiBrowse(*this, "IndiBrowse", {6240, 240, 840, 315}, "Choose"),
       Frame5(*this, "Frame5", {120, 1260, 7212, 3060}, "HTML Output"),
-      DirLabel(*this, "DirLabel", {120, 300, 1560, 255}, "Create In Directory"),
-      DirName(*this, "DirName", {1680, 240, 4440, 315}),
+      DirLabel(*this, "DirLabel", {120, 300, 1800, 255}, "Create In Directory"),
+      DirName(*this, "DirName", {1920, 240, 4200, 315}),
       DirBrowse(*this, "DirBrowse", {6240, 240, 840, 315}, "Choose"),
       PrefixLabel(*this, "PrefixLabel", {120, 720, 960, 255}, "File Prefix"),
       FilePrefix(*this, "FilePrefix", {1080, 660, 720, 315}),
-      ExtensionLabel(*this, "ExtensionLabel", {2160, 720, 1200, 255}, "File Extension"),
-      FileExtension(*this, "FileExtension", {3360, 660, 960, 315}),
+      ExtensionLabel(*this, "ExtensionLabel", {2160, 720, 1500, 255}, "File Extension"),
+      FileExtension(*this, "FileExtension", {3720, 660, 960, 315}),
       ReportOptions(*this, "ReportOptions", {120, 1080, 6960, 1500}, "File Options"),
       GenSurnameList(*this, "GenSurnameList", {120, 300, 3300, 255}, "Generate Surname List and Index"),
       GENDEXList(*this, "GENDEXList", {120, 600, 3300, 255}, "Generate GENDEX File"),
@@ -108,8 +105,8 @@ Options::Options(app::App& app)
       InclNotes(*this, "InclNotes", {120, 1200, 3300, 255}, "Include Notes"),
       FileMaxLabel(*this, "FileMaxLabel", {3720, 300, 1680, 255}, "Individuals Per File"),
       FileMax(*this, "FileMax", {5460, 240, 720, 315}),
-      OmitDates(*this, "OmitDates", {120, 2700, 2400, 255}, "Omit Dates if born after"),
-      AftYear(*this, "AftYear", {2580, 2640, 720, 315}),
+      OmitDates(*this, "OmitDates", {120, 2700, 2700, 255}, "Omit Dates if born after"),
+      AftYear(*this, "AftYear", {2880, 2640, 720, 315}),
       // Format
       Frame1(*this, "Frame1", {120, 420, 7212, 1260}, "Title"),
       UseBanner(*this, "UseBanner", {120, 300, 1440, 255}, "Image File"),
@@ -168,8 +165,8 @@ Options::Options(app::App& app)
       // URL Information
       UseURLOption(*this, "UseURLOption", {120, 480, 2400, 255}, "Use URL Options"),
       URLFrame(*this, "URLFrame", {120, 780, 7212, 1560}, "URL Options"),
-      HomeURLLabel(*this, "HomeURLLabel", {120, 300, 1320, 255}, "Home Page URL"),
-      HomeURL(*this, "HomeURL", {1500, 240, 5580, 315}),
+      HomeURLLabel(*this, "HomeURLLabel", {120, 300, 1500, 255}, "Home Page URL"),
+      HomeURL(*this, "HomeURL", {1680, 240, 5400, 315}),
       HomeTextSel(*this, "HomeTextSel", {120, 720, 2100, 255}, "Text to go Home"),
       HomeText(*this, "HomeText", {2280, 660, 4800, 315}),
       HomeImageSel(*this, "HomeImageSel", {120, 1140, 2100, 255}, "Image to go Home"),
@@ -177,8 +174,8 @@ Options::Options(app::App& app)
       HomeImageChoose(*this, "HomeImageChoose", {6120, 1080, 960, 315}, "Choose"),
       UseEMailOption(*this, "UseEMailOption", {120, 2460, 2400, 255}, "Use E-Mail Options"),
       EMailFrame(*this, "EMailFrame", {120, 2760, 7212, 1560}, "E-Mail Options"),
-      EMailAddressLabel(*this, "EMailAddressLabel", {120, 300, 1320, 255}, "E-Mail Address"),
-      EMailAddress(*this, "EMailAddress", {1500, 240, 5580, 315}),
+      EMailAddressLabel(*this, "EMailAddressLabel", {120, 300, 1500, 255}, "E-Mail Address"),
+      EMailAddress(*this, "EMailAddress", {1680, 240, 5400, 315}),
       EMailTextSel(*this, "EMailTextSel", {120, 720, 2100, 255}, "Text to Send Mail"),
       EMailText(*this, "EMailText", {2280, 660, 4800, 315}),
       EMailImageSel(*this, "EMailImageSel", {120, 1140, 2100, 255}, "Image to Send Mail"),
@@ -274,10 +271,10 @@ Options::Options(app::App& app)
   DirBrowse.Click = [this] { DirBrowse_Click(); };
   UseURLOption.Click = [this] { UseURLOption_Click(); };
   UseEMailOption.Click = [this] { UseEMailOption_Click(); };
-  HomeTextSel.Click = [this] { HomeSel_Click(false); };
-  HomeImageSel.Click = [this] { HomeSel_Click(true); };
-  EMailTextSel.Click = [this] { EMailSel_Click(false); };
-  EMailImageSel.Click = [this] { EMailSel_Click(true); };
+  HomeTextSel.Click = [this] { LinkKind_Click(HomeText, HomeImage, HomeImageChoose, false); };
+  HomeImageSel.Click = [this] { LinkKind_Click(HomeText, HomeImage, HomeImageChoose, true); };
+  EMailTextSel.Click = [this] { LinkKind_Click(EMailText, EMailImage, EMailChoose, false); };
+  EMailImageSel.Click = [this] { LinkKind_Click(EMailText, EMailImage, EMailChoose, true); };
   UseBanner.Click = [this] { UseBanner_Click(); };
   UseBkgnd.Click = [this] { UseBkgnd_Click(); };
   BannTitle.Change = [this] { BannTitle_Change(); };
@@ -304,16 +301,18 @@ Options::Options(app::App& app)
 void Options::Form_Load() {
   ui::CenterForm(*this);
   try {
-    app::OpenTree& tables = app_.Tables();
-    db::Recordset& indi = *tables.IndiTbl;
-    indi.Index("Name");
-    indi.MoveFirst();
-    if (indi.Eof()) {
-      StartNameTag = 0;
-      StartName.SetCaption("");
-    } else {
-      StartNameTag = static_cast<long>(indi["RIN"].AsLong());
-      StartName.SetCaption(DisplayName(indi));
+    // Without a tree (never from the menus) the window shows the options of a new tree.
+    db::Recordset* indi = app_.Tree ? app_.Tree->IndiTbl.get() : nullptr;
+    db::Recordset* stored = app_.Tree ? app_.Tree->Options.get() : nullptr;
+    StartNameTag = 0;
+    StartName.SetCaption("");
+    if (indi) {
+      indi->Index("Name");
+      indi->MoveFirst();
+      if (!indi->Eof()) {
+        StartNameTag = static_cast<long>((*indi)["RIN"].AsLong());
+        StartName.SetCaption(DisplayName(*indi));
+      }
     }
 
     for (ui::Control* c : std::initializer_list<ui::Control*>{
@@ -335,11 +334,10 @@ void Options::Form_Load() {
     DirName.SetText(here);
     DirName.SetSelection(0, static_cast<int>(here.size()));
 
-    db::Recordset& stored = *tables.Options;
-    stored.MoveFirst();
+    if (stored) stored->MoveFirst();
     // The stored options; a missing record reads as Null throughout.
-    auto field = [&stored](const char* name) {
-      return stored.Eof() ? db::Value() : stored[name];
+    auto field = [stored](const char* name) {
+      return !stored || stored->Eof() ? db::Value() : (*stored)[name];
     };
 
     InclNotes.SetValue(static_cast<int>(field("InclNotes").AsLong()));
@@ -481,32 +479,15 @@ void Options::UseEMailOption_Click() {
   EMailChoose.SetEnabled(on && EMailImageSel.Value());
 }
 
-void Options::HomeSel_Click(bool image) {
-  if (image) {
-    HomeText.SetText("");
-    HomeText.SetEnabled(false);
-    HomeImage.SetEnabled(true);
-    HomeImageChoose.SetEnabled(true);
-  } else {
-    HomeText.SetEnabled(true);
-    HomeImage.SetText("");
-    HomeImage.SetEnabled(false);
-    HomeImageChoose.SetEnabled(false);
-  }
-}
-
-void Options::EMailSel_Click(bool image) {
-  if (image) {
-    EMailText.SetText("");
-    EMailText.SetEnabled(false);
-    EMailImage.SetEnabled(true);
-    EMailChoose.SetEnabled(true);
-  } else {
-    EMailText.SetEnabled(true);
-    EMailImage.SetText("");
-    EMailImage.SetEnabled(false);
-    EMailChoose.SetEnabled(false);
-  }
+// Choosing a text link empties and disables the image box and its Choose button; choosing an
+// image link does the same to the text box.
+void Options::LinkKind_Click(ui::TextBox& text, ui::TextBox& image, ui::Button& choose,
+                             bool useImage) {
+  ui::TextBox& unused = useImage ? text : image;
+  unused.SetText("");
+  unused.SetEnabled(false);
+  (useImage ? image : text).SetEnabled(true);
+  choose.SetEnabled(useImage);
 }
 
 void Options::UseBanner_Click() { BannChoose.SetEnabled(UseBanner.Value() == 1); }
@@ -556,12 +537,14 @@ void Options::IndiBrowse_Click() {
 
 void Options::DirBrowse_Click() { app_.DirList().ShowModal(); }
 
+void Options::Refuse(bool& valid, const char* text, const char* title) {
+  host_.MsgBox(text, ui::mb::OKOnly | ui::mb::Exclamation, title);
+  valid = false;
+}
+
 bool Options::ValidateOptions() {
   bool valid = true;
-  auto fail = [this, &valid](const char* text, const char* title) {
-    host_.MsgBox(text, ui::mb::OKOnly | ui::mb::Exclamation, title);
-    valid = false;
-  };
+  auto fail = [this, &valid](const char* text, const char* title) { Refuse(valid, text, title); };
   // An image file name: given, and a file of that name in the current directory.
   auto checkImage = [&fail](const ui::TextBox& box, const char* missingTitle,
                             const char* notFoundTitle) {
@@ -657,10 +640,7 @@ void Options::ApplyButton_Click() {
 
 bool Options::CheckReportSetup() {
   bool valid = true;
-  auto fail = [this, &valid](const char* text, const char* title) {
-    host_.MsgBox(text, ui::mb::OKOnly | ui::mb::Exclamation, title);
-    valid = false;
-  };
+  auto fail = [this, &valid](const char* text, const char* title) { Refuse(valid, text, title); };
   const std::string& prefix = FilePrefix.Text();
   std::string_view trimmed = common::Trim(prefix);
   if (trimmed.size() > 4 || trimmed.empty()) fail("Invalid File Prefix", "File Prefix");

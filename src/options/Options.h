@@ -173,8 +173,7 @@ class Options : public ui::Form {
 
   void UseURLOption_Click();
   void UseEMailOption_Click();
-  void HomeSel_Click(bool image);
-  void EMailSel_Click(bool image);
+  void LinkKind_Click(ui::TextBox& text, ui::TextBox& image, ui::Button& choose, bool useImage);
   void UseBanner_Click();
   void UseBkgnd_Click();
   void BannTitle_Change();
@@ -184,7 +183,10 @@ class Options : public ui::Form {
   void PaintSampleBackgrounds();
   // The eight colour texts from the swatches.
   void UpdateColourTexts();
+  // The checks of the report set-up ("Run"); positions IndiTbl on the start individual.
   bool CheckReportSetup();
+  // Shows a check's failure (exclamation icon, OK) and clears `valid`.
+  void Refuse(bool& valid, const char* text, const char* title);
 
   app::App& app_;
   // The stored background colour, brought back when "Use Image" is cleared.

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -510,6 +511,16 @@ void FormRenderer::ExecModal() {
   auto* d = qobject_cast<QDialog*>(window_);
   if (!d) return;
   if (form_.Left || form_.Top) d->move(Px(form_.Left), Px(form_.Top));
+  if (modalRunning_) {
+    // Shown again from one of its own handlers after hiding itself (the options dialog around
+    // the person chooser): the dialog's own exec is still on the stack, so wait in a loop of
+    // our own until the form is hidden again.
+    d->show();
+    QEventLoop loop;
+    QObject::connect(d, &QDialog::finished, &loop, &QEventLoop::quit);
+    while (form_.IsVisible()) loop.exec();
+    return;
+  }
   modalRunning_ = true;
   while (form_.IsVisible()) d->exec();
   modalRunning_ = false;
