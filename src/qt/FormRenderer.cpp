@@ -216,11 +216,10 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
       auto& o = static_cast<ui::OptionButton&>(c);
       auto* b = new QRadioButton(parent);
       b->setAutoExclusive(false);
-      QObject::connect(b, &QRadioButton::clicked, [this, &o, b](bool) {
+      QObject::connect(b, &QRadioButton::clicked, [this, &o](bool) {
         if (syncing_) return;
         o.SetValue(true);
-        Sync(o);
-        (void)b;
+        Sync(o);  // a second click on the chosen button must leave it chosen
       });
       w = b;
       break;
