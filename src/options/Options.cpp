@@ -30,6 +30,7 @@ constexpr int kFormat = 1;
 constexpr int kColors = 2;
 constexpr int kUrl = 3;
 constexpr int kFamilyGroupRecords = 3;
+constexpr const char* kAll = "All";
 
 const char* const kImageFilter = "Graphic Image Files";
 const char* const kImagePattern = "*.gif;*.jpg;*.jpeg;*.bmp";
@@ -41,7 +42,7 @@ struct Preset {
   const char* prefix;
   const char* fileMax;
   bool fileMaxOn;
-  bool surnameOn;  // GenSurnameList enabled; checked as well with notesChecked
+  bool surnameOn;  // GenSurnameList enabled
   bool gendexOn;
   bool newPageOn;
   bool notesOn;
@@ -398,7 +399,6 @@ void Options::Form_Load() {
 void Options::Form_Unload() {
   StartNameTag = 0;
   storedBGColor_ = kWhite;
-  previousRepType_ = -1;
 }
 
 std::array<Options::ColourSlot, 8> Options::ColourSlots() {
@@ -432,10 +432,9 @@ void Options::RepType_Click() {
   int type = RepType.ListIndex();
   if (type >= 1 && type <= 4) {
     const Preset& p = kPresets[static_cast<std::size_t>(type - 1)];
-    // "All" stands for every individual of the Family Group Records; it is no start individual.
-    if (previousRepType_ == kFamilyGroupRecords && type != kFamilyGroupRecords) {
-      StartName.SetCaption("");
-    }
+    // "All" stands for every individual of the Family Group Records; it names no start
+    // individual (a display name always holds a space).
+    if (!p.familyGroups && StartName.Caption() == kAll) StartName.SetCaption("");
     BannTitle.SetText(std::string(p.title) + (p.titleWithName ? StartName.Caption() : ""));
     if (p.familyGroups) UseTitle.SetValue(1);
     FilePrefix.SetText(p.prefix);
@@ -450,7 +449,7 @@ void Options::RepType_Click() {
     if (p.familyGroups) InclNotes.SetValue(1);
     GNFont.SetEnabled(p.generationOn);
     GNChoose.SetEnabled(p.generationOn);
-    if (p.familyGroups) StartName.SetCaption("All");
+    if (p.familyGroups) StartName.SetCaption(kAll);
     StartName.SetEnabled(!p.familyGroups);
     IndiBrowse.SetEnabled(!p.familyGroups);
     for (ui::Control* c : std::initializer_list<ui::Control*>{&ReportOptions, &OmitDates, &BTFont,
@@ -458,7 +457,6 @@ void Options::RepType_Click() {
       c->SetEnabled(true);
     }
   }
-  previousRepType_ = type;
 }
 
 void Options::UseURLOption_Click() {

@@ -191,8 +191,6 @@ class Options : public ui::Form {
   app::App& app_;
   // The stored background colour, brought back when "Use Image" is cleared.
   long storedBGColor_ = 0xFFFFFF;
-  // The report type chosen before the current one (-1: none since loading).
-  int previousRepType_ = -1;
 };
 
 }  // namespace kw::options

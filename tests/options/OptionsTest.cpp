@@ -608,6 +608,11 @@ TEST_F(OptionsTest, RunPositionsIndiTblOnTheStartIndividual) {
   o.Load();
   f.host.OnModal("Options", [this](ui::Form&) {
     ValidRun(2);
+    // A start individual that is not in this tree (chosen in a tree opened before) is refused.
+    o.StartNameTag = 99;
+    o.OkButton.Press();
+    EXPECT_EQ(TakeMessages(), (Shown{{"Select an Individual", "Choose Individual"}}));
+    EXPECT_TRUE(o.IsVisible());
     o.StartName.SetCaption("Ann BROWN");  // as the person chooser writes it
     o.StartNameTag = 1;
     o.OkButton.Press();
