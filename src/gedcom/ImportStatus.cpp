@@ -162,7 +162,13 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
       db->Rollback();  // undoes everything this import wrote
       began = false;
     } else {
+      if (!started) {  // only line breaks (a file of carriage returns, say)
+        throw GedcomError(gedFile + ": the file holds only empty lines: this is not a GEDCOM file");
+      }
       importer.Finish();
+      // The counts are saved with the records, so a process killed right after the commit
+      // leaves no stale counts behind (the command refreshes them again afterwards).
+      RefreshCounts(tree, app_.DbPath);
       db->CommitTrans();
       began = false;
       LinesRead = lines;

@@ -12,7 +12,11 @@ void ImportDriver::ImportFile(const std::filesystem::path& path) {
   f.host.OnModal("ImportStatus", [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
   f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
   std::size_t before = f.host.messages.size();
-  Window().ImportCommand();
+  try {
+    Window().ImportCommand();
+  } catch (const ui::ProgramEnded&) {
+    ADD_FAILURE() << "the import ended the program";
+  }
   EXPECT_EQ(f.host.messages.size(), before) << "unexpected message: " << f.host.messages.back().text;
 }
 

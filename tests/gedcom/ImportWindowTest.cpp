@@ -170,6 +170,7 @@ TEST_F(ImportTest, BadInputIsRefusedAndTheTreeKept) {
   } cases[] = {
       {"empty", "", "Error in ReadGED\r\n", "the file is empty"},
       {"no line break", "0 HEAD 0 TRLR", "Error in ReadGED\r\n", "no line break"},
+      {"only line breaks", "\r\n\r\n\n\r", "Error in ReadGED\r\n", "holds only empty lines"},
       {"text", "\nDear all,\n0 here is the tree\n", "Error in ReadGED\r\n",
        "line 2 does not start with the level 0 of a record: this is not a GEDCOM file"},
       {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Error in ReadGED\r\n", "binary data"},
@@ -225,6 +226,11 @@ TEST_F(ImportTest, FilesThatCannotBeReadAreRefusedAndTheTreeKept) {
   });
   EXPECT_THROW(Window().ImportCommand(), ui::ProgramEnded);
   EXPECT_NE(f.host.messages.back().text.find("does not exist"), std::string::npos);
+  EXPECT_EQ(Rows(), before);
+
+  // A file whose reading fails (reading this process's memory from address 0 fails).
+  message = ImportFailing("/proc/self/mem");
+  EXPECT_NE(message.find("cannot be read: Input/output error"), std::string::npos) << message;
   EXPECT_EQ(Rows(), before);
 
   // A file without read permission (the superuser reads every file).
