@@ -1,6 +1,8 @@
 // store_bench: the table store's speed on a large tree. Adds N individuals through a record set
-// in one transaction, walks them all by the "Name" index, then seeks N individuals by RIN in
-// random order, and prints the rate of each.
+// in one transaction, walks them all by the "Name" index (reading the name only, then another
+// field too), seeks N individuals by RIN in random order (reading the RIN found, then another
+// field too), and seeks by name with a short walk from each. Prints the rate of each, by the
+// clock and by the processor time of the process (the clock says little on a busy machine).
 //
 //   store_bench [N] [--keep FOLDER]
 //
@@ -65,7 +67,7 @@ struct Timer {
 void Report(const char* what, long count, const Timer& since) {
   const double wall = std::chrono::duration<double>(Clock::now() - since.wall).count();
   const double cpu = Timer::CpuSeconds() - since.cpu;
-  std::printf("%-44s %8ld: %7.3f s = %9.0f/s (processor %7.3f s = %9.0f/s)\n", what, count, wall,
+  std::printf("%-46s %8ld: %7.3f s = %9.0f/s (processor %7.3f s = %9.0f/s)\n", what, count, wall,
               count / wall, cpu, count / cpu);
 }
 
@@ -120,7 +122,8 @@ int main(int argc, char** argv) {
     db->CommitTrans();
     Report("AddNew/SetField x19/Update, one transaction", count, start);
 
-    // A full walk by name, reading two fields of each record.
+    // A full walk by name reading the name (the browse list), then one reading a field outside
+    // the index as well (a report).
     indi->Index("Name");
     start = Timer();
     long walked = 0;
@@ -129,18 +132,34 @@ int main(int argc, char** argv) {
       letters += indi->Field("Surname").TextView().size() + indi->Field("GivenNames").TextView().size();
       ++walked;
     }
-    Report("walk by \"Name\" (MoveNext, 2 fields read)", walked, start);
-
-    // Exact seeks by RIN in random order, reading a field of each.
-    indi->Index("RIN");
+    Report("walk by \"Name\", reading Surname, GivenNames", walked, start);
     start = Timer();
-    long found = 0;
-    for (long i = 0; i < count; ++i) {
-      const long rin = static_cast<long>(Next(random) % static_cast<std::uint64_t>(count)) + 1;
-      indi->Seek("=", {rin});
-      if (!indi->NoMatch() && indi->Field("RIN").AsLong() == rin) ++found;
+    long walkedToo = 0;
+    for (indi->MoveFirst(); !indi->Eof(); indi->MoveNext()) {
+      letters += indi->Field("Surname").TextView().size() + indi->Field("BirtDate").TextView().size();
+      ++walkedToo;
     }
-    Report("Seek \"=\" by RIN, random order", count, start);
+    Report("walk by \"Name\", reading Surname, BirtDate", walkedToo, start);
+
+    // Exact seeks by RIN in random order, reading the RIN found, then also a field outside the
+    // index.
+    indi->Index("RIN");
+    for (int pass = 0; pass < 2; ++pass) {
+      start = Timer();
+      long found = 0;
+      for (long i = 0; i < count; ++i) {
+        const long rin = static_cast<long>(Next(random) % static_cast<std::uint64_t>(count)) + 1;
+        indi->Seek("=", {rin});
+        if (indi->NoMatch() || indi->Field("RIN").AsLong() != rin) continue;
+        if (pass == 1) letters += indi->Field("GivenNames").TextView().size();
+        ++found;
+      }
+      Report(pass == 0 ? "Seek \"=\" by RIN, random order" : "Seek \"=\" by RIN, reading GivenNames too", count, start);
+      if (found != count) {
+        std::fprintf(stderr, "store_bench: found %ld of %ld records\n", found, count);
+        return 1;
+      }
+    }
 
     // Seeks on the name index and a short walk from each, as the browse window does.
     indi->Index("Name");
@@ -153,8 +172,8 @@ int main(int argc, char** argv) {
     }
     Report("Seek \">=\" by name + 10 x MoveNext", nameSeeks, start);
 
-    if (walked != count || found != count) {
-      std::fprintf(stderr, "store_bench: walked %ld and found %ld of %ld records\n", walked, found, count);
+    if (walked != count || walkedToo != count) {
+      std::fprintf(stderr, "store_bench: walked %ld / %ld of %ld records\n", walked, walkedToo, count);
       return 1;
     }
     std::printf("tree file: %.1f MB (%zu name letters read)\n",

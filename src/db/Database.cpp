@@ -27,7 +27,7 @@ constexpr std::string_view kMetaTable = "KwMeta";
 constexpr std::string_view kPrimaryPrefix = "Primary:";
 constexpr std::size_t kMaxFields = 64;
 constexpr std::size_t kMaxIndexFields = 16;
-constexpr std::size_t kMaxIndexes = 200;
+constexpr std::size_t kMaxIndexes = 100;
 
 std::string PathText(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
@@ -210,7 +210,7 @@ void Database::Configure(sqlite3* db) {
   // read until it closes, which also spares a system call for each statement.
   sqlite3_busy_timeout(db, 500);
   detail::ExecSql(db, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536; "
-                      "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE");
+                      "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; PRAGMA mmap_size = 268435456");
 }
 
 std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& path,

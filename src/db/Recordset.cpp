@@ -4,8 +4,13 @@
 // move is a range query over the index from that key, through statements prepared once per
 // shape. The statement that found the current record stays open as the cursor, so MoveNext
 // after MoveFirst or a Seek is one step of it; the cursor is dropped whenever the table changes
-// (and, outside a transaction, whenever any table changes), and the next move queries again from
-// the key.
+// (and, outside a transaction, whenever any table changes, so that the change is saved at once),
+// and the next move queries again from the key.
+//
+// A cursor reads either the index fields alone, which SQLite serves from the index without
+// touching the table, or whole records. It starts narrow; the first read of another field turns
+// it wide from the current record on, and a run of records whose other fields nobody reads turns
+// it narrow again. Walks over names and seeks that only test a key stay in the index.
 //
 // Null sorts before every value, but SQL comparisons with Null are not true, so a key holding
 // Null is split into a chain of ranges that each hold an equal prefix and one condition, run one
@@ -37,6 +42,9 @@ constexpr std::uint64_t kDeleteKey = kFixed | 2;
 constexpr std::uint64_t kByRowidKey = kFixed | 3;
 constexpr std::uint64_t kCountKey = kFixed | 4;
 constexpr std::uint64_t kMaxRowidKey = kFixed | 5;
+// Records visited without a look at a field outside the index before the cursor drops back to
+// reading the index fields only.
+constexpr int kIdleRows = 16;
 
 [[noreturn]] void NoCurrentRecord() { throw DbError("No current record"); }
 
@@ -104,9 +112,9 @@ bool AnyNull(const std::vector<Value>& keys, std::size_t count) {
   return false;
 }
 
-// Rows after the key columns [0, len) of `keys` in index order: for each key column from the
-// last to the first, the rows equal on the columns before it and greater on it. With `inclusive`
-// the rows equal on all of them come first.
+// Rows after the seek keys [0, len) in index order: for each key from the last to the first, the
+// rows equal on the keys before it and greater on it. With `inclusive` the rows equal on all of
+// them come first.
 std::vector<Range> ForwardChain(const std::vector<Value>& keys, std::size_t len, bool inclusive) {
   std::vector<Range> chain;
   if (inclusive) chain.push_back(MakeRange(len, keys, Op::None, true));
@@ -116,17 +124,37 @@ std::vector<Range> ForwardChain(const std::vector<Value>& keys, std::size_t len,
   return chain;
 }
 
-// Rows before the key columns [0, len) of `keys` in reverse index order (Null last, as it sorts
-// first). With `inclusive` the rows equal on all of them come first.
-std::vector<Range> BackwardChain(const std::vector<Value>& keys, std::size_t len, bool inclusive,
-                                 bool lastIsRowid) {
+// Rows before the seek keys [0, len) in reverse index order (Null last, as it sorts first). With
+// `inclusive` the rows equal on all of them come first.
+std::vector<Range> BackwardChain(const std::vector<Value>& keys, std::size_t len, bool inclusive) {
   std::vector<Range> chain;
   if (inclusive) chain.push_back(MakeRange(len, keys, Op::None, false));
   for (std::size_t i = len; i-- > 0;) {
     if (keys[i].IsNull()) continue;  // nothing sorts before Null
     chain.push_back(MakeRange(i, keys, Op::Lt, false));
-    const bool rowid = lastIsRowid && i == len - 1;
-    if (!rowid) chain.push_back(MakeRange(i, keys, Op::IsNull, false));
+    chain.push_back(MakeRange(i, keys, Op::IsNull, false));
+  }
+  return chain;
+}
+
+// The records after (or before) a position: `key` holds the n index fields and the rowid. First
+// the rest of the records with an equal key (from the position itself with `inclusive`), then
+// those with a greater (smaller) key: one range for a forward key without Null, else one range
+// per key field.
+std::vector<Range> ChainFrom(const std::vector<Value>& key, std::size_t n, bool forward, bool inclusive) {
+  std::vector<Range> chain;
+  if (forward) {
+    chain.push_back(MakeRange(n, key, inclusive ? Op::Ge : Op::Gt, true));
+    if (!AnyNull(key, n)) {
+      if (n > 0) chain.push_back(MakeRowValue(n, Op::Gt));
+    } else {
+      for (std::size_t i = n; i-- > 0;) {
+        chain.push_back(MakeRange(i, key, key[i].IsNull() ? Op::NotNull : Op::Gt, true));
+      }
+    }
+  } else {
+    chain.push_back(MakeRange(n, key, inclusive ? Op::Le : Op::Lt, false));
+    for (Range range : BackwardChain(key, n, false)) chain.push_back(range);
   }
   return chain;
 }
@@ -144,7 +172,8 @@ bool KeyEquals(const Value& stored, const Value& key, FieldType type) {
 // ---------------------------------------------------------------------------------------------
 // Life
 
-Recordset::Recordset(Database& db, detail::TableState& table) : db_(&db), table_(&table) {}
+Recordset::Recordset(Database& db, detail::TableState& table)
+    : db_(&db), table_(&table), keyPosition_(table.def.fields.size(), -1) {}
 
 Recordset::~Recordset() {
   if (db_ != nullptr) {
@@ -259,16 +288,9 @@ Value ReadValue(const Statement& stmt, int column, FieldType type) {
 
 }  // namespace
 
-Value Recordset::ReadColumn(std::size_t field) const {
-  return ReadValue(*cursor_, static_cast<int>(field) + 1, table_->def.fields[field].type);
-}
-
-void Recordset::Materialize() const {
-  const std::size_t n = table_->def.fields.size();
-  row_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) row_[i] = ReadColumn(i);
-  rows_ = Rows::Cached;
-  rowVersion_ = table_->version;
+Value Recordset::ReadKeyColumn(std::size_t keyPosition) const {
+  const std::size_t field = keyFields_[keyPosition];
+  return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
 }
 
 bool Recordset::LoadRow(Bookmark rowid) const {
@@ -286,31 +308,38 @@ bool Recordset::LoadRow(Bookmark rowid) const {
     row_[i] = ReadValue(stmt, static_cast<int>(i) + 1, table_->def.fields[i].type);
   }
   stmt.Reset();
-  rows_ = Rows::Cached;
+  rowLoaded_ = true;
   rowVersion_ = table_->version;
   return true;
 }
 
-const std::vector<Value>& Recordset::CurrentRow() const {
-  if (rows_ == Rows::Live) {
-    Materialize();
-  } else if (rows_ == Rows::None) {
-    NoCurrentRecord();
-  } else if (rowVersion_ != table_->version && !deleted_ && !LoadRow(rowid_)) {
-    throw DbError("Record is deleted");
+const std::vector<Value>& Recordset::LoadedRow() const {
+  if (!rowLoaded_ || rowVersion_ != table_->version) {
+    if (cursor_ != nullptr && cursorWide_) {
+      ReadCursorRow();
+    } else if (deleted_ || !LoadRow(rowid_)) {
+      throw DbError("Record is deleted");
+    }
   }
   return row_;
+}
+
+void Recordset::KeepKeyOf(const std::vector<Value>& row) const {
+  key_.clear();
+  for (std::size_t field : keyFields_) key_.push_back(row[field]);
+  keyVersion_ = table_->version;
 }
 
 std::vector<Value> Recordset::CurrentKey() const {
   std::vector<Value> key;
   key.reserve(keyFields_.size() + 1);
-  if (rows_ == Rows::Live) {
-    for (std::size_t field : keyFields_) key.push_back(ReadColumn(field));
+  if (cursor_ != nullptr) {
+    for (std::size_t i = 0; i < keyFields_.size(); ++i) key.push_back(ReadKeyColumn(i));
   } else {
-    // A record changed since it was read moves with its new key; a vanished one keeps its old.
-    if (rows_ == Rows::Cached && rowVersion_ != table_->version && !deleted_) LoadRow(rowid_);
-    for (std::size_t field : keyFields_) key.push_back(row_[field]);
+    // A record changed since its key was read moves with its new key; a vanished one keeps its
+    // old.
+    if (!deleted_ && keyVersion_ != table_->version && LoadRow(rowid_)) KeepKeyOf(row_);
+    key = key_;
   }
   key.push_back(Value(rowid_));
   return key;
@@ -318,7 +347,7 @@ std::vector<Value> Recordset::CurrentKey() const {
 
 void Recordset::RequireCurrent() const {
   if (deleted_) throw DbError("Record is deleted");
-  if (bof_ || eof_ || rows_ == Rows::None) NoCurrentRecord();
+  if (bof_ || eof_ || !hasRecord_) NoCurrentRecord();
 }
 
 Value Recordset::Field(std::string_view name) const {
@@ -326,8 +355,37 @@ Value Recordset::Field(std::string_view name) const {
   const std::size_t field = FieldOrdinal(name);
   if (editMode_ != EditMode::None) return buffer_[field];
   RequireCurrent();
-  if (rows_ == Rows::Live) return ReadColumn(field);
-  return CurrentRow()[field];
+  // Reading may reshape the cursor, which changes no record and no position: record sets are
+  // never const objects, only seen through const references.
+  return const_cast<Recordset*>(this)->ReadField(field);
+}
+
+Value Recordset::ReadField(std::size_t field) {
+  if (keyPosition_[field] < 0) rowUsed_ = true;
+  if (cursor_ != nullptr) {
+    if (ColumnOf(field) < 0) {
+      // The first field outside the index on a narrow cursor: walk on with whole records.
+      wide_ = true;
+      Reposition();
+    }
+    if (cursor_ != nullptr) return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
+  }
+  return LoadedRow()[field];
+}
+
+int Recordset::ColumnOf(std::size_t field) const {
+  if (cursorWide_) return static_cast<int>(field) + 1;
+  return keyPosition_[field] >= 0 ? keyPosition_[field] + 1 : -1;
+}
+
+void Recordset::ReadCursorRow() const {
+  const std::size_t n = table_->def.fields.size();
+  row_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    row_[i] = ReadValue(*cursor_, static_cast<int>(i) + 1, table_->def.fields[i].type);
+  }
+  rowLoaded_ = true;
+  rowVersion_ = table_->version;
 }
 
 void Recordset::SetField(std::string_view name, Value value) {
@@ -356,7 +414,8 @@ std::string Recordset::KeyColumn(std::size_t i) const {
 }
 
 Statement& Recordset::Prepared(const Range& range) {
-  const std::uint64_t cacheKey = (std::uint64_t{indexNo_} << 56) | range.Shape();
+  const std::uint64_t cacheKey =
+      (std::uint64_t{indexNo_} << 57) | (std::uint64_t{cursorWide_} << 56) | range.Shape();
   return Fixed(cacheKey, [&] {
     std::string where;
     auto add = [&](const std::string& condition) {
@@ -382,7 +441,13 @@ Statement& Recordset::Prepared(const Range& range) {
     for (std::size_t i = 0; i <= keyFields_.size(); ++i) {
       order += (i > 0 ? ", " : " ORDER BY ") + KeyColumn(i) + (range.forward ? "" : " DESC");
     }
-    return "SELECT " + table_->columnList + " FROM " + table_->quotedName + where + order;
+    std::string columns = "rowid";
+    if (cursorWide_) {
+      columns = table_->columnList;
+    } else {
+      for (std::size_t i = 0; i < keyFields_.size(); ++i) columns += ", " + KeyColumn(i);
+    }
+    return "SELECT " + columns + " FROM " + table_->quotedName + where + order;
   });
 }
 
@@ -392,10 +457,12 @@ void Recordset::StartCursor(std::vector<Range> chain, std::vector<Value> keys, b
   chainKeys_ = std::move(keys);
   chainAt_ = 0;
   cursorForward_ = forward;
+  cursorWide_ = wide_;
 }
 
 bool Recordset::StepCursor() {
-  rows_ = Rows::None;
+  hasRecord_ = false;
+  rowLoaded_ = false;
   try {
     while (true) {
       if (cursor_ == nullptr) {
@@ -415,7 +482,14 @@ bool Recordset::StepCursor() {
       }
       if (cursor_->Step()) {
         rowid_ = cursor_->ColumnInt(0);
-        rows_ = Rows::Live;
+        hasRecord_ = true;
+        // Whole records go back to index fields only after a run of records whose other fields
+        // nobody read.
+        if (cursorWide_) {
+          idleRows_ = rowUsed_ ? 0 : idleRows_ + 1;
+          if (idleRows_ >= kIdleRows) wide_ = false;
+        }
+        rowUsed_ = false;
         return true;
       }
       cursor_->Reset();
@@ -433,7 +507,13 @@ bool Recordset::StepCursor() {
 void Recordset::DropCursor() {
   chainAt_ = chain_.size();
   if (cursor_ == nullptr) return;
-  if (rows_ == Rows::Live) Materialize();
+  if (hasRecord_) {
+    // The key stays behind for the next move.
+    key_.clear();
+    for (std::size_t i = 0; i < keyFields_.size(); ++i) key_.push_back(ReadKeyColumn(i));
+    keyVersion_ = table_->version;
+    if (cursorWide_ && !(rowLoaded_ && rowVersion_ == table_->version)) ReadCursorRow();
+  }
   cursor_->Reset();
   cursor_ = nullptr;
 }
@@ -448,7 +528,8 @@ void Recordset::OnRecord() {
 }
 
 void Recordset::SetNoRecord(bool bof, bool eof) {
-  rows_ = Rows::None;
+  hasRecord_ = false;
+  rowLoaded_ = false;
   DropCursor();
   bof_ = bof;
   eof_ = eof;
@@ -472,10 +553,14 @@ void Recordset::Index(std::string_view name) {
   if (index == index_) return;
   index_ = index;
   keyFields_.clear();
+  keyPosition_.assign(table_->def.fields.size(), -1);
   indexNo_ = 0;
   if (index != nullptr) {
     indexNo_ = static_cast<std::size_t>(index - table_->def.indexes.data()) + 1;
-    for (const std::string& field : index->fields) keyFields_.push_back(FieldOrdinal(field));
+    for (const std::string& field : index->fields) {
+      keyPosition_[FieldOrdinal(field)] = static_cast<int>(keyFields_.size());
+      keyFields_.push_back(FieldOrdinal(field));
+    }
   }
   MoveFirst();
 }
@@ -488,7 +573,7 @@ const std::string& Recordset::Index() const {
 void Recordset::MoveEnd(bool first) {
   Check();
   DiscardEdit();
-  rows_ = Rows::None;
+  hasRecord_ = false;
   DropCursor();
   StartCursor({MakeRange(0, {}, Op::None, first)}, {}, first);
   if (StepCursor()) {
@@ -518,22 +603,12 @@ void Recordset::MovePrevious() {
 }
 
 void Recordset::MoveFrom(bool forward) {
-  if (rows_ == Rows::None) NoCurrentRecord();
-  if (cursor_ == nullptr || cursorForward_ != forward) {
+  if (!hasRecord_) NoCurrentRecord();
+  if (cursor_ == nullptr || cursorForward_ != forward || cursorWide_ != wide_) {
     std::vector<Value> key = CurrentKey();
-    rows_ = Rows::None;
+    hasRecord_ = false;
     DropCursor();
-    const std::size_t n = keyFields_.size();
-    std::vector<Range> chain;
-    if (!forward) {
-      chain = BackwardChain(key, n + 1, false, true);
-    } else if (AnyNull(key, n)) {
-      chain = ForwardChain(key, n + 1, false);
-    } else {
-      // The rest of the records with an equal key, then those with a greater one.
-      chain.push_back(MakeRange(n, key, Op::Gt, true));
-      if (n > 0) chain.push_back(MakeRowValue(n, Op::Gt));
-    }
+    std::vector<Range> chain = ChainFrom(key, keyFields_.size(), forward, false);
     StartCursor(std::move(chain), std::move(key), forward);
   }
   if (StepCursor()) {
@@ -541,6 +616,25 @@ void Recordset::MoveFrom(bool forward) {
   } else {
     SetNoRecord(!forward, forward);
   }
+}
+
+void Recordset::Reposition() {
+  const Bookmark here = rowid_;
+  const bool forward = cursorForward_;
+  std::vector<Value> key = CurrentKey();
+  hasRecord_ = false;
+  DropCursor();
+  StartCursor(ChainFrom(key, keyFields_.size(), forward, true), key, forward);
+  if (StepCursor() && rowid_ == here) return;
+  // Not found again (it cannot be, short of a change behind the store's back): stay on the record
+  // without a cursor.
+  hasRecord_ = false;
+  DropCursor();
+  rowid_ = here;
+  hasRecord_ = true;
+  key.pop_back();
+  key_ = std::move(key);
+  keyVersion_ = table_->version;
 }
 
 void Recordset::Seek(std::string_view comparison, std::initializer_list<Value> keys) {
@@ -572,14 +666,14 @@ void Recordset::Seek(std::string_view comparison, const std::vector<Value>& keys
   key.reserve(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) key.push_back(Convert(keyFields_[i], keys[i], true));
   DiscardEdit();
-  rows_ = Rows::None;
+  hasRecord_ = false;
   DropCursor();
 
   const std::size_t m = key.size();
   const bool forward = op == Op::Ge || op == Op::Gt;
   std::vector<Range> chain;
   if (!forward) {
-    chain = BackwardChain(key, m, op == Op::Le, false);
+    chain = BackwardChain(key, m, op == Op::Le);
   } else if (AnyNull(key, m)) {
     chain = ForwardChain(key, m, op == Op::Ge);
   } else {
@@ -588,7 +682,7 @@ void Recordset::Seek(std::string_view comparison, const std::vector<Value>& keys
   StartCursor(std::move(chain), std::move(key), forward);
   bool found = StepCursor();
   for (std::size_t i = 0; found && exact && i < m; ++i) {
-    found = KeyEquals(ReadColumn(keyFields_[i]), chainKeys_[i], table_->def.fields[keyFields_[i]].type);
+    found = KeyEquals(ReadKeyColumn(i), chainKeys_[i], table_->def.fields[keyFields_[i]].type);
   }
   noMatch_ = !found;
   if (found) {
@@ -610,8 +704,11 @@ void Recordset::SetBookmark(Bookmark bookmark) {
   if (!LoadRow(bookmark)) {
     throw DbError("Not a valid bookmark (" + std::to_string(bookmark) + ") in \"" + table_->def.name + "\"");
   }
-  DropCursor();  // the row just read is not the cursor's
+  hasRecord_ = false;
+  DropCursor();
   rowid_ = bookmark;
+  hasRecord_ = true;
+  KeepKeyOf(row_);
   OnRecord();
 }
 
@@ -645,7 +742,7 @@ void Recordset::Edit() {
   Check();
   DiscardEdit();
   RequireCurrent();
-  buffer_ = CurrentRow();
+  buffer_ = LoadedRow();
   dirty_ = 0;
   editMode_ = EditMode::Edit;
 }
@@ -714,7 +811,8 @@ void Recordset::Update() {
     haveLastModified_ = true;
     db_->AfterWrite(*table_, 1);
     // Adding a record leaves the current one as it was.
-    if (rows_ == Rows::Cached && rowVersion_ == before) rowVersion_ = table_->version;
+    if (keyVersion_ == before) keyVersion_ = table_->version;
+    if (rowLoaded_ && rowVersion_ == before) rowVersion_ = table_->version;
   } else if (editMode_ == EditMode::Edit) {
     if (dirty_ != 0) {
       auto it = updates_.find(dirty_);
@@ -744,8 +842,9 @@ void Recordset::Update() {
       db_->AfterWrite(*table_, 0);
     }
     row_ = std::move(buffer_);
-    rows_ = Rows::Cached;
+    rowLoaded_ = true;
     rowVersion_ = table_->version;
+    KeepKeyOf(row_);
     lastModified_ = rowid_;
     haveLastModified_ = true;
   } else {

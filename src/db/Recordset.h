@@ -129,17 +129,20 @@ class Recordset {
 
  private:
   friend class Database;
-  enum class Rows { None, Live, Cached };
-
   Recordset(Database& db, detail::TableState& table);
   void Detach();
   void Check() const;
 
   std::size_t FieldOrdinal(std::string_view name) const;
   Value Convert(std::size_t field, Value value, bool forKey) const;
-  Value ReadColumn(std::size_t field) const;
-  const std::vector<Value>& CurrentRow() const;
+  Value ReadField(std::size_t field);
+  int ColumnOf(std::size_t field) const;
+  Value ReadKeyColumn(std::size_t keyPosition) const;
+  void ReadCursorRow() const;
+  void Reposition();
+  const std::vector<Value>& LoadedRow() const;
   std::vector<Value> CurrentKey() const;
+  void KeepKeyOf(const std::vector<Value>& row) const;
 
   void RequireCurrent() const;
   detail::Statement& Fixed(std::uint64_t cacheKey, const std::function<std::string()>& sql) const;
@@ -148,7 +151,6 @@ class Recordset {
   void StartCursor(std::vector<detail::Range> chain, std::vector<Value> keys, bool forward);
   bool StepCursor();
   void DropCursor();
-  void Materialize() const;
   bool LoadRow(Bookmark rowid) const;
   void OnRecord();
   void SetNoRecord(bool bof, bool eof);
@@ -160,23 +162,36 @@ class Recordset {
   Database* db_;
   detail::TableState* table_;
 
-  // The current index: its definition and the field ordinals of its keys.
+  // The current index: its definition, the field ordinals of its keys, and for each field its
+  // place among the keys (-1 when it is not one).
   const IndexDef* index_ = nullptr;
   std::size_t indexNo_ = 0;  // 1 + the index's position in the table definition; 0 = none
   std::vector<std::size_t> keyFields_;
+  std::vector<int> keyPosition_;
 
-  // Position.
+  // Position: bof_ / eof_, or the record rowid_ (hasRecord_), which may have been deleted.
   bool bof_ = false;
   bool eof_ = false;
   bool deleted_ = false;
   bool noMatch_ = false;
+  bool hasRecord_ = false;
   Bookmark rowid_ = 0;
-  mutable Rows rows_ = Rows::None;     // where the current record's values are
-  mutable std::vector<Value> row_;     // the values when Cached
+  // The record's index fields when no cursor stands on it, as of table version keyVersion_.
+  mutable std::vector<Value> key_;
+  mutable std::uint64_t keyVersion_ = 0;
+  // All the record's fields, read when a field outside the index is asked for.
+  mutable std::vector<Value> row_;
+  mutable bool rowLoaded_ = false;
   mutable std::uint64_t rowVersion_ = 0;
 
-  // The open cursor: a chain of range queries run one after another; the record it stands on
-  // is the current record while rows_ is Live.
+  // The open cursor: a chain of range queries run one after another, each giving the rowid and
+  // either the index fields only (narrow) or every field (wide), in index order. When open, it
+  // stands on the current record. Walks and seeks whose callers read fields outside the index
+  // get wide cursors, the others narrow ones, which read the index alone.
+  bool wide_ = false;        // the shape of the next cursor
+  bool cursorWide_ = false;  // the shape of the open one
+  bool rowUsed_ = false;     // a field outside the index was read on the current record
+  int idleRows_ = 0;
   std::vector<detail::Range> chain_;
   std::vector<Value> chainKeys_;
   std::size_t chainAt_ = 0;

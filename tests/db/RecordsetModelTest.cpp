@@ -110,7 +110,9 @@ class ModelWalk {
     for (int step = 0; step < steps; ++step) {
       std::string what = Step();
       SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
-      Verify();
+      // Stretches that read only index fields alternate with stretches that read the others
+      // too, as the store reads whole records only for callers that want them.
+      Verify(step / 40 % 2 == 0);
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -303,19 +305,22 @@ class ModelWalk {
     }
   }
 
-  void Verify() {
+  void Verify(bool allFields) {
     switch (pos_.state) {
       case Position::On: {
         ASSERT_FALSE(rs_.Bof() || rs_.Eof());
         const Row* row = model_.Find(pos_.key.rowid);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(rs_.Field("Tag"), Value(row->tag));
+        EXPECT_EQ(rs_.GetBookmark(), row->rowid);
         EXPECT_EQ(rs_.Field("K1"), row->k1);
+        if (allFields) {
+          EXPECT_EQ(rs_.Field("Tag"), Value(row->tag));
+        }
         break;
       }
       case Position::Gone:
         EXPECT_FALSE(rs_.Bof() || rs_.Eof());
-        EXPECT_THROW(rs_.Field("Tag"), DbError);
+        EXPECT_THROW(rs_.Field(allFields ? "Tag" : "K1"), DbError);
         break;
       case Position::Bof:
       case Position::Eof:
