@@ -210,13 +210,6 @@ void BrowseList::RecordMoved(bool refreshGrid) {
 
 // --- the search box -----------------------------------------------------------------------
 
-void BrowseList::SrchString_GotFocus() {
-  if (Searching) return;
-  SrchString.SetSelection(0, static_cast<int>(SrchString.Text().size()));
-  SrchString.Changed();
-  Searching = true;
-}
-
 void BrowseList::SrchString_Change() {
   if (filling_) return;
   Searching = true;  // the user is typing in the box

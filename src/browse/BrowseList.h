@@ -90,7 +90,6 @@ class BrowseList : public ui::Form {
 
   // Handlers.
   void SrchString_Change();
-  void SrchString_GotFocus();
   // The grid: its first arrival after loading, the user taking it over from the search box,
   // a change of its current row, and a mouse button released on it.
   void DBGrid1_GotFocus();

@@ -18,7 +18,7 @@ constexpr std::size_t kMaxHeld = 4096;
 // Records looked at from the start before the sample is consulted (the first screen).
 constexpr long kQuickLook = 64;
 // Records in the sample of names.
-constexpr int kSampleSize = 1024;
+constexpr int kSampleSize = 512;
 
 std::optional<std::string> TextOrNull(const db::Value& v) {
   if (v.IsNull()) return std::nullopt;
@@ -35,6 +35,9 @@ const std::vector<std::string>& NameGrid::Fields() {
 NameGrid::NameGrid(db::Database& db, db::Recordset& data1)
     : data1_(data1), walker_(db.OpenRecordset("IndiTbl")), order_(db), count_(data1.RecordCount()) {
   walker_->Index("Name");
+  // A table too large to place every row exactly takes its sample now, while the window opens,
+  // rather than at the first keystroke.
+  if (count_ > 2 * kExactReach) Samples();
 }
 
 NameGrid::~NameGrid() = default;

@@ -9,16 +9,17 @@
 //   set of its own from the run's edge, one record per row.
 // - A row far from the run starts a new run. Within kExactReach rows of either end the record
 //   is found exactly, by an offset along the "Name" index. Elsewhere its place is estimated
-//   from a sample of names taken evenly over the table (about 1,000 records, read by bookmark
-//   once): row r shows the sampled record that r falls on proportionally, and the rows around it
-//   are its neighbours in Name order. A run whose estimate was off is put right when walking it
-//   meets an end of the table (its first record is row 0, its last is the last row).
+//   from a sample of names taken evenly over the table (about 500 records, read by bookmark
+//   when the grid opens on a table that large): row r shows the sampled record that r falls on
+//   proportionally, and the rows around it are its neighbours in Name order. A run whose
+//   estimate was off is put right when walking it meets an end of the table (its first record
+//   is row 0, its last is the last row).
 // - CurrentRow answers for Data1's record from the run when it is held; otherwise it places the
 //   record the same way (exactly near the ends, else estimated from the sample) and remembers
 //   that place, so that a run started there begins at that record. It never discards the run
 //   the user is looking at.
-// Far from the ends a row number is therefore an estimate (off by about one row in a thousand
-// of the table's size), but the order of the rows shown is always exact; no row number is shown.
+// Far from the ends a row number is therefore an estimate (typically within a few per cent of
+// the table's size), but the order of the rows shown is always exact; no row number is shown.
 #pragma once
 
 #include <cstdint>
