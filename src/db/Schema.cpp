@@ -37,9 +37,10 @@ std::vector<TableDef> MakeTables() {
                     {Key("MRIN", {"MRIN"}), Key("HRIN", {"Husb", "MarrNo"}),
                      Key("WRIN", {"Wife", "MarrNo"})}});
   tables.push_back({"NotesTbl", {Long("RIN"), Memo("Notes")}, {Key("Notes", {"RIN"})}});
-  // SeqNo is a Long: the register numbers every descendant, far more than an Integer holds.
+  // SeqNo and Gen are Longs: the register numbers every descendant, far more than an Integer
+  // holds, and a line of descent may be longer than 32,767 generations.
   tables.push_back({"RegiTbl",
-                    {Integer("Gen"), Long("RIN"), Long("Spouse"), Integer("Marr"), Text("MarrDate"),
+                    {Long("Gen"), Long("RIN"), Long("Spouse"), Integer("Marr"), Text("MarrDate"),
                      Text("MarrPlac"), Text("Div", 1), Long("SeqNo"), Long("MRIN"),
                      Boolean("Children")},
                     {Key("Gen", {"Gen"}), Key("SeqNo", {"SeqNo"}), Key("RegRIN", {"RIN"})}});

@@ -48,7 +48,7 @@ const std::vector<ExpectedTable>& Expected() {
         {"FamTbl_WRIN", false, {"Wife", "MarrNo"}}}},
       {"NotesTbl", {{"RIN", "Long"}, {"Notes", "MemoText"}}, {{"NotesTbl_Notes", false, {"RIN"}}}},
       {"RegiTbl",
-       {{"Gen", "Integer"}, {"RIN", "Long"}, {"Spouse", "Long"}, {"Marr", "Integer"},
+       {{"Gen", "Long"}, {"RIN", "Long"}, {"Spouse", "Long"}, {"Marr", "Integer"},
         {"MarrDate", "Text"}, {"MarrPlac", "Text"}, {"Div", "Text(1)"}, {"SeqNo", "Long"},
         {"MRIN", "Long"}, {"Children", "Boolean"}},
        {{"RegiTbl_Gen", false, {"Gen"}}, {"RegiTbl_SeqNo", false, {"SeqNo"}},

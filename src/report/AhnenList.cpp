@@ -1,0 +1,175 @@
+// The Ahnentafel List report: the start individual's ancestors on one page, numbered the
+// Ahnentafel way (the start individual 1, the father of n 2n, the mother 2n + 1), by number,
+// with a header before each generation.
+//
+// Two passes over AhnenTbl: the fill walks up from the start individual, father's side first,
+// and adds one row per ancestor found; the writing pass reads the rows in number order. The
+// numbers are 32-bit: a branch whose parents would need 2^31 or more ends there, which also
+// bounds the rows a tree with many cousin marriages gives. An ancestor reached along two lines
+// is listed under both numbers; one met again on their own line (a cycle) is listed, and the
+// walk does not go round the cycle again.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/App.h"
+#include "common/Text.h"
+#include "db/Recordset.h"
+#include "options/Options.h"
+#include "report/DescListWalk.h"
+#include "report/GenStatus.h"
+#include "report/PageFrame.h"
+#include "report/Reports.h"
+
+namespace kw::report {
+
+namespace {
+
+using common::HtmlEscape;
+using common::Trim;
+
+constexpr long long kLargestNumber = std::numeric_limits<std::int32_t>::max();
+
+class Ahnentafel {
+ public:
+  explicit Ahnentafel(GenStatus& gs)
+      : gs_(gs),
+        indi_(*gs.Program().Tables().IndiTbl),
+        fam_(*gs.Program().Tables().FamTbl),
+        child_(*gs.Program().Tables().ChildTbl),
+        ahnen_(*gs.Program().Tables().AhnenTbl) {}
+
+  void AhnenList() {
+    options::Options& opt = gs_.Program().Options();
+    gs_.cHead = opt.RepType.CurrentText();
+    std::string page = gs_.PageName("0001");
+    long long start = indi_["RIN"].AsLong();
+
+    gs_.ShowProgress();
+    gs_.FileInfo.SetCaption("Creating " + gs_.PagePath(page).string());
+    if (!ClearTable()) return;  // cancelled: no page, the window stays
+    gs_.ShowProgress();
+    gs_.FileInfo.SetCaption("Creating " + gs_.PagePath(page).string());
+
+    AhnenGen(1, start, 0);  // a cancel ends the fill; the rows found so far are written
+
+    gs_.OpenPage(page);
+    gs_.HtmlHead();
+    long long g = 0;
+    ahnen_.Index("Seqno");
+    for (ahnen_.MoveFirst(); !ahnen_.Eof(); ahnen_.MoveNext()) {
+      long long seqNo = ahnen_["SeqNo"].AsLong();
+      if (seqNo >= (1LL << g)) {
+        // Every generation up to the last has a row, so the headers come one by one.
+        while (seqNo >= (1LL << (g + 1))) ++g;
+        gs_.WriteHTMLLine("<BR><BR>");
+        gs_.WriteHTMLLine("<CENTER><FONT SIZE='+" + std::to_string(GenFontSize(gs_)) +
+                          "' COLOR='" + GenColour(gs_) + "'>" + GenerationWord(g + 1) +
+                          " Generation</FONT></CENTER>");
+        ++g;
+      }
+      SeekIndi(indi_, ahnen_["RIN"].AsLong());
+      AhnenIndiPrint(common::PadLeft(seqNo, 5, "&nbsp;"));
+    }
+    gs_.HtmlFoot();
+    gs_.ClosePage();
+    gs_.Hide();
+  }
+
+ private:
+  // An ancestor still to be added: the number, the RIN and the family through which the
+  // person is a parent in the list.
+  struct Pending {
+    long long seqNo;
+    long long rin;
+    long long familyNo;
+  };
+
+  // Deletes the rows of the last run; false when cancelled.
+  bool ClearTable() {
+    ahnen_.Index("Seqno");
+    for (ahnen_.MoveFirst(); !ahnen_.Eof(); ahnen_.MoveNext()) {
+      if (gs_.CancelPressed()) return false;
+      ahnen_.Delete();
+    }
+    return true;
+  }
+
+  // Adds the row of `rin` numbered `seqNo` and the rows of all that person's ancestors, person
+  // n before the whole ancestry of 2n before that of 2n + 1. Stops at a cancel.
+  void AhnenGen(long long seqNo, long long rin, long long familyNo) {
+    std::vector<Pending> pending{{seqNo, rin, familyNo}};
+    std::vector<Pending> line;  // the rows from the start individual down to the current one
+    while (!pending.empty()) {
+      Pending next = pending.back();
+      pending.pop_back();
+      // GenFather / GenMother: a parent who is not recorded ends the branch.
+      if (!SeekIndi(indi_, next.rin)) continue;
+      if (gs_.CancelPressed()) return;
+      ahnen_.AddNew();
+      ahnen_.SetField("SeqNo", next.seqNo);
+      ahnen_.SetField("RIN", next.rin);
+      ahnen_.SetField("Family", next.familyNo);
+      ahnen_.Update();
+
+      // A person met again on their own line (a cycle in the tree) is listed and not walked
+      // round again: with both parents in a loop every round would double the rows.
+      while (!line.empty() && line.back().seqNo != next.seqNo / 2) line.pop_back();
+      if (std::any_of(line.begin(), line.end(), [&](const Pending& p) { return p.rin == next.rin; })) {
+        continue;
+      }
+      line.push_back(next);
+      if (2 * next.seqNo > kLargestNumber) continue;  // the parents would need 2^31 or more
+      child_.Index("ChildRIN");
+      child_.Seek("=", {db::Value(next.rin)});
+      if (child_.NoMatch()) continue;
+      long long mrin = child_["MRIN"].AsLong();
+      fam_.Index("MRIN");
+      fam_.Seek("=", {db::Value(mrin)});
+      if (fam_.NoMatch()) continue;
+      // Taken last, the father's line comes first.
+      pending.push_back({2 * next.seqNo + 1, fam_["Wife"].AsLong(), mrin});
+      pending.push_back({2 * next.seqNo, fam_["Husb"].AsLong(), mrin});
+    }
+  }
+
+  // One ancestor line for the individual current in IndiTbl and the current AhnenTbl row:
+  // "<BR>" + number + " " + name tag + " " + dates.
+  void AhnenIndiPrint(const std::string& xString) {
+    std::string dates;
+    if (!gs_.DatesOmitted()) {
+      // A date counts when it is not empty as stored; it is written trimmed.
+      std::string birth = indi_["BirtDate"].AsText();
+      std::string christening = indi_["BapmDate"].AsText();
+      std::string death = indi_["DeatDate"].AsText();
+      if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(Trim(birth));
+      if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(Trim(christening));
+      if (!death.empty()) dates += DateMark(dates, "d.") + HtmlEscape(Trim(death));
+      if (ahnen_["SeqNo"].AsLong() % 2 == 0) {
+        fam_.Index("MRIN");
+        fam_.Seek("=", {db::Value(ahnen_["Family"].AsLong())});
+        if (!fam_.NoMatch()) {
+          std::string married(Trim(fam_["MarrDate"].AsText()));
+          if (!married.empty()) dates += DateMark(dates, "m.") + HtmlEscape(married);
+        }
+      }
+    }
+    std::string name = NameFont(gs_) + gs_.IndiName() + "</FONT> ";
+    gs_.WriteHTMLLine("<BR>" + xString + " " + name + dates);
+  }
+
+  GenStatus& gs_;
+  db::Recordset& indi_;
+  db::Recordset& fam_;
+  db::Recordset& child_;
+  db::Recordset& ahnen_;
+};
+
+}  // namespace
+
+void AhnenList(GenStatus& gs) { Ahnentafel(gs).AhnenList(); }
+
+}  // namespace kw::report

@@ -1,0 +1,173 @@
+// The Descendancy List report: the start individual and every descendant as one outline of
+// nested definition lists on a single page. Each person's line is followed by a "+" line for
+// each spouse and, one list deeper, by the children of that couple with their own descent.
+//
+// A person whose descent is already on the page (reached again along another line, or a
+// cycle in the tree) gets the line and no second walk; the line ends in
+// " (descendants shown above)" when the first walk wrote children under it.
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "app/App.h"
+#include "common/Text.h"
+#include "db/Recordset.h"
+#include "options/Options.h"
+#include "report/DescListWalk.h"
+#include "report/GenStatus.h"
+#include "report/Reports.h"
+
+namespace kw::report {
+
+namespace {
+
+using common::HtmlEscape;
+using common::Trim;
+
+constexpr std::string_view kShownAbove = " (descendants shown above)";
+
+class Descendancy {
+ public:
+  explicit Descendancy(GenStatus& gs)
+      : gs_(gs),
+        indi_(*gs.Program().Tables().IndiTbl),
+        fam_(*gs.Program().Tables().FamTbl),
+        child_(*gs.Program().Tables().ChildTbl) {}
+
+  void DescList() {
+    options::Options& opt = gs_.Program().Options();
+    gs_.cHead = opt.RepType.CurrentText();
+    std::string page = gs_.PageName("0001");
+    gs_.ShowProgress();
+    gs_.OpenPage(page);
+    gs_.HtmlHead();
+    gs_.WriteHTMLLine("<DL>");
+    DescGen(1);
+    gs_.WriteHTMLLine("</DL>");
+    gs_.HtmlFoot();
+    gs_.ClosePage();
+    gs_.Hide();
+  }
+
+ private:
+  // A person whose descent is being written: the families and, of the family being walked,
+  // the children.
+  struct Level {
+    long long rin = 0;
+    long long gen = 0;
+    std::vector<FamilyOfPerson> families;
+    std::size_t family = 0;  // families started so far
+    std::vector<long long> children;
+    std::size_t child = 0;   // children of the current family taken so far
+  };
+
+  // Writes the individual current in IndiTbl (generation `gen`) and all descendants.
+  void DescGen(long long gen) {
+    std::vector<Level> levels;
+    if (!Enter(gen, levels)) return;
+    while (!levels.empty()) {
+      Level& top = levels.back();
+      if (top.child < top.children.size()) {
+        long long child = top.children[top.child++];
+        if (!SeekIndi(indi_, child)) continue;  // a child link to nobody: no line
+        std::size_t depth = levels.size();
+        if (!Enter(top.gen + 1, levels)) {
+          // Cancelled: the outline ends here; the lists opened for children are closed.
+          for (std::size_t open = 1; open < depth; ++open) gs_.WriteHTMLLine("</DL>");
+          return;
+        }
+        if (levels.size() == depth) gs_.WriteHTMLLine("</DL>");  // a line without a walk
+      } else if (top.family < top.families.size()) {
+        const FamilyOfPerson& family = top.families[top.family++];
+        if (SeekIndi(indi_, family.spouse)) {
+          DescIndiPrint("<DT>", top.gen, &family);
+        } else {
+          gs_.WriteHTMLLine("<DT>" + NameFont(gs_) + "+Unknown</FONT>");
+        }
+        top.children = ChildrenOf(child_, family.mrin);
+        top.child = 0;
+      } else {
+        levels.pop_back();
+        if (!levels.empty()) gs_.WriteHTMLLine("</DL>");  // the parent closes the child's list
+      }
+    }
+  }
+
+  // The person current in IndiTbl reached as a descendant in generation `gen`: the line, and
+  // a level for the walk unless the person was walked before. False when cancelled.
+  bool Enter(long long gen, std::vector<Level>& levels) {
+    if (gs_.CancelPressed()) return false;
+    long long rin = indi_["RIN"].AsLong();
+    std::string sex = indi_["Sex"].AsText();
+    if (!walked_.insert(rin).second) {
+      bool hadChildren = HasChildInTree(rin, sex);
+      SeekIndi(indi_, rin);
+      DescIndiPrint("<DL><DT>", gen, nullptr, hadChildren ? kShownAbove : std::string_view());
+      return true;
+    }
+    DescIndiPrint("<DL><DT>", gen, nullptr);
+    Level level;
+    level.rin = rin;
+    level.gen = gen;
+    if (sex == "M" || sex == "F") level.families = FamiliesOf(fam_, rin, sex == "M");
+    levels.push_back(std::move(level));
+    return true;
+  }
+
+  // True when a family walked for the person (as husband for "M", as wife for "F") has a child
+  // in IndiTbl, i.e. when the person's walk wrote at least one child line. Moves IndiTbl.
+  bool HasChildInTree(long long rin, const std::string& sex) {
+    if (sex != "M" && sex != "F") return false;
+    for (const FamilyOfPerson& family : FamiliesOf(fam_, rin, sex == "M")) {
+      for (long long child : ChildrenOf(child_, family.mrin)) {
+        if (SeekIndi(indi_, child)) return true;
+      }
+    }
+    return false;
+  }
+
+  // Writes the line of the individual current in IndiTbl: a descendant ("<DL><DT>1. " + name)
+  // when `family` is null, else a spouse ("<DT>+" + name) with the family's marriage date.
+  void DescIndiPrint(std::string_view prefix, long long gen, const FamilyOfPerson* family,
+                     std::string_view suffix = {}) {
+    std::string dates;
+    std::string birth(Trim(indi_["BirtDate"].AsText()));
+    std::string christening(Trim(indi_["BapmDate"].AsText()));
+    std::string death = indi_["DeatDate"].AsText();
+    if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(birth);
+    if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(christening);
+    if (!Trim(death).empty()) {
+      std::string mark = DateMark(dates, "d.");
+      // Exactly these words stand for a death without a date: the mark alone is written.
+      dates += death == "DECEASED" || death == "DEAD" ? mark : mark + HtmlEscape(Trim(death));
+    }
+    bool omitted = gs_.DatesOmitted();
+
+    std::string name = NameFont(gs_) + gs_.IndiName() + "</FONT>";
+    std::string line;
+    if (family != nullptr) {
+      line = std::string(prefix) + "+" + name;
+      std::string_view married = Trim(family->marrDate.TextView());
+      if (!married.empty()) dates += DateMark(dates, "m.") + HtmlEscape(married);
+    } else {
+      line = std::string(prefix) + std::to_string(gen) + ". " + name;
+    }
+    // For a spouse the spouse's own birth year decides, and the marriage date goes too.
+    if (omitted) dates.clear();
+    gs_.WriteHTMLLine(line + dates + std::string(suffix));
+  }
+
+  GenStatus& gs_;
+  db::Recordset& indi_;
+  db::Recordset& fam_;
+  db::Recordset& child_;
+  // The people whose descent has been walked.
+  std::unordered_set<long long> walked_;
+};
+
+}  // namespace
+
+void DescList(GenStatus& gs) { Descendancy(gs).DescList(); }
+
+}  // namespace kw::report

@@ -1,0 +1,361 @@
+// The Modified Register report: the descendants of the start individual generation by
+// generation. Every descendant has a number; one with children has an entry (name, parents,
+// birth, death, each marriage with the spouse and the children as a roman-numbered list whose
+// names link to the children's own entries).
+//
+// Three passes over the work table RegiTbl: the fill walks the descendants and adds one row per
+// descendant and family, the numbering gives the rows SeqNo 1, 2, 3 ... in generation order,
+// and the writing pass reads the rows back by generation and writes the pages (one page, or one
+// per generation with "New Page Each Generation").
+//
+// Rows: a descendant's first row describes the first family (or none: Marr 0), each further
+// family has a row of its own with the same Gen and RIN; Marr is the family's position among
+// the descendant's families (1, 2, ...), taken in MarrNo order. A person reached along a second
+// line of descent (or through a cycle) keeps the rows, number and entry of the first meeting.
+// A descendant's number and anchor are the SeqNo of the first row.
+#include "report/ModiReg.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/App.h"
+#include "common/Text.h"
+#include "db/Recordset.h"
+#include "options/Options.h"
+#include "report/DescListWalk.h"
+#include "report/FamReport.h"
+#include "report/GenStatus.h"
+#include "report/PageFrame.h"
+#include "report/Reports.h"
+
+namespace kw::report {
+
+namespace {
+
+// Sets GenStatus::ParentLink for the time of the writing pass.
+class ParentLinks {
+ public:
+  ParentLinks(GenStatus& gs, std::function<std::string(long long)> link) : gs_(gs) {
+    gs_.ParentLink = std::move(link);
+  }
+  ~ParentLinks() { gs_.ParentLink = nullptr; }
+  ParentLinks(const ParentLinks&) = delete;
+  ParentLinks& operator=(const ParentLinks&) = delete;
+
+ private:
+  GenStatus& gs_;
+};
+
+}  // namespace
+
+ModiReg::ModiReg(GenStatus& gs)
+    : gs_(gs),
+      indi_(*gs.Program().Tables().IndiTbl),
+      fam_(*gs.Program().Tables().FamTbl),
+      child_(*gs.Program().Tables().ChildTbl),
+      regi_(*gs.Program().Tables().RegiTbl) {}
+
+void ModiReg::ModiRegList() {
+  options::Options& opt = gs_.Program().Options();
+  gs_.cHead = opt.RepType.CurrentText();
+  newPage_ = opt.NewPage.Value() == 1;
+  gs_.Outfile = gs_.PageName("0001");
+  gs_.NextFile = gs_.Outfile;
+  gs_.LastFile = gs_.Outfile;
+  gs_.ShowProgress();
+
+  // A cancel in any of the first three passes ends the report without a page.
+  if (!ClearTable()) return;
+  if (!ModiRegGen(1) || !Number()) return;
+  WritePages();
+  gs_.Hide();
+}
+
+bool ModiReg::ClearTable() {
+  regi_.Index("SeqNo");
+  for (regi_.MoveFirst(); !regi_.Eof(); regi_.MoveNext()) {
+    if (gs_.CancelPressed()) return false;
+    regi_.Delete();
+  }
+  return true;
+}
+
+bool ModiReg::ModiRegGen(long long genNumber) {
+  std::vector<Level> levels;
+  std::unordered_set<long long> walked;
+  // The individual current in IndiTbl reached in generation `gen`: a level for the walk,
+  // unless the person was walked before (the rows of the first meeting stand).
+  auto enter = [&](long long gen) {
+    if (gs_.CancelPressed()) return false;
+    long long rin = indi_["RIN"].AsLong();
+    if (!walked.insert(rin).second) return true;
+    Level level;
+    level.rin = rin;
+    level.gen = gen;
+    level.families = FamiliesOf(fam_, rin, indi_["Sex"].AsText() == "M");
+    level.withChildren.assign(level.families.size(), false);
+    levels.push_back(std::move(level));
+    return true;
+  };
+
+  if (!enter(genNumber)) return false;
+  while (!levels.empty()) {
+    Level& top = levels.back();
+    if (top.child < top.children.size()) {
+      long long child = top.children[top.child++];
+      if (!SeekIndi(indi_, child)) continue;  // a child link to nobody: not listed
+      top.withChildren[top.family - 1] = true;
+      children_[top.families[top.family - 1].mrin].push_back(child);
+      if (!enter(top.gen + 1)) return false;
+    } else if (top.family < top.families.size()) {
+      long long mrin = top.families[top.family++].mrin;
+      top.children = ChildrenOf(child_, mrin);
+      top.child = 0;
+      children_[mrin].clear();  // a family of two descendants is walked twice
+    } else {
+      // No row of this generation is added during a descendant's walk, so the rows added now
+      // stand where the descendant was first met among the rows of the generation.
+      AddRows(top);
+      levels.pop_back();
+    }
+  }
+  // A cancel at the start individual leaves no row for the numbering to stop at.
+  return !gs_.Program().Cancel;
+}
+
+void ModiReg::AddRows(const Level& level) {
+  std::size_t rows = std::max<std::size_t>(level.families.size(), 1);
+  for (std::size_t i = 0; i < rows; ++i) {
+    regi_.AddNew();
+    regi_.SetField("SeqNo", 0);
+    regi_.SetField("RIN", level.rin);
+    regi_.SetField("Gen", level.gen);
+    regi_.SetField("Marr", 0);
+    if (i < level.families.size()) {
+      const FamilyOfPerson& family = level.families[i];
+      regi_.SetField("Marr", static_cast<long long>(i + 1));
+      regi_.SetField("Spouse", family.spouse);
+      regi_.SetField("MRIN", family.mrin);
+      regi_.SetField("MarrDate", family.marrDate);
+      regi_.SetField("MarrPlac", family.marrPlac);
+      regi_.SetField("Div", family.div);
+      if (level.withChildren[i]) regi_.SetField("Children", true);
+    }
+    regi_.Update();
+  }
+}
+
+bool ModiReg::Number() {
+  entries_.clear();
+  long long seqNo = 0;
+  regi_.Index("Gen");
+  for (regi_.MoveFirst(); !regi_.Eof(); regi_.MoveNext()) {
+    if (gs_.CancelPressed()) return false;
+    regi_.Edit();
+    regi_.SetField("SeqNo", ++seqNo);
+    regi_.Update();
+    long long rin = regi_["RIN"].AsLong();
+    bool children = regi_["Children"].AsBool();
+    auto [at, first] = entries_.try_emplace(rin);
+    Entry& entry = at->second;
+    if (first) {
+      entry.gen = regi_["Gen"].AsLong();
+      entry.seqNo = seqNo;
+      entry.firstRow = regi_.GetBookmark();
+      entry.firstRowChildren = children;
+      entry.firstRowFamily = regi_["Marr"].AsLong() > 0;
+    }
+    entry.hasEntry = entry.hasEntry || children;
+  }
+  return true;
+}
+
+std::string ModiReg::GenPage(long long gen) const {
+  return newPage_ ? gs_.PageName(PageNumberPart(gen)) : gs_.PageName("0001");
+}
+
+std::string ModiReg::EntryLink(long long rin) const {
+  auto at = entries_.find(rin);
+  if (at == entries_.end() || !at->second.hasEntry) return {};
+  return GenPage(at->second.gen) + "#" + std::to_string(at->second.seqNo);
+}
+
+void ModiReg::ModiRegGenerations() {
+  long long last = 0;  // the last generation that has entries
+  for (const auto& [rin, entry] : entries_) {
+    if (entry.hasEntry) last = std::max(last, entry.gen);
+  }
+  gs_.GenString = "Generations: ";
+  for (long long g = 1; g <= last; ++g) {
+    gs_.GenString += "[<A HREF='" + GenPage(g) + "#G" + std::to_string(g) + "'> " +
+                     std::to_string(g) + "</A> ] ";
+  }
+  gs_.WriteHTMLLine("<CENTER>" + gs_.GenString + "</CENTER>");
+}
+
+void ModiReg::WritePages() {
+  ParentLinks links(gs_, [this](long long rin) { return EntryLink(rin); });
+  gs_.OpenPage(gs_.Outfile);
+  gs_.HtmlHead();
+  ModiRegGenerations();
+
+  bool firstPage = true;
+  regi_.Index("Gen");
+  regi_.MoveFirst();
+  while (!regi_.Eof()) {
+    long long g = regi_["Gen"].AsLong();
+    gs_.Outfile = GenPage(g);
+    gs_.FileInfo.SetCaption("Creating " + gs_.PagePath(gs_.Outfile).string());
+    gs_.Program().host.DoEvents();
+
+    // The descendants of the generation without an entry before the first with one.
+    while (!regi_.Eof() && regi_["Gen"].AsLong() == g && !HasEntry(regi_["RIN"].AsLong())) {
+      regi_.MoveNext();
+    }
+    if (regi_.Eof()) break;
+    if (regi_["Gen"].AsLong() != g) continue;  // a generation without entries has no section
+
+    if (newPage_) {
+      if (g > 1) {
+        std::string turn = "<BR><BR><CENTER><A HREF='" + gs_.NextFile + "'> Next Generation </A>";
+        turn += g > 2 ? "&nbsp;&nbsp;<A HREF='" + gs_.LastFile + "'> Previous Generation </A></CENTER>"
+                      : std::string("</CENTER>");
+        gs_.WriteHTMLLine(turn);
+        gs_.HtmlFoot();
+        gs_.ClosePage();
+        gs_.LastFile = GenPage(g - 1);
+        gs_.NextFile = GenPage(g + 1);
+        gs_.OpenPage(gs_.Outfile);
+        gs_.HtmlHead();
+        gs_.WriteHTMLLine("<CENTER>" + gs_.GenString + "</CENTER>");
+        firstPage = false;
+      } else {
+        gs_.NextFile = GenPage(2);
+      }
+    }
+    std::string gen = std::to_string(g);
+    gs_.WriteHTMLLine("<HR><BR>");
+    gs_.WriteHTMLLine("<A NAME = 'G" + gen + "'>");
+    gs_.WriteHTMLLine("<FONT SIZE='+" + std::to_string(GenFontSize(gs_)) +
+                      "' COLOR=" + GenColour(gs_) + "><CENTER>" + GenerationWord(g) +
+                      " Generation</CENTER></FONT><P>");
+
+    // The descendants of generation g, each with the rows of all his or her families.
+    while (!regi_.Eof() && regi_["Gen"].AsLong() == g) {
+      long long rin = regi_["RIN"].AsLong();
+      std::vector<Row> rows;
+      for (; !regi_.Eof() && regi_["RIN"].AsLong() == rin && regi_["Gen"].AsLong() == g;
+           regi_.MoveNext()) {
+        rows.push_back({regi_.GetBookmark(), regi_["MRIN"].AsLong(), regi_["Children"].AsBool()});
+      }
+      if (!HasEntry(rin)) continue;
+      bool more = !regi_.Eof();
+      db::Recordset::Bookmark next = more ? regi_.GetBookmark() : 0;
+      WriteEntry(rin, rows);
+      if (more) {
+        regi_.SetBookmark(next);
+      } else {
+        regi_.MoveLast();  // back to the end of the table
+        regi_.MoveNext();
+      }
+    }
+  }
+
+  if (newPage_ && !firstPage) {
+    gs_.WriteHTMLLine("<BR><BR><CENTER><A HREF='" + gs_.LastFile +
+                      "'> Previous Generation </A></CENTER>");
+  }
+  gs_.HtmlFoot();
+  gs_.ClosePage();
+}
+
+bool ModiReg::HasEntry(long long rin) const {
+  auto at = entries_.find(rin);
+  return at != entries_.end() && at->second.hasEntry;
+}
+
+void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
+  const Entry& entry = entries_.at(rin);
+  std::string number = std::to_string(entry.seqNo);
+  SeekIndi(indi_, rin);
+  bool male = indi_["Sex"].AsText() == "M";
+  gs_.WriteHTMLLine("<P>" + NameFont(gs_) + number + ". " + "<A NAME='" + number + "'>" +
+                    gs_.IndiName() + "</A></FONT>");
+  gs_.ParInfo();
+  gs_.WriteHTMLLine("<P>" + gs_.ParentInformation);
+  gs_.BirtInfo();
+  gs_.WriteHTMLLine(gs_.BirthInformation);
+  gs_.DeatInfo();
+  gs_.WriteHTMLLine(gs_.DeathInformation);
+
+  bool onDescendant = true;  // IndiTbl stands on the descendant
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    // A first marriage without children is told in the parent's child list.
+    if (i == 0 && !row.children) continue;
+    if (!onDescendant) SeekIndi(indi_, rin);
+    onDescendant = true;
+    regi_.SetBookmark(row.at);
+    gs_.MarrInfo();
+    gs_.WriteHTMLLine("<P>" + gs_.MarriageInformation);
+    WriteSpouseSentences();
+    if (!row.children) continue;
+    gs_.WriteHTMLLine(gs_.NoSpouse ? std::string("<P>") + (male ? "He " : "She ") +
+                                         "had the following children:"
+                                   : std::string("<P>They had the following children:"));
+    gs_.WriteHTMLLine("<OL TYPE=i>");
+    for (long long child : children_[row.mrin]) {
+      SeekIndi(indi_, child);
+      WriteChild(child);
+    }
+    onDescendant = false;
+    gs_.WriteHTMLLine("</OL>");
+  }
+
+  if (gs_.Program().Options().InclNotes.Value() == 1) {
+    if (!onDescendant) SeekIndi(indi_, rin);
+    FamReport(gs_).FamRepNotesPrint();
+  }
+}
+
+void ModiReg::WriteChild(long long child) {
+  auto at = entries_.find(child);
+  if (at == entries_.end()) {
+    throw std::logic_error("child " + std::to_string(child) + " has no register row");
+  }
+  const Entry& entry = at->second;
+  std::string line = "<LI> (" + common::HtmlEscape(indi_["Sex"].AsText()) + ") - " +
+                     std::to_string(entry.seqNo) + "  ";
+  std::string name = gs_.IndiName();
+  if (entry.firstRowChildren) {
+    gs_.WriteHTMLLine(line + "<A HREF='" + GenPage(entry.gen) + "#" +
+                      std::to_string(entry.seqNo) + "'>" + name + "</A>");
+  } else {
+    gs_.WriteHTMLLine(line + name);
+  }
+  gs_.BirtInfo();
+  gs_.WriteHTMLLine("<BR>" + gs_.BirthInformation);
+  gs_.DeatInfo();
+  gs_.WriteHTMLLine(gs_.DeathInformation);
+  // A child without an entry: the first marriage and the spouse are told here. Without any
+  // family there is nothing to tell (no spouse, date or place).
+  if (entry.firstRowChildren || !entry.firstRowFamily) return;
+  regi_.SetBookmark(entry.firstRow);
+  gs_.MarrInfo();
+  gs_.WriteHTMLLine(gs_.MarriageInformation);
+  WriteSpouseSentences();
+}
+
+void ModiReg::WriteSpouseSentences() {
+  gs_.WriteHTMLLine(gs_.ParentInformation);
+  gs_.WriteHTMLLine(gs_.BirthInformation);
+  gs_.WriteHTMLLine(gs_.DeathInformation);
+}
+
+void ModiRegList(GenStatus& gs) { ModiReg(gs).ModiRegList(); }
+
+}  // namespace kw::report
