@@ -118,9 +118,8 @@ class Ahnentafel {
       // A person met again on their own line (a cycle in the tree) is listed and not walked
       // round again: with both parents in a loop every round would double the rows.
       while (!line.empty() && line.back().seqNo != next.seqNo / 2) line.pop_back();
-      if (std::any_of(line.begin(), line.end(), [&](const Pending& p) { return p.rin == next.rin; })) {
-        continue;
-      }
+      auto same = [&](const Pending& p) { return p.rin == next.rin; };
+      if (std::any_of(line.begin(), line.end(), same)) continue;
       line.push_back(next);
       if (2 * next.seqNo > kLargestNumber) continue;  // the parents would need 2^31 or more
       child_.Index("ChildRIN");
