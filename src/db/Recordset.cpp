@@ -361,15 +361,13 @@ Value Recordset::Field(std::string_view name) const {
 }
 
 Value Recordset::ReadField(std::size_t field) {
-  if (keyPosition_[field] < 0) rowUsed_ = true;
-  if (cursor_ != nullptr) {
-    if (ColumnOf(field) < 0) {
-      // The first field outside the index on a narrow cursor: walk on with whole records.
-      wide_ = true;
-      Reposition();
-    }
-    if (cursor_ != nullptr) return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
+  if (cursor_ != nullptr && ColumnOf(field) < 0) {
+    // The first field outside the index on a narrow cursor: walk on with whole records.
+    wide_ = true;
+    Reposition();
   }
+  if (keyPosition_[field] < 0) rowUsed_ = true;
+  if (cursor_ != nullptr) return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
   return LoadedRow()[field];
 }
 
