@@ -30,8 +30,8 @@ Browser::Browser(App& app)
              "Enter the Full Path and File name (Including the drive designation) of your "
              "Internet  Browser or Click the Browse button to find the File. After "
              "Entering/Choosing, click the Apply Button to Save."),
-      Label1(*this, "Label1", {120, 810, 1440, 255}, "Path for Browser:"),
-      BrowserPath(*this, "BrowserPath", {1560, 750, 4800, 315}),
+      Label1(*this, "Label1", {120, 810, 1680, 255}, "Path for Browser:"),
+      BrowserPath(*this, "BrowserPath", {1800, 750, 4560, 315}),
       BrowseButton(*this, "BrowseButton", {600, 1230, 1095, 375}, "Browse"),
       ApplyButton(*this, "ApplyButton", {1995, 1230, 1095, 375}, "Apply"),
       CancelButton(*this, "CancelButton", {3390, 1230, 1095, 375}, "Cancel"),

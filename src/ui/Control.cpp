@@ -80,6 +80,10 @@ TextBox::TextBox(Form& owner, std::string name, Rect r, std::string text)
 void TextBox::SetText(std::string text) {
   if (text == common_.caption) return;
   common_.caption = std::move(text);
+  // A new text drops the selection, as in the classic text box: a selection set once (a box
+  // selected on loading) must not be selected again after every keystroke.
+  props_.selStart = 0;
+  props_.selLength = 0;
   Changed();
   Fire(Change);
 }

@@ -113,6 +113,7 @@ TEST(BrowseListTest, OpeningFillsTheSearchBoxAndTheGridTakesOverFromIt) {
   // Typing again searches again.
   f.Type("ad");
   EXPECT_TRUE(b.Searching);
+  EXPECT_EQ(b.SrchString.SelLength(), 0) << "typing drops the selection made on opening";
   EXPECT_EQ(f.ShownRin(), adams);
   // While the user types, a row change does not overwrite the box.
   b.DBGrid1_RowColChange();
