@@ -1,0 +1,165 @@
+// A process killed (SIGKILL) in the middle of an import or a report leaves its tree whole: the
+// tree opens, passes SQLite's integrity check and holds exactly what it held before the import
+// (an import is all or nothing); after a killed report the next report succeeds. The kill
+// points are spread over the time one whole run takes, measured first and corrected whenever
+// a run ends before its kill.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "reliability/Reliability.h"
+#include "support/TreeDump.h"
+
+extern char** environ;
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// About a second of import in a debug build; the file is near 3 MB.
+constexpr long kIndividuals = 8000;
+// Where the kills fall, as parts of the time a whole run takes.
+constexpr double kKillPoints[] = {0.03, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.88, 0.94, 0.98};
+
+// kinweaver-cli with `args`, started and not waited for; its output goes nowhere.
+pid_t StartCli(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {KW_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : {0, 1, 2}) {
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// Starts kinweaver-cli with `args` and kills it `after` its start. Returns nullopt when it was
+// killed, otherwise how long it ran (it ended before the kill).
+std::optional<Clock::duration> RunAndKill(const std::vector<std::string>& args, Clock::duration after) {
+  auto started = Clock::now();
+  pid_t pid = StartCli(args);
+  if (pid <= 0) throw std::runtime_error("cannot start " KW_CLI_PATH);
+  int status = 0;
+  while (Clock::now() - started < after) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return Clock::now() - started;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return std::nullopt;
+  return Clock::now() - started;
+}
+
+// Runs kinweaver-cli to its end; returns how long it took.
+Clock::duration Timed(const std::vector<std::string>& args) {
+  auto started = Clock::now();
+  ProcessResult r = Cli(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return Clock::now() - started;
+}
+
+// A copy of a closed tree, with no journal left of an earlier copy.
+void CopyTree(const fs::path& from, const fs::path& to) {
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(to.string() + suffix);
+  fs::copy_file(from, to);
+}
+
+// Kills the run of `args` at every kill point, each on a fresh copy of `tree` made by `prepare`,
+// and calls `check` after each kill. A run that ends before its kill shortens the time a whole
+// run is taken to need, and the point is tried again. Returns how many kills fell inside a run.
+int KillSeries(const std::vector<std::string>& args, Clock::duration whole,
+               const std::function<void()>& prepare, const std::function<void(double)>& check) {
+  int killed = 0;
+  for (double point : kKillPoints) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      prepare();
+      auto ended = RunAndKill(args, std::chrono::duration_cast<Clock::duration>(whole * point));
+      if (!ended) {
+        ++killed;
+        check(point);
+        break;
+      }
+      whole = std::min(whole, *ended);
+    }
+  }
+  return killed;
+}
+
+class KillTest : public ::testing::Test {
+ protected:
+  KillTest() {
+    Generate(big, kIndividuals);
+    EXPECT_EQ(Cli({"new", base.string()}).exitCode, 0);
+    EXPECT_EQ(Cli({"import", base.string(), std::string(KW_SOURCE_DIR) + "/examples/sample.ged"}).exitCode, 0);
+  }
+
+  TempDir dir;
+  fs::path big = dir / "big.ged";
+  fs::path base = dir / "base.kwt";
+  fs::path work = dir / "work.kwt";
+};
+
+TEST_F(KillTest, AKilledImportLeavesTheTreeAsItWasBefore) {
+  const std::string before = DumpTreeFile(base);
+  const std::vector<std::string> import = {"import", work.string(), big.string()};
+  CopyTree(base, work);
+  Clock::duration whole = Timed(import);
+  const std::string after = DumpTreeFile(work, ImportedRecords());
+  ASSERT_NE(after, DumpTreeFile(base, ImportedRecords()));
+
+  int killed = KillSeries(import, whole, [&] { CopyTree(base, work); }, [&](double point) {
+    SCOPED_TRACE("killed at " + std::to_string(point) + " of the import");
+    std::string now = DumpTreeFile(work);  // opens, checks integrity
+    // Killed after the import was saved, the tree holds all of it; otherwise none of it.
+    if (DumpTreeFile(work, ImportedRecords()) != after) EXPECT_EQ(now, before);
+  });
+  EXPECT_GE(killed, 10) << "too few kills fell inside the import";
+}
+
+TEST_F(KillTest, AKilledReportLeavesATreeWhoseNextReportSucceeds) {
+  ASSERT_EQ(Cli({"import", base.string(), big.string()}).exitCode, 0);
+  const std::string imported = DumpTreeFile(base, ImportedRecords());
+  const fs::path out = dir / "site";
+  auto emptyOut = [&] {
+    fs::remove_all(out);
+    fs::create_directory(out);
+  };
+  const std::vector<std::string> report = {"generate", work.string(), "--type", "register",
+                                           "--out",    out.string(),  "--start", "1"};
+  CopyTree(base, work);
+  emptyOut();
+  Clock::duration whole = Timed(report);
+
+  int killed = KillSeries(report, whole, [&] { CopyTree(base, work); }, [&](double point) {
+    SCOPED_TRACE("killed at " + std::to_string(point) + " of the report");
+    EXPECT_EQ(DumpTreeFile(work, ImportedRecords()), imported);  // opens, checks integrity
+    emptyOut();
+    ProcessResult next = Cli(report);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    std::string firstPage = next.out.substr(0, next.out.find('\n'));
+    EXPECT_TRUE(!firstPage.empty() && fs::exists(firstPage)) << "the first page: " << next.out;
+  });
+  EXPECT_GE(killed, 10) << "too few kills fell inside the report";
+}
+
+}  // namespace
+}  // namespace kw::test

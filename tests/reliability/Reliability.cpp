@@ -1,0 +1,155 @@
+// What the reliability tests share.
+#include "reliability/Reliability.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "app/App.h"
+#include "app/Menu.h"
+#include "db/Database.h"
+#include "gedcom/ImportStatus.h"
+#include "options/Options.h"
+#include "support/TreeDump.h"
+
+namespace kw::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Joined(const FakeHost& host, std::size_t from) {
+  std::string text;
+  for (std::size_t i = from; i < host.messages.size(); ++i) {
+    text += (text.empty() ? "" : "|") + host.messages[i].text;
+  }
+  return text;
+}
+
+std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+}  // namespace
+
+ProcessResult Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), KW_CLI_PATH);
+  return RunProcess(args);
+}
+
+void Generate(const fs::path& ged, long individuals) {
+  ProcessResult r = RunProcess({KW_GEDGEN_PATH, std::to_string(individuals), "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  WriteFile(ged, r.out);
+}
+
+std::string ImportThroughWindow(TreeFixture& fx, const fs::path& ged) {
+  std::size_t before = fx.host.messages.size();
+  fx.host.ChooseFile(ged.string());
+  fx.host.OnModal("ImportStatus", [&fx](ui::Form& w) {
+    static_cast<gedcom::ImportStatus&>(w).OkButton.Press();
+    // Reached only when the import completed: the statistics window follows.
+    fx.host.OnModal("DbStats", [](ui::Form& stats) { stats.Unload(); });
+  });
+  try {
+    fx.app.Menu().ImportGEDCOM.Click();
+  } catch (const ui::ProgramEnded&) {
+    fx.host.programEnded = false;  // the import ends the program after its message
+  }
+  return Joined(fx.host, before);
+}
+
+std::string GenerateThroughWindow(TreeFixture& fx, const ReportRun& run) {
+  std::size_t before = fx.host.messages.size();
+  fx.host.OnModal("Options", [&fx, &run, before](ui::Form& f) {
+    auto& o = static_cast<options::Options&>(f);
+    o.RepType.SetListIndex(run.type);
+    o.DirName.SetText(run.dir.string());
+    if (run.perPage > 0) o.FileMax.SetText(std::to_string(run.perPage));
+    // What the browse window writes when the user picks the start individual there.
+    o.StartNameTag = run.start;
+    o.StartName.SetCaption("RIN " + std::to_string(run.start));
+    o.OkButton.Press();
+    ASSERT_FALSE(o.IsVisible()) << "the options were refused: " << Joined(fx.host, before);
+    if (run.during) fx.host.AtDoEvents(run.at, run.during);
+  });
+  if (run.completes) fx.host.AnswerNext(ui::Answer::No);  // "Browse File Now"
+  fx.app.Menu().GenHTML.Click();
+  std::string shown = Joined(fx.host, before);
+  const std::string browse = "Browse File Now";
+  if (run.completes) {
+    EXPECT_TRUE(shown.ends_with(browse)) << "the report did not complete: " << shown;
+    shown = shown.substr(0, shown.size() >= browse.size() ? shown.size() - browse.size() : 0);
+    if (shown.ends_with("|")) shown.pop_back();
+  }
+  return shown;
+}
+
+std::string Rows(TreeFixture& fx) { return DumpTables(*fx.app.Tables().Db); }
+
+std::unique_ptr<SmallDisk> SmallDisk::Mount(const fs::path& where, long bytes, std::string& why) {
+  fs::create_directories(where);
+  // A namespace of our own, whose mounts do not propagate back to the system's.
+  if (::unshare(CLONE_NEWNS) != 0) {
+    why = SystemError("no mount namespace of our own (unshare)");
+    return nullptr;
+  }
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    why = SystemError("cannot make the mounts private");
+    return nullptr;
+  }
+  std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+  if (::mount("kwsmall", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+    why = SystemError("cannot mount a small tmpfs");
+    return nullptr;
+  }
+  return std::unique_ptr<SmallDisk>(new SmallDisk(where));
+}
+
+SmallDisk::~SmallDisk() { ::umount2(where_.c_str(), MNT_DETACH); }
+
+void SmallDisk::Fill(long leave) {
+  std::ofstream filler(where_ / "filler", std::ios::binary);
+  std::string block(4096, 'x');
+  fs::space_info space = fs::space(where_);
+  for (long free = static_cast<long>(space.available); free > leave; free -= 4096) {
+    if (!filler.write(block.data(), static_cast<std::streamsize>(block.size()))) break;
+  }
+}
+
+std::unique_ptr<ImmutableFile> ImmutableFile::Mark(const fs::path& file, std::string& why) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = SystemError("cannot open " + file.string());
+    return nullptr;
+  }
+  int flags = 0;
+  bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (marked) {
+    flags |= FS_IMMUTABLE_FL;
+    marked = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  if (!marked) why = SystemError("the file system does not mark files immutable");
+  ::close(fd);
+  return marked ? std::unique_ptr<ImmutableFile>(new ImmutableFile(file)) : nullptr;
+}
+
+ImmutableFile::~ImmutableFile() {
+  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  }
+  ::close(fd);
+}
+
+}  // namespace kw::test
