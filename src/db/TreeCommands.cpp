@@ -94,11 +94,12 @@ void OpenDbCommand(app::App& app) {
     Recordset& stats = *app.Tree->StatsTbl;
     stats.MoveFirst();
     if (!stats.Eof()) individuals = stats["IndiCnt"].AsLong();
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
     app.Tree.reset();
     app.host.SetPointer(ui::Pointer::Default);
-    app.host.MsgBox("Database does not exist", ui::mb::OKOnly | ui::mb::Exclamation,
-                    "Open Database");
+    // The second line says why: a file that is missing, damaged, read-only or not a tree.
+    app.host.MsgBox("Database does not exist" + app.LineBreak + e.what(),
+                    ui::mb::OKOnly | ui::mb::Exclamation, "Open Database");
     return;
   }
   app::Menu& m = app.Menu();

@@ -159,7 +159,8 @@ TEST(TreeCommandsTest, OpenRefusesWhatIsNotATree) {
     t.OpenTree(path);
     EXPECT_FALSE(t.app.Tree);
     ASSERT_EQ(t.host.messages.size(), 1u);
-    EXPECT_EQ(t.host.messages[0].text, "Database does not exist");
+    EXPECT_TRUE(t.host.messages[0].text.starts_with("Database does not exist\r\n"))
+        << t.host.messages[0].text;
     EXPECT_EQ(t.host.messages[0].style, ui::mb::Exclamation);
     EXPECT_EQ(t.host.messages[0].title, "Open Database");
     EXPECT_EQ(std::filesystem::exists(path), existed);
