@@ -128,6 +128,8 @@ class Kinship {
   }
 
   bool Empty() const { return people_.empty(); }
+  // The score of the individual the last Most... chose.
+  double BestScore() const { return best_; }
 
  private:
   const std::vector<long>& ChildrenOf(long rin) const {
@@ -147,6 +149,7 @@ class Kinship {
         best = rin;
       }
     }
+    best_ = top;
     return best;
   }
 
@@ -154,6 +157,7 @@ class Kinship {
   std::unordered_map<long, bool> male_;
   std::unordered_map<long, std::pair<long, long>> parents_;  // of the first family as a child
   std::unordered_map<long, std::vector<long>> children_;
+  mutable double best_ = 0;
 };
 
 std::vector<std::string> SharedFiles() {
@@ -221,13 +225,15 @@ TEST_F(QueenTest, HardestStartingPoints) {
   ASSERT_FALSE(fx.host.programEnded) << "the import failed";
   Kinship kin(fx.app);
   long lines = kin.MostLinesOfDescent();
+  double lineCount = kin.BestScore();
   long ancestors = kin.MostAncestors();
+  double ancestorRows = kin.BestScore();
   double desc = RunAndCheck({.type = kDescendancyList, .start = lines});
   double reg = RunAndCheck({.type = kModifiedRegister, .start = lines, .newPage = true});
   double ahnen = RunAndCheck({.type = kAhnentafelList, .start = ancestors});
-  std::printf("Queen.ged: Descendancy List from RIN %ld %.2f s, Modified Register %.2f s, "
-              "Ahnentafel List from RIN %ld %.2f s\n",
-              lines, desc, reg, ancestors, ahnen);
+  std::printf("Queen.ged: Descendancy List from RIN %ld (%.3g lines of descent) %.2f s, Modified "
+              "Register %.2f s, Ahnentafel List from RIN %ld (%.0f rows) %.2f s\n",
+              lines, lineCount, desc, reg, ancestors, ancestorRows, ahnen);
 }
 
 }  // namespace
