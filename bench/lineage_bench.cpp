@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
       ++pages;
       bytes += page.file_size();
     }
-    std::printf("%-44s %6.2f s (processor %5.2f s)  %3ld page(s), %5.1f MB\n", name.c_str(),
-                t.wall, t.cpu, pages, static_cast<double>(bytes) / 1e6);
+    std::printf("%-44s %6.2f s (processor %5.2f s)  %3ld page(s), %5.1f MB\n", name.c_str(), t.wall,
+                t.cpu, pages, static_cast<double>(bytes) / 1e6);
   };
   run("descendancy", 1, false, "Descendancy List from @I1@");
   run("register", 1, false, "Modified Register from @I1@, one page");

@@ -66,8 +66,8 @@ class Ahnentafel {
         // Every generation up to the last has a row, so the headers come one by one.
         while (seqNo >= (1LL << (g + 1))) ++g;
         gs_.WriteHTMLLine("<BR><BR>");
-        gs_.WriteHTMLLine("<CENTER><FONT SIZE='+" + std::to_string(GenFontSize(gs_)) +
-                          "' COLOR='" + GenColour(gs_) + "'>" + GenerationWord(g + 1) +
+        gs_.WriteHTMLLine("<CENTER><FONT SIZE='+" + std::to_string(GenFontSize(gs_)) + "' COLOR='" +
+                          GenColour(gs_) + "'>" + GenerationWord(g + 1) +
                           " Generation</FONT></CENTER>");
         ++g;
       }

@@ -59,7 +59,7 @@ class Descendancy {
     std::vector<FamilyOfPerson> families;
     std::size_t family = 0;  // families started so far
     std::vector<long long> children;
-    std::size_t child = 0;   // children of the current family taken so far
+    std::size_t child = 0;  // children of the current family taken so far
   };
 
   // Writes the individual current in IndiTbl (generation `gen`) and all descendants.

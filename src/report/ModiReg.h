@@ -31,16 +31,16 @@ class ModiReg {
     std::vector<bool> withChildren;  // per family: a child of it is in IndiTbl
     std::size_t family = 0;          // families started so far
     std::vector<long long> children;
-    std::size_t child = 0;           // children of the current family taken so far
+    std::size_t child = 0;  // children of the current family taken so far
   };
   // What the pages need to know of a descendant, gathered by the numbering.
   struct Entry {
-    long long gen = 0;                 // of the first row: the generation of the entry
-    long long seqNo = 0;               // of the first row: the number and the anchor
+    long long gen = 0;    // of the first row: the generation of the entry
+    long long seqNo = 0;  // of the first row: the number and the anchor
     db::Recordset::Bookmark firstRow = 0;
-    bool firstRowChildren = false;     // the name in the parent's child list is a link
-    bool firstRowFamily = false;       // the first row has a family (Marr above 0)
-    bool hasEntry = false;             // some row has children
+    bool firstRowChildren = false;  // the name in the parent's child list is a link
+    bool firstRowFamily = false;    // the first row has a family (Marr above 0)
+    bool hasEntry = false;          // some row has children
   };
   // One row of the descendant whose entry is written.
   struct Row {

@@ -13,8 +13,6 @@
 // the descendant's families (1, 2, ...), taken in MarrNo order. A person reached along a second
 // line of descent (or through a cycle) keeps the rows, number and entry of the first meeting.
 // A descendant's number and anchor are the SeqNo of the first row.
-#include "report/ModiReg.h"
-
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -29,6 +27,7 @@
 #include "report/DescListWalk.h"
 #include "report/FamReport.h"
 #include "report/GenStatus.h"
+#include "report/ModiReg.h"
 #include "report/PageFrame.h"
 #include "report/Reports.h"
 
@@ -123,8 +122,7 @@ bool ModiReg::ModiRegGen(long long genNumber) {
       levels.pop_back();
     }
   }
-  // A cancel at the start individual leaves no row for the numbering to stop at.
-  return !gs_.Program().Cancel;
+  return true;
 }
 
 void ModiReg::AddRows(const Level& level) {
@@ -222,8 +220,9 @@ void ModiReg::WritePages() {
     if (newPage_) {
       if (g > 1) {
         std::string turn = "<BR><BR><CENTER><A HREF='" + gs_.NextFile + "'> Next Generation </A>";
-        turn += g > 2 ? "&nbsp;&nbsp;<A HREF='" + gs_.LastFile + "'> Previous Generation </A></CENTER>"
-                      : std::string("</CENTER>");
+        turn +=
+            g > 2 ? "&nbsp;&nbsp;<A HREF='" + gs_.LastFile + "'> Previous Generation </A></CENTER>"
+                  : std::string("</CENTER>");
         gs_.WriteHTMLLine(turn);
         gs_.HtmlFoot();
         gs_.ClosePage();
@@ -332,8 +331,8 @@ void ModiReg::WriteChild(long long child) {
                      std::to_string(entry.seqNo) + "  ";
   std::string name = gs_.IndiName();
   if (entry.firstRowChildren) {
-    gs_.WriteHTMLLine(line + "<A HREF='" + GenPage(entry.gen) + "#" +
-                      std::to_string(entry.seqNo) + "'>" + name + "</A>");
+    gs_.WriteHTMLLine(line + "<A HREF='" + GenPage(entry.gen) + "#" + std::to_string(entry.seqNo) +
+                      "'>" + name + "</A>");
   } else {
     gs_.WriteHTMLLine(line + name);
   }

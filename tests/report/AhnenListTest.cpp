@@ -67,11 +67,15 @@ TEST_F(AhnenListTest, FiveDigitNumbers) {
   for (long n = number; n >= 1; n /= 2) path.insert(path.begin(), n);
   for (std::size_t i = 0; i < path.size(); ++i) {
     long rin = static_cast<long>(i) + 1;
-    AddPerson(app, {.rin = rin, .given = "No " + std::to_string(path[i]), .surname = "Deep",
-                    .sex = path[i] % 2 == 0 ? "M" : "F", .birtDate = std::to_string(2000 - rin)});
+    AddPerson(app, {.rin = rin,
+                    .given = "No " + std::to_string(path[i]),
+                    .surname = "Deep",
+                    .sex = path[i] % 2 == 0 ? "M" : "F",
+                    .birtDate = std::to_string(2000 - rin)});
     if (i > 0) {
       bool father = path[i] % 2 == 0;
-      Marry(rin, father ? rin : 0, father ? 0 : rin, {rin - 1}, 1, "1 JAN " + std::to_string(2000 - rin));
+      Marry(rin, father ? rin : 0, father ? 0 : rin, {rin - 1}, 1,
+            "1 JAN " + std::to_string(2000 - rin));
     }
   }
   Run({.type = kAhnentafelList, .start = 1});
@@ -86,12 +90,11 @@ TEST_F(AhnenListTest, FiveDigitNumbers) {
 // nothing.
 TEST_F(AhnenListTest, Cancel) {
   AddSmiths();
-  Run({.type = kAhnentafelList, .start = 13});  // leaves 9 rows to clear
+  Run({.type = kAhnentafelList, .start = 13});         // leaves 9 rows to clear
   Run({.type = kAhnentafelList, .start = 13}, 9 + 5);  // the fill stops at the fifth person
-  EXPECT_EQ(Numbers(), (std::vector<std::string>{"&nbsp;&nbsp;&nbsp;&nbsp;1",
-                                                 "&nbsp;&nbsp;&nbsp;&nbsp;2",
-                                                 "&nbsp;&nbsp;&nbsp;&nbsp;4",
-                                                 "&nbsp;&nbsp;&nbsp;&nbsp;8"}));
+  EXPECT_EQ(Numbers(),
+            (std::vector<std::string>{"&nbsp;&nbsp;&nbsp;&nbsp;1", "&nbsp;&nbsp;&nbsp;&nbsp;2",
+                                      "&nbsp;&nbsp;&nbsp;&nbsp;4", "&nbsp;&nbsp;&nbsp;&nbsp;8"}));
   EXPECT_FALSE(fx.app.GenStatus().IsVisible());
 
   Run({.type = kAhnentafelList, .start = 13}, 2);  // 4 rows to clear

@@ -60,7 +60,8 @@ TEST_F(LineageDepthTest, HundredThousandGenerations) {
   lines = Lines(pages["MR0001.htm"]);
   EXPECT_EQ(Count(lines, "<A NAME = 'G"), n - 1);
   EXPECT_EQ(Count(lines, "<P>He had the following children:"), n - 1);
-  EXPECT_NE(pages["MR0001.htm"].find("<CENTER>Ninety-ninth Generation</CENTER>"), std::string::npos);
+  EXPECT_NE(pages["MR0001.htm"].find("<CENTER>Ninety-ninth Generation</CENTER>"),
+            std::string::npos);
   EXPECT_NE(pages["MR0001.htm"].find("<CENTER>99999th Generation</CENTER>"), std::string::npos);
   EXPECT_NE(pages["MR0001.htm"].find("<LI> (M) - 100000  Heir 100000 Line"), std::string::npos);
   ExpectSoundPages(pages);

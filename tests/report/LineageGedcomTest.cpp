@@ -177,7 +177,8 @@ class GedcomRuns : public LineageTest {
   double RunAndCheck(const ReportSetup& setup) {
     auto begin = std::chrono::steady_clock::now();
     Run(setup);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     Pages pages = Written();
     EXPECT_FALSE(pages.empty());
     ExpectSoundPages(pages);
@@ -231,9 +232,10 @@ TEST_F(QueenTest, HardestStartingPoints) {
   double desc = RunAndCheck({.type = kDescendancyList, .start = lines});
   double reg = RunAndCheck({.type = kModifiedRegister, .start = lines, .newPage = true});
   double ahnen = RunAndCheck({.type = kAhnentafelList, .start = ancestors});
-  std::printf("Queen.ged: Descendancy List from RIN %ld (%.3g lines of descent) %.2f s, Modified "
-              "Register %.2f s, Ahnentafel List from RIN %ld (%.0f rows) %.2f s\n",
-              lines, lineCount, desc, reg, ancestors, ancestorRows, ahnen);
+  std::printf(
+      "Queen.ged: Descendancy List from RIN %ld (%.3g lines of descent) %.2f s, Modified "
+      "Register %.2f s, Ahnentafel List from RIN %ld (%.0f rows) %.2f s\n",
+      lines, lineCount, desc, reg, ancestors, ancestorRows, ahnen);
 }
 
 }  // namespace

@@ -42,28 +42,52 @@ void LineageTest::AddNote(long rin, const std::string& text) {
 
 void LineageTest::AddSmiths() {
   app::App& app = fx.app;
-  AddPerson(app, {.rin = 1, .given = "John", .surname = "Smith", .sex = "M",
-                  .birtDate = "3 MAR 1850", .birtPlac = "Leeds", .bapmDate = "7 MAR 1850",
+  AddPerson(app, {.rin = 1,
+                  .given = "John",
+                  .surname = "Smith",
+                  .sex = "M",
+                  .birtDate = "3 MAR 1850",
+                  .birtPlac = "Leeds",
+                  .bapmDate = "7 MAR 1850",
                   .deatDate = "DEAD"});
-  AddPerson(app, {.rin = 2, .given = "Mary", .surname = "Jones", .sex = "F",
-                  .birtDate = "ABT 1852", .deatDate = "1 JAN 1920", .deatPlac = "York",
+  AddPerson(app, {.rin = 2,
+                  .given = "Mary",
+                  .surname = "Jones",
+                  .sex = "F",
+                  .birtDate = "ABT 1852",
+                  .deatDate = "1 JAN 1920",
+                  .deatPlac = "York",
                   .buriDate = "4 JAN 1920"});
-  AddPerson(app, {.rin = 3, .given = "William", .surname = "Smith", .sex = "M",
-                  .bapmDate = "9 MAY 1876", .bapmPlac = "St Mary"});
-  AddPerson(app, {.rin = 4, .given = "Ann <Nan>", .surname = "Smith", .sex = "F",
-                  .birtDate = "1878", .deatDate = "12 DEC 1950", .deatAge = "72"});
-  AddPerson(app, {.rin = 5, .given = "Jane", .surname = "Brown", .sex = "F",
-                  .birtDate = "1880", .birtPlac = "Hull & District"});
-  AddPerson(app, {.rin = 6, .given = "George", .surname = "Smith", .title = "Sir", .sex = "M",
+  AddPerson(app, {.rin = 3,
+                  .given = "William",
+                  .surname = "Smith",
+                  .sex = "M",
+                  .bapmDate = "9 MAY 1876",
+                  .bapmPlac = "St Mary"});
+  AddPerson(app, {.rin = 4,
+                  .given = "Ann <Nan>",
+                  .surname = "Smith",
+                  .sex = "F",
+                  .birtDate = "1878",
+                  .deatDate = "12 DEC 1950",
+                  .deatAge = "72"});
+  AddPerson(app, {.rin = 5,
+                  .given = "Jane",
+                  .surname = "Brown",
+                  .sex = "F",
+                  .birtDate = "1880",
+                  .birtPlac = "Hull & District"});
+  AddPerson(app, {.rin = 6,
+                  .given = "George",
+                  .surname = "Smith",
+                  .title = "Sir",
+                  .sex = "M",
                   .birtDate = "1905"});
-  AddPerson(app, {.rin = 7, .given = "Thomas", .surname = "Smith", .sex = "U",
-                  .birtDate = "1892"});
+  AddPerson(app, {.rin = 7, .given = "Thomas", .surname = "Smith", .sex = "U", .birtDate = "1892"});
   AddPerson(app, {.rin = 8, .given = "Peter", .surname = "Smith", .sex = "M"});
   AddPerson(app, {.rin = 9, .given = "Lucy", .surname = "Smith", .sex = "F"});
-  AddPerson(app, {.rin = 12, .given = "Ellen", .surname = "Green", .sex = "F",
-                  .birtDate = "1907"});
-  AddPerson(app, {.rin = 13, .given = "Henry", .surname = "Smith", .sex = "M",
-                  .birtDate = "1932"});
+  AddPerson(app, {.rin = 12, .given = "Ellen", .surname = "Green", .sex = "F", .birtDate = "1907"});
+  AddPerson(app, {.rin = 13, .given = "Henry", .surname = "Smith", .sex = "M", .birtDate = "1932"});
   AddPerson(app, {.rin = 14, .given = "Edgar", .surname = "Green", .sex = "M"});
   AddPerson(app, {.rin = 15, .given = "Edith", .surname = "Black", .sex = "F"});
   Marry(1, 1, 2, {3, 4}, 1, "4 JUN 1875", "Leeds");
@@ -97,12 +121,13 @@ void LineageTest::AddCousins() {
 
 void LineageTest::AddFirstFamilies() {
   app::App& app = fx.app;
-  const char* names[] = {"",     "Adam", "Eve",  "Ada",  "Cain", "Seth", "Awan",
+  const char* names[] = {"",      "Adam",  "Eve",  "Ada",   "Cain", "Seth", "Awan",
                          "Bella", "Enoch", "Irad", "Azura", "Noam", "Enos"};
   const char* sexes = "?MFFMMFFMMFFM";
   for (long rin = 1; rin <= 12; ++rin) {
-    AddPerson(app, {.rin = rin, .given = names[rin], .surname = "First",
-                    .sex = std::string(1, sexes[rin])});
+    AddPerson(
+        app,
+        {.rin = rin, .given = names[rin], .surname = "First", .sex = std::string(1, sexes[rin])});
   }
   Marry(1, 1, 2, {4}, 2, "1 JAN 1000");
   Marry(2, 1, 3, {5}, 3);
@@ -126,8 +151,7 @@ void LineageTest::AddLine(long generations) {
   app::App& app = fx.app;
   db::Transaction transaction(*app.Tables().Db);
   for (long g = 1; g <= generations; ++g) {
-    AddPerson(app, {.rin = g, .given = "Heir " + std::to_string(g), .surname = "Line",
-                    .sex = "M"});
+    AddPerson(app, {.rin = g, .given = "Heir " + std::to_string(g), .surname = "Line", .sex = "M"});
     if (g > 1) AddFamily(app, g - 1, g - 1, 0, {g});
   }
   transaction.Commit();

@@ -64,8 +64,8 @@ class LineageTest : public ::testing::Test {
   void AddLine(long generations);
 
   // Generate HTML with the options dialog set up as `setup` says, into out (emptied first); the
-  // browse question is answered No. With `cancelAt`, Cancel is pressed at that DoEvents from the start of the
-  // run (1 = the first) and the run must ask nothing.
+  // browse question is answered No. With `cancelAt`, Cancel is pressed at that DoEvents from the
+  // start of the run (1 = the first) and the run must ask nothing.
   void Run(const ReportSetup& setup, long cancelAt = 0);
   // The files of the output folder.
   Pages Written() const;

@@ -61,8 +61,8 @@ TEST_F(ModiRegTest, FamiliesWhateverTheirNumbers) {
   AddFirstFamilies();
   Run({.type = kModifiedRegister, .start = 1});
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1 1 1 1 C", "1 1 2 2 C", "2 4 1 3 C", "2 4 2 4 C",
-                                              "2 5 1 5 -", "2 5 2 6 C", "3 8 0 7 -",
-                                              "3 9 0 8 -", "3 12 0 9 -"}));
+                                              "2 5 1 5 -", "2 5 2 6 C", "3 8 0 7 -", "3 9 0 8 -",
+                                              "3 12 0 9 -"}));
   ExpectGolden("reg-families");
 }
 
