@@ -53,8 +53,9 @@ bool WriteSurnameList(GenStatus& gs, db::Recordset& indi) {
 // rule.
 std::string IndexDates(GenStatus& gs, const db::Recordset& indi) {
   if (gs.DatesOmitted()) return {};
-  std::string_view born = Trim(indi["BirtDate"].AsText());
-  std::string birth(born.empty() ? Trim(indi["BapmDate"].AsText()) : born);
+  // Trimmed copies: a view into the field's text would outlive the text.
+  std::string birth(Trim(indi["BirtDate"].AsText()));
+  if (birth.empty()) birth = Trim(indi["BapmDate"].AsText());
   std::string death(Trim(indi["DeatDate"].AsText()));
   return "  ( " + HtmlEscape(birth) + " - " + HtmlEscape(death) + " )";
 }
