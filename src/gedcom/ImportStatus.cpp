@@ -40,8 +40,6 @@ ImportStatus::ImportStatus(app::App& app)
   EndDesign();
 }
 
-ImportStatus::~ImportStatus() = default;
-
 void ImportStatus::ImportCommand() {
   std::optional<std::string> path =
       db::ShowFileDialog(app_, {"Open GEDCOM", "GEDCOM Files", "*.ged", "*.ged"});

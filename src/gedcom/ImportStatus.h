@@ -5,7 +5,6 @@
 // wrong and ends the program.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "gedcom/Importer.h"
@@ -20,7 +19,6 @@ namespace kw::gedcom {
 class ImportStatus : public ui::Form {
  public:
   explicit ImportStatus(app::App& app);
-  ~ImportStatus() override;
 
   ui::Label FileInfo;
   ui::ProgressBar ProgressBar1;

@@ -30,7 +30,8 @@ inline constexpr std::size_t kIndiFields = 15;
 enum class FamField { MarrDate, MarrPlac, Div };
 inline constexpr std::size_t kFamFields = 3;
 
-// The most characters a note takes; a line that would make it longer is dropped.
+// The most characters a note takes, counted in bytes as the file has them (a note is never cut
+// inside a line, so no character is split); a line that would make it longer is dropped.
 inline constexpr std::size_t kMaxNoteLength = 64436;
 
 class TreeWriter {
