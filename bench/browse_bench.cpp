@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
                 "grid source\n",
                 wall, cpu, model->RowsRead(), rows->RecordsRead());
 
-    const char* keys[] = {"M", "Mo", "Mor", "S", "Sm", "smith,j", "Z", "A"};
+    // "smi" finds "Smi...", which does not begin with the text as typed: the grid is refreshed.
+    const char* keys[] = {"M", "Mo", "Mor", "S", "Sm", "smi", "smith,j", "Z", "A"};
     for (const char* typed : keys) {
       Timer key;
       browse.SrchString.SetText(typed);

@@ -247,7 +247,6 @@ void BrowseList::DBGrid1_GotFocus() {
   JustGotHere = false;
   FillSearch(SearchName());
   SrchString.SetSelection(0, static_cast<int>(SrchString.Text().size()));
-  SrchString.Changed();
 }
 
 void BrowseList::DBGrid1_Click() { Searching = false; }

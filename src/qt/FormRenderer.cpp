@@ -272,12 +272,15 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
     case ui::ControlKind::Grid: {
       auto& g = static_cast<ui::Grid&>(c);
       auto* view = new QTableView(parent);
+      // Rows of one fixed height, set before the rows arrive: the view then keeps no size per
+      // row, so a million rows cost no more to lay out than a screenful.
+      view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+      view->verticalHeader()->setDefaultSectionSize(Px(240));
+      view->verticalHeader()->hide();
       auto* model = new GridModel(g, view);
       view->setModel(model);
       view->setSelectionBehavior(QAbstractItemView::SelectRows);
       view->setSelectionMode(QAbstractItemView::SingleSelection);
-      view->verticalHeader()->setDefaultSectionSize(Px(240));
-      view->verticalHeader()->hide();
       for (std::size_t i = 0; i < g.Columns.size(); ++i) {
         view->setColumnWidth(static_cast<int>(i), Px(g.Columns[i].width));
       }

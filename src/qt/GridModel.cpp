@@ -66,11 +66,16 @@ void GridModel::SourceChanged(QTableView* view) {
   memoRow_ = -1;
   ui::GridSource* source = grid_.Source();
   long rows = source ? source->RowCount() : 0;
-  if (grid_.Generation() != generation_ || rows != rows_ || !source) {
+  if (rows != rows_ || !source) {
     beginResetModel();
     rows_ = rows;
     generation_ = grid_.Generation();
     endResetModel();
+  } else if (grid_.Generation() != generation_) {
+    // The same rows, read again: a repaint, without the reset that would make the view lay out
+    // every one of a million rows once more.
+    generation_ = grid_.Generation();
+    if (rows_ > 0) emit dataChanged(index(0, 0), index(static_cast<int>(rows_) - 1, columnCount() - 1));
   }
   long current = source ? source->CurrentRow() : -1;
   if (current >= 0 && current < rows_) {

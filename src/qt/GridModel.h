@@ -5,7 +5,8 @@
 // The grid's current row follows the bound record set both ways: the renderer passes a row the
 // user chooses to the source (MoveToRow), and SourceChanged puts the view on the source's
 // current row whenever the program moves the record set. A change of the grid's generation
-// (ui::Grid::Refresh) means the rows themselves changed: the model is reset and reads again.
+// (ui::Grid::Refresh) means the rows themselves changed: the view reads them again (the model is
+// reset only when the number of rows changed).
 #pragma once
 
 #include <QAbstractTableModel>

@@ -71,6 +71,15 @@ TEST(BrowseGridQtTest, AMillionIndividualsOpenReadingOnlyTheRowsShown) {
   EXPECT_TRUE(Cell(*model, row, 1).startsWith("Mo"));
   EXPECT_LE(Cell(*model, row - 1, 1).toUpper(), Cell(*model, row, 1).toUpper());
 
+  // A text that the surname does not begin with as typed refreshes the grid; it still follows.
+  browse.SrchString.SetText("mor");
+  window->grab();
+  QApplication::processEvents();
+  row = view->currentIndex().row();
+  EXPECT_EQ(model->rowCount(), kIndividuals);
+  EXPECT_EQ(Cell(*model, row, 4).toStdString(), browse.Rin.Text());
+  EXPECT_TRUE(Cell(*model, row, 1).startsWith("Mor"));
+
   // The user picks another row: the record follows.
   view->setCurrentIndex(model->index(row + 3, 0));
   EXPECT_EQ(Cell(*model, row + 3, 4).toStdString(), browse.Rin.Text());
