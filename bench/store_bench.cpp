@@ -176,9 +176,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "store_bench: walked %ld / %ld of %ld records\n", walked, walkedToo, count);
       return 1;
     }
+    db->Close();
     std::printf("tree file: %.1f MB (%zu name letters read)\n",
                 static_cast<double>(std::filesystem::file_size(path)) / 1e6, letters);
-    db->Close();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "store_bench: %s\n", e.what());
     return 1;

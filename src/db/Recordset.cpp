@@ -387,7 +387,8 @@ void Recordset::ReadCursorRow() const {
 }
 
 void Recordset::SetField(std::string_view name, Value value) {
-  Check();
+  // Only the pending record changes: no need to look for changes made elsewhere.
+  if (db_ == nullptr) throw DbError("the record set's database is closed");
   const std::size_t field = FieldOrdinal(name);
   if (editMode_ == EditMode::None) {
     throw DbError("SetField of \"" + std::string(name) + "\" without AddNew or Edit");
