@@ -13,10 +13,11 @@ namespace {
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(at);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                                     : lead >= 0xE0 && lead <= 0xEF   ? 3
-                                     : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                      : 0;
+  std::size_t length = lead < 0x80                    ? 1
+                       : lead >= 0xC2 && lead <= 0xDF ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
   if (length == 0 || at + length > text.size()) return 0;
   for (std::size_t i = at + 1; i < at + length; ++i) {
     if ((byte(i) & 0xC0) != 0x80) return 0;
@@ -61,8 +62,8 @@ long GetXref(std::string_view line) {
   for (char c : digits) {
     value = value * 10 + (c - '0');
     if (value > kMaxXref) {
-      throw GedcomError("the cross-reference number of @" + std::string(id) +
-                        "@ is larger than " + std::to_string(kMaxXref));
+      throw GedcomError("the cross-reference number of @" + std::string(id) + "@ is larger than " +
+                        std::to_string(kMaxXref));
     }
   }
   return value;

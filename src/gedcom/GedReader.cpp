@@ -87,8 +87,8 @@ bool GedReader::Fill() {
   if (got == 0) {
     eof_ = true;
     if (bytesRead_ < fileLength_) {
-      Fail("the file got shorter while it was read (" + common::WithThousands(
-               static_cast<long long>(bytesRead_)) + " of " +
+      Fail("the file got shorter while it was read (" +
+           common::WithThousands(static_cast<long long>(bytesRead_)) + " of " +
            common::WithThousands(static_cast<long long>(fileLength_)) + " bytes)");
     }
     return false;
@@ -120,7 +120,8 @@ std::string_view GedReader::NextLine() {
     const char* from = buffer_.data() + begin_ + scanned;
     std::size_t left = end_ - begin_ - scanned;
     const void* lf = std::memchr(from, '\n', left);
-    std::size_t upToLf = lf == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+    std::size_t upToLf =
+        lf == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(lf) - from);
     const void* cr = std::memchr(from, '\r', upToLf);
     const void* hit = cr != nullptr ? cr : lf;
     if (hit != nullptr) {

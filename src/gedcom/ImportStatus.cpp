@@ -52,8 +52,8 @@ void ImportStatus::ImportCommand() {
     RefreshCounts(app_.Tables(), app_.DbPath);
     app_.DbStats().ShowModal();
     app::Menu& m = app_.Menu();
-    for (ui::MenuItem* item : {&m.ViewDatabase, &m.ViewStatistics, &m.ReportOptions, &m.GenHTML,
-                               &m.CloseDb}) {
+    for (ui::MenuItem* item :
+         {&m.ViewDatabase, &m.ViewStatistics, &m.ReportOptions, &m.GenHTML, &m.CloseDb}) {
       item->SetEnabled(true);
     }
     m.OpenDb.SetEnabled(false);
@@ -143,15 +143,17 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
       ++lines;
       if (!started) {  // a GEDCOM file begins with its level-0 HEAD line
         if (!line.empty() && line[0] != '0') {
-          throw GedcomError(gedFile + ": line " + std::to_string(lines) +
-                            " does not start with the level 0 of a record: this is not a GEDCOM file");
+          throw GedcomError(
+              gedFile + ": line " + std::to_string(lines) +
+              " does not start with the level 0 of a record: this is not a GEDCOM file");
         }
         started = !line.empty();
       }
       count += line.size() + terminator;
       if (count - shown >= step) {
         shown = count;
-        ProgressBar1.SetValue(static_cast<long>(std::min<std::uint64_t>(count, reader->FileLength())));
+        ProgressBar1.SetValue(
+            static_cast<long>(std::min<std::uint64_t>(count, reader->FileLength())));
       }
       importer.ProcessLine(line);
     }

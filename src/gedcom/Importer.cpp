@@ -74,9 +74,9 @@ bool Importer::Level0(std::string_view cLine) {
   }
   if (lFam) {
     recordKind_ = "FAM";
-    auto known = Trap("Error in Process Line", lineBreak_, [&] {
-      return writer_.FindFam(GetXref(cLine));
-    }, cLine);
+    auto known = Trap(
+        "Error in Process Line", lineBreak_, [&] { return writer_.FindFam(GetXref(cLine)); },
+        cLine);
     CurrFam = known ? *known : AddFam(cLine);
     DoNotProcess = false;
     return true;
@@ -161,13 +161,15 @@ bool Importer::UpdateName(std::string_view cLine) {
 
 bool Importer::UpdateTitl(std::string_view cLine) {
   return Trap("Error in UpdateTitl ", lineBreak_, [&] {
-    return writer_.SetIndi(CurrRIN, IndiField::Titl, TrimSpaces(CutChars(FromColumn(cLine, 8), 15)));
+    return writer_.SetIndi(CurrRIN, IndiField::Titl,
+                           TrimSpaces(CutChars(FromColumn(cLine, 8), 15)));
   });
 }
 
 bool Importer::UpdateRefn(std::string_view cLine) {
   return Trap("Error In UpdateRefn ", lineBreak_, [&] {
-    return writer_.SetIndi(CurrRIN, IndiField::Refn, TrimSpaces(CutChars(FromColumn(cLine, 8), 15)));
+    return writer_.SetIndi(CurrRIN, IndiField::Refn,
+                           TrimSpaces(CutChars(FromColumn(cLine, 8), 15)));
   });
 }
 
@@ -184,13 +186,12 @@ bool Importer::UpdateOccu(std::string_view cLine) {
 }
 
 bool Importer::UpdateDiv(std::string_view cLine) {
-  return Trap("Error in UpdateDiv ", lineBreak_, [&] {
-    return writer_.SetFam(CurrFam, FamField::Div, Mid(cLine, 7, 1));
-  });
+  return Trap("Error in UpdateDiv ", lineBreak_,
+              [&] { return writer_.SetFam(CurrFam, FamField::Div, Mid(cLine, 7, 1)); });
 }
 
-bool Importer::UpdateEvent(std::string_view value, IndiField birt, IndiField bapm,
-                           IndiField deat, IndiField buri, FamField marr) {
+bool Importer::UpdateEvent(std::string_view value, IndiField birt, IndiField bapm, IndiField deat,
+                           IndiField buri, FamField marr) {
   if (lBirt) return writer_.SetIndi(CurrRIN, birt, value);
   if (lBapm) return writer_.SetIndi(CurrRIN, bapm, value);
   if (lDeat) return writer_.SetIndi(CurrRIN, deat, value);
@@ -232,9 +233,8 @@ void Importer::AddNote(std::string_view) {
 }
 
 bool Importer::UpdateNote(std::string_view cLine) {
-  return Trap("Error in Add Note", lineBreak_, [&] {
-    return writer_.AppendToNote(RIN, TrimSpaces(FromColumn(cLine, 8)), " ");
-  });
+  return Trap("Error in Add Note", lineBreak_,
+              [&] { return writer_.AppendToNote(RIN, TrimSpaces(FromColumn(cLine, 8)), " "); });
 }
 
 // --- links ---------------------------------------------------------------------------------

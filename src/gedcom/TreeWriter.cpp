@@ -20,7 +20,8 @@ constexpr std::uint32_t kWifeBit = 2u << kFamFields;
 constexpr long kMaxInteger = 32767;  // an Integer field holds 16 bits
 
 template <std::size_t N>
-std::array<std::size_t, N> FieldSizes(db::Recordset& table, const std::array<const char*, N>& names) {
+std::array<std::size_t, N> FieldSizes(db::Recordset& table,
+                                      const std::array<const char*, N>& names) {
   std::array<std::size_t, N> sizes{};
   for (std::size_t i = 0; i < N; ++i) {
     const db::FieldDef* field = table.Table().FindField(names[i]);
@@ -34,6 +35,14 @@ std::array<std::size_t, N> FieldSizes(db::Recordset& table, const std::array<con
 
 void Assign(std::string& target, std::string_view value, std::size_t size) {
   target.assign(size == 0 ? value : CutChars(value, size));
+}
+
+// Adds a record of two numbers (the work tables and ChildTbl).
+void AddPair(db::Recordset& table, const char* first, long a, const char* second, long b) {
+  table.AddNew();
+  table.SetField(first, a);
+  table.SetField(second, b);
+  table.Update();
 }
 
 }  // namespace
@@ -215,8 +224,8 @@ void TreeWriter::FlushNote() {
 
 // --- links ---------------------------------------------------------------------------------
 
-std::optional<long> TreeWriter::FindXref(db::Recordset& table, const char* index,
-                                         const char* field, long xref) {
+std::optional<long> TreeWriter::FindXref(db::Recordset& table, const char* index, const char* field,
+                                         long xref) {
   table.Index(index);
   table.Seek("=", {xref});
   if (table.NoMatch()) return std::nullopt;
@@ -232,27 +241,15 @@ std::optional<long> TreeWriter::FindFam(long xref) {
 }
 
 void TreeWriter::AddIndiXref(long xref, long rin) {
-  db::Recordset& t = *tree_.IndiXRef;
-  t.AddNew();
-  t.SetField("Indi", xref);
-  t.SetField("RIN", rin);
-  t.Update();
+  AddPair(*tree_.IndiXRef, "Indi", xref, "RIN", rin);
 }
 
 void TreeWriter::AddFamXref(long xref, long mrin) {
-  db::Recordset& t = *tree_.FamXRef;
-  t.AddNew();
-  t.SetField("Fam", xref);
-  t.SetField("MRIN", mrin);
-  t.Update();
+  AddPair(*tree_.FamXRef, "Fam", xref, "MRIN", mrin);
 }
 
 void TreeWriter::AddChild(long mrin, long rin) {
-  db::Recordset& t = *tree_.ChildTbl;
-  t.AddNew();
-  t.SetField("MRIN", mrin);
-  t.SetField("RIN", rin);
-  t.Update();
+  AddPair(*tree_.ChildTbl, "MRIN", mrin, "RIN", rin);
 }
 
 void TreeWriter::Flush() {

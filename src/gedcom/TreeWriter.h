@@ -21,8 +21,21 @@ namespace kw::gedcom {
 
 // The IndiTbl fields the import fills from lines.
 enum class IndiField {
-  GivenNames, Surname, Titl, Occu, Refn, Sex, BirtDate, BirtPlac, BapmDate, BapmPlac, DeatDate,
-  DeatPlac, DeatAge, BuriDate, BuriPlac
+  GivenNames,
+  Surname,
+  Titl,
+  Occu,
+  Refn,
+  Sex,
+  BirtDate,
+  BirtPlac,
+  BapmDate,
+  BapmPlac,
+  DeatDate,
+  DeatPlac,
+  DeatAge,
+  BuriDate,
+  BuriPlac
 };
 inline constexpr std::size_t kIndiFields = 15;
 

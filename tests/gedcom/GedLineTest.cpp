@@ -13,11 +13,20 @@ TEST(GedLineTest, CrossReferenceNumbers) {
     const char* line;
     long number;
   } cases[] = {
-      {"0 @I25@ INDI", 25},        {"1 HUSB @F7@", 7},          {"0 @FAM007@ FAM", 7},
-      {"1 CHIL @25@", 25},         {"1 WIFE @P2147483647@", 2147483647},
-      {"1 FAMS @A1B2@", 2},        {"1 CHIL @VOID@", 0},        {"1 CHIL @I25A@", 0},
-      {"1 CHIL @@", 0},            {"1 CHIL @I0@", 0},          {"1 CHIL I25", 0},
-      {"1 CHIL @I25", 0},          {"0 HEAD", 0},               {"1 HUSB @I3@ @I4@", 3},
+      {"0 @I25@ INDI", 25},
+      {"1 HUSB @F7@", 7},
+      {"0 @FAM007@ FAM", 7},
+      {"1 CHIL @25@", 25},
+      {"1 WIFE @P2147483647@", 2147483647},
+      {"1 FAMS @A1B2@", 2},
+      {"1 CHIL @VOID@", 0},
+      {"1 CHIL @I25A@", 0},
+      {"1 CHIL @@", 0},
+      {"1 CHIL @I0@", 0},
+      {"1 CHIL I25", 0},
+      {"1 CHIL @I25", 0},
+      {"0 HEAD", 0},
+      {"1 HUSB @I3@ @I4@", 3},
       {"1 CHIL @I00000000000000000012@", 12},
   };
   for (const Case& c : cases) {
@@ -44,7 +53,9 @@ TEST(GedLineTest, CutCharsKeepsWholeCharacters) {
   } cases[] = {
       {"Lord of the Manor", 15, "Lord of the Man"},
       {"short", 15, "short"},
-      {"M\xC3\xBCller-L\xC3\xBC" "denscheidt", 9, "M\xC3\xBCller-L\xC3\xBC"},  // UTF-8: characters
+      {"M\xC3\xBCller-L\xC3\xBC"
+       "denscheidt",
+       9, "M\xC3\xBCller-L\xC3\xBC"},          // UTF-8: characters
       {"\xE9t\xE9 \xE0 Par", 3, "\xE9t\xE9"},  // an 8-bit character set: bytes
       {"\xE2\x82\xAC\xE2\x82\xAC", 1, "\xE2\x82\xAC"},
   };

@@ -27,18 +27,38 @@ TEST(GedReaderTest, TerminatorModesAndLines) {
     GedReader::Mode mode;
     Lines lines;
   } cases[] = {
-      {"LF", "0 HEAD\n1 CHAR UTF-8\n0 TRLR\n", GedReader::Mode::LF, {"0 HEAD", "1 CHAR UTF-8", "0 TRLR"}},
+      {"LF",
+       "0 HEAD\n1 CHAR UTF-8\n0 TRLR\n",
+       GedReader::Mode::LF,
+       {"0 HEAD", "1 CHAR UTF-8", "0 TRLR"}},
       {"LF without a final LF", "0 HEAD\n0 TRLR", GedReader::Mode::LF, {"0 HEAD", "0 TRLR"}},
       {"CR LF", "0 HEAD\r\n1 X\r\n0 TRLR\r\n", GedReader::Mode::CR, {"0 HEAD", "1 X", "0 TRLR"}},
       {"CR alone", "0 HEAD\r1 X\r0 TRLR\r", GedReader::Mode::CR, {"0 HEAD", "1 X", "0 TRLR"}},
-      {"a lone LF in a CR LF file", "0 HEAD\r\n1 A\n0 @I1@ INDI\r\n", GedReader::Mode::CR,
+      {"a lone LF in a CR LF file",
+       "0 HEAD\r\n1 A\n0 @I1@ INDI\r\n",
+       GedReader::Mode::CR,
        {"0 HEAD", "1 A", "0 @I1@ INDI"}},
-      {"CR LF and a lone CR in an LF file", "0 HEAD\n1 A\r\n1 B\r1 C\n", GedReader::Mode::LF,
+      {"CR LF and a lone CR in an LF file",
+       "0 HEAD\n1 A\r\n1 B\r1 C\n",
+       GedReader::Mode::LF,
        {"0 HEAD", "1 A", "1 B", "1 C"}},
-      {"empty lines stay", "0 HEAD\n\n \n0 TRLR\n\n", GedReader::Mode::LF, {"0 HEAD", "", " ", "0 TRLR", ""}},
+      {"empty lines stay",
+       "0 HEAD\n\n \n0 TRLR\n\n",
+       GedReader::Mode::LF,
+       {"0 HEAD", "", " ", "0 TRLR", ""}},
       {"CR CR LF", "0 A\r\r\n0 B", GedReader::Mode::CR, {"0 A", "", "0 B"}},
-      {"byte-order mark", "\xEF\xBB\xBF" "0 HEAD\n0 TRLR\n", GedReader::Mode::LF, {"0 HEAD", "0 TRLR"}},
-      {"a mark only at the start", "0 HEAD\n\xEF\xBB\xBF" "0 X\n", GedReader::Mode::LF, {"0 HEAD", "\xEF\xBB\xBF" "0 X"}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "0 HEAD\n0 TRLR\n",
+       GedReader::Mode::LF,
+       {"0 HEAD", "0 TRLR"}},
+      {"a mark only at the start",
+       "0 HEAD\n\xEF\xBB\xBF"
+       "0 X\n",
+       GedReader::Mode::LF,
+       {"0 HEAD",
+        "\xEF\xBB\xBF"
+        "0 X"}},
   };
   test::TempDir dir;
   for (const Case& c : cases) {
@@ -83,8 +103,16 @@ TEST(GedReaderTest, RefusesWhatIsNotAGedcomFile) {
       {"empty", "", "the file is empty"},
       {"only a byte-order mark", "\xEF\xBB\xBF", "the file is empty"},
       {"no line break", "0 HEAD 1 CHAR ANSEL 0 TRLR", "holds no line break"},
-      {"UTF-16 little-endian", std::string("\xFF\xFE" "0\0 \0H\0E\0A\0D\0\r\0\n\0", 16), "UTF-16"},
-      {"UTF-16 big-endian", std::string("\xFE\xFF\0" "0\0 \0H\0E\0A\0D\0\n", 14), "UTF-16"},
+      {"UTF-16 little-endian",
+       std::string("\xFF\xFE"
+                   "0\0 \0H\0E\0A\0D\0\r\0\n\0",
+                   16),
+       "UTF-16"},
+      {"UTF-16 big-endian",
+       std::string("\xFE\xFF\0"
+                   "0\0 \0H\0E\0A\0D\0\n",
+                   14),
+       "UTF-16"},
       {"UTF-16 without a mark", std::string("0\0 \0H\0E\0A\0D\0\n\0", 14), "NUL byte (at byte 1)"},
       {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary data"},
       {"NUL further on", "0 HEAD\n0 TRLR\n" + std::string(1, '\0'), "NUL byte (at byte 14)"},
@@ -115,7 +143,8 @@ TEST(GedReaderTest, FileShortenedWhileReadIsRefused) {
     ReadAll(reader);
     FAIL() << "no error";
   } catch (const GedcomError& e) {
-    EXPECT_NE(std::string(e.what()).find("got shorter while it was read"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("got shorter while it was read"), std::string::npos)
+        << e.what();
   }
 }
 

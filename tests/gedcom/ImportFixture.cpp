@@ -9,7 +9,8 @@ namespace kw::gedcom {
 
 void ImportDriver::ImportFile(const std::filesystem::path& path) {
   f.host.ChooseFile(path.string());
-  f.host.OnModal("ImportStatus", [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
+  f.host.OnModal("ImportStatus",
+                 [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
   f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
   std::size_t before = f.host.messages.size();
   try {
@@ -17,7 +18,8 @@ void ImportDriver::ImportFile(const std::filesystem::path& path) {
   } catch (const ui::ProgramEnded&) {
     ADD_FAILURE() << "the import ended the program";
   }
-  EXPECT_EQ(f.host.messages.size(), before) << "unexpected message: " << f.host.messages.back().text;
+  EXPECT_EQ(f.host.messages.size(), before)
+      << "unexpected message: " << f.host.messages.back().text;
 }
 
 void ImportDriver::Import(const std::string& text) {
@@ -28,7 +30,8 @@ void ImportDriver::Import(const std::string& text) {
 
 std::string ImportDriver::ImportFailing(const std::filesystem::path& path) {
   f.host.ChooseFile(path.string());
-  f.host.OnModal("ImportStatus", [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
+  f.host.OnModal("ImportStatus",
+                 [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
   std::size_t before = f.host.messages.size();
   EXPECT_THROW(Window().ImportCommand(), ui::ProgramEnded);
   EXPECT_TRUE(f.host.programEnded);

@@ -2,12 +2,12 @@
 // File > Import as a user would, and to read back what the import wrote.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "db/Value.h"
 #include "gedcom/ImportStatus.h"

@@ -2,7 +2,6 @@
 // statistics window and the menu afterwards, and every kind of bad input, which must leave the
 // tree exactly as it was.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,9 +75,9 @@ TEST_F(ImportTest, FileDialogWindowAndStatistics) {
   struct Item {
     ui::MenuItem& item;
     bool enabled;
-  } items[] = {{m.CreateDb, false},      {m.OpenDb, false},        {m.CloseDb, true},
-               {m.ImportGEDCOM, true},   {m.GenHTML, true},        {m.ViewStatistics, true},
-               {m.ViewDatabase, true},   {m.ReportOptions, true}};
+  } items[] = {{m.CreateDb, false},    {m.OpenDb, false},      {m.CloseDb, true},
+               {m.ImportGEDCOM, true}, {m.GenHTML, true},      {m.ViewStatistics, true},
+               {m.ViewDatabase, true}, {m.ReportOptions, true}};
   for (const Item& i : items) EXPECT_EQ(i.item.Enabled(), i.enabled) << i.item.Name();
 }
 
@@ -173,8 +172,13 @@ TEST_F(ImportTest, BadInputIsRefusedAndTheTreeKept) {
       {"only line breaks", "\r\n\r\n\n\r", "Error in ReadGED\r\n", "holds only empty lines"},
       {"text", "\nDear all,\n0 here is the tree\n", "Error in ReadGED\r\n",
        "line 2 does not start with the level 0 of a record: this is not a GEDCOM file"},
-      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Error in ReadGED\r\n", "binary data"},
-      {"UTF-16", std::string("\xFF\xFE" "0\0 \0H\0E\0A\0D\0\n\0", 14), "Error in ReadGED\r\n", "UTF-16"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Error in ReadGED\r\n",
+       "binary data"},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "0\0 \0H\0E\0A\0D\0\n\0",
+                   14),
+       "Error in ReadGED\r\n", "UTF-16"},
       {"a line of megabytes", std::string(kMore) + "1 NOTE " + std::string(5 << 20, 'x') + "\n",
        "Error in ReadGED\r\n", "line 15 is longer than"},
       {"NUL after some records", std::string(kMore) + std::string(1, '\0'), "Error in ReadGED\r\n",
@@ -234,7 +238,8 @@ TEST_F(ImportTest, FilesThatCannotBeReadAreRefusedAndTheTreeKept) {
   EXPECT_EQ(Rows(), before);
 
   // A file without read permission (the superuser reads every file).
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: a file without read permission is still readable";
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "running as root: a file without read permission is still readable";
   test::WriteFile(path, kMore);
   std::filesystem::permissions(path, std::filesystem::perms::none);
   message = ImportFailing(path);

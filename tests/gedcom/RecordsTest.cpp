@@ -20,19 +20,25 @@ TEST_F(ImportTest, FieldsOfAnIndividual) {
     const char* field;
     std::string value;
   } cases[] = {
-      {"NAME given names keep the space", "1 NAME John Henry /Smith/ Jr.\n", "GivenNames", "John Henry "},
+      {"NAME given names keep the space", "1 NAME John Henry /Smith/ Jr.\n", "GivenNames",
+       "John Henry "},
       {"NAME surname in capitals", "1 NAME John Henry /Smith/ Jr.\n", "Surname", "SMITH"},
       {"NAME surname only", "1 NAME /Smith/\n", "GivenNames", ""},
       {"NAME surname trimmed", "1 NAME  Ann  /de la Mare / x \n", "Surname", "DE LA MARE"},
-      {"NAME given names of a trimmed value", "1 NAME  Ann  /de la Mare / x \n", "GivenNames", "Ann  "},
-      {"NAME a second one replaces", "1 NAME John /Smith/\n1 NAME Jack /Jones/\n", "GivenNames", "Jack "},
-      {"NAME a second one replaces the surname", "1 NAME John /Smith/\n1 NAME Jack /Jones/\n", "Surname", "JONES"},
+      {"NAME given names of a trimmed value", "1 NAME  Ann  /de la Mare / x \n", "GivenNames",
+       "Ann  "},
+      {"NAME a second one replaces", "1 NAME John /Smith/\n1 NAME Jack /Jones/\n", "GivenNames",
+       "Jack "},
+      {"NAME a second one replaces the surname", "1 NAME John /Smith/\n1 NAME Jack /Jones/\n",
+       "Surname", "JONES"},
       {"NAME without slashes", "1 NAME Hotspur\n", "GivenNames", "Hotspur"},
       {"NAME without slashes has no surname", "1 NAME Hotspur\n", "Surname", ""},
       {"NAME with three slashes", "1 NAME Gerald R/Jr/Ford/\n", "Surname", "JR"},
       {"NAME with one slash", "1 NAME Ann /Lee\n", "Surname", "LEE"},
-      {"NAME only ASCII letters change case", "1 NAME /\xC3\xA9milie/\n", "Surname", "\xC3\xA9MILIE"},
-      {"TITL cut to 15 characters", "1 TITL Lord of the Manor of Hull\n", "Titl", "Lord of the Man"},
+      {"NAME only ASCII letters change case", "1 NAME /\xC3\xA9milie/\n", "Surname",
+       "\xC3\xA9MILIE"},
+      {"TITL cut to 15 characters", "1 TITL Lord of the Manor of Hull\n", "Titl",
+       "Lord of the Man"},
       {"TITL cut then trimmed", "1 TITL  Duke of Somersetshire\n", "Titl", "Duke of Somers"},
       {"TITL short", "1 TITL Sir\n", "Titl", "Sir"},
       {"REFN cut to 15 characters", "1 REFN 12345678901234567890\n", "Refn", "123456789012345"},
@@ -89,7 +95,8 @@ TEST_F(ImportTest, FieldsOfAFamily) {
       {"DIV", "1 DIV Y\n", "Div", "Y"},
       {"DIV nothing after the tag", "1 DIV\n", "Div", ""},
       {"DIV one character, not trimmed", "1 DIV  Y\n", "Div", " "},
-      {"DATE under DIV after MARR", "1 MARR\n2 DATE 1880\n1 DIV Y\n2 DATE 1890\n", "MarrDate", "1890"},
+      {"DATE under DIV after MARR", "1 MARR\n2 DATE 1880\n1 DIV Y\n2 DATE 1890\n", "MarrDate",
+       "1890"},
       {"MarrNo of a family without FAMS", "1 MARR\n", "MarrNo", "0"},
       {"no spouses", "1 MARR\n", "Husb", "0"},
   };
@@ -103,11 +110,12 @@ TEST_F(ImportTest, FieldsOfAFamily) {
 }
 
 TEST_F(ImportTest, NotesAreJoinedCappedAndGoToTheIndividualReadLast) {
-  Import(Ged("0 @I1@ INDI\n1 NOTE  a \n2 CONT b\n2 CONC not stored\n1 NOTE c\n"
-             "0 @I2@ INDI\n1 NAME No /Notes/\n"
-             "0 @F1@ FAM\n1 HUSB @I1@\n1 NOTE from the family\n"
-             "0 @I3@ INDI\n1 NOTE @N1@\n2 CONT\n"
-             "0 @N1@ NOTE a note record\n1 CONT is skipped\n"));
+  Import(
+      Ged("0 @I1@ INDI\n1 NOTE  a \n2 CONT b\n2 CONC not stored\n1 NOTE c\n"
+          "0 @I2@ INDI\n1 NAME No /Notes/\n"
+          "0 @F1@ FAM\n1 HUSB @I1@\n1 NOTE from the family\n"
+          "0 @I3@ INDI\n1 NOTE @N1@\n2 CONT\n"
+          "0 @N1@ NOTE a note record\n1 CONT is skipped\n"));
   EXPECT_EQ(Note(1), "a b \r\n\r\nc ");
   EXPECT_EQ(Note(2), "from the family ");
   EXPECT_EQ(Note(3), "@N1@  ");
@@ -130,12 +138,13 @@ TEST_F(ImportTest, NotesAreJoinedCappedAndGoToTheIndividualReadLast) {
 }
 
 TEST_F(ImportTest, FamiliesMetFirstThroughFams) {
-  Import(Ged("0 @I1@ INDI\n1 FAMS @F1@\n1 FAMS @F2@\n"
-             "0 @I2@ INDI\n1 FAMS @F1@\n"
-             "0 @I3@ INDI\n1 FAMS @F3@\n1 FAMS @F1@\n1 FAMS @F4@\n"
-             "0 @F2@ FAM\n1 HUSB @I1@\n1 MARR\n2 DATE 1900\n"
-             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
-             "0 @F9@ FAM\n"));
+  Import(
+      Ged("0 @I1@ INDI\n1 FAMS @F1@\n1 FAMS @F2@\n"
+          "0 @I2@ INDI\n1 FAMS @F1@\n"
+          "0 @I3@ INDI\n1 FAMS @F3@\n1 FAMS @F1@\n1 FAMS @F4@\n"
+          "0 @F2@ FAM\n1 HUSB @I1@\n1 MARR\n2 DATE 1900\n"
+          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+          "0 @F9@ FAM\n"));
   struct Row {
     long mrin;
     long marrNo;
@@ -152,11 +161,12 @@ TEST_F(ImportTest, FamiliesMetFirstThroughFams) {
 }
 
 TEST_F(ImportTest, SpousesAndChildren) {
-  Import(Ged("0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 @P3@ INDI\n"
-             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I9@\n"
-             "1 HUSB @I5@\n"
-             "0 @I5@ INDI\n1 HUSB @I1@\n1 CHIL @I1@\n1 DIV Y\n"
-             "0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I9@\n1 CHIL @P3@\n"));
+  Import(
+      Ged("0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 @P3@ INDI\n"
+          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I9@\n"
+          "1 HUSB @I5@\n"
+          "0 @I5@ INDI\n1 HUSB @I1@\n1 CHIL @I1@\n1 DIV Y\n"
+          "0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I9@\n1 CHIL @P3@\n"));
   EXPECT_EQ(Fam(1, "Husb").AsLong(), 0);  // the later HUSB named someone not read yet
   EXPECT_EQ(Fam(1, "Wife").AsLong(), 2);
   EXPECT_EQ(Fam(1, "Div").AsText(), "Y");  // a DIV in an individual record: the current family
@@ -178,8 +188,9 @@ TEST_F(ImportTest, NumbersFollowTheTreeAndASecondImportAddsACopy) {
     tree->FamTbl->SetField("MRIN", 40);
     tree->FamTbl->Update();
   }
-  const std::string text = Ged("0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F1@\n0 @I2@ INDI\n1 FAMS @F1@\n"
-                               "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I2@\n");
+  const std::string text =
+      Ged("0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F1@\n0 @I2@ INDI\n1 FAMS @F1@\n"
+          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I2@\n");
   Import(text);
   Import(text);
   EXPECT_EQ(Count("IndiTbl"), 5);
@@ -206,27 +217,28 @@ TEST_F(ImportTest, StaleWorkRowsAreEmptiedAtTheStart) {
 }
 
 TEST_F(ImportTest, UnstoredLinesAreCountedByRecordKindAndTag) {
-  Import("\xEF\xBB\xBF" "0 HEAD\n1 SOUR X\n2 VERS 1\n"
-         "0 @I1@ INDI\n1 NAME A /B/\n2 GIVN A\n1 CHR\n2 DATE 1800\n1 BIRT\n2 DATE 1801\n"
-         "2 SOUR @S1@\n3 PAGE 4\n1 NOTE n\n2 CONC m\n1 HUSB @I1@\n"
-         "0 @F1@ FAM\n1 HUSB @I9@\n1 WIFE @I1@\n1 CHIL @I8@\n1 CHIL @I1@\n1 _UID 5\n"
-         "0 @S1@ SOUR\n1 TITL t\n0 TRLR");
+  Import(
+      "\xEF\xBB\xBF"
+      "0 HEAD\n1 SOUR X\n2 VERS 1\n"
+      "0 @I1@ INDI\n1 NAME A /B/\n2 GIVN A\n1 CHR\n2 DATE 1800\n1 BIRT\n2 DATE 1801\n"
+      "2 SOUR @S1@\n3 PAGE 4\n1 NOTE n\n2 CONC m\n1 HUSB @I1@\n"
+      "0 @F1@ FAM\n1 HUSB @I9@\n1 WIFE @I1@\n1 CHIL @I8@\n1 CHIL @I1@\n1 _UID 5\n"
+      "0 @S1@ SOUR\n1 TITL t\n0 TRLR");
   UnstoredCounts expected = {
-      {{"HEAD", "HEAD"}, 1}, {{"HEAD", "SOUR"}, 1}, {{"HEAD", "VERS"}, 1},
-      {{"INDI", "GIVN"}, 1}, {{"INDI", "CHR"}, 1},  {{"INDI", "DATE"}, 1},
-      {{"INDI", "SOUR"}, 1}, {{"INDI", "PAGE"}, 1}, {{"INDI", "CONC"}, 1},
-      {{"INDI", "HUSB"}, 1}, {{"FAM", "HUSB"}, 1},  {{"FAM", "CHIL"}, 1},
-      {{"FAM", "_UID"}, 1},  {{"SOUR", "SOUR"}, 1}, {{"SOUR", "TITL"}, 1},
-      {{"TRLR", "TRLR"}, 1},
+      {{"HEAD", "HEAD"}, 1}, {{"HEAD", "SOUR"}, 1}, {{"HEAD", "VERS"}, 1}, {{"INDI", "GIVN"}, 1},
+      {{"INDI", "CHR"}, 1},  {{"INDI", "DATE"}, 1}, {{"INDI", "SOUR"}, 1}, {{"INDI", "PAGE"}, 1},
+      {{"INDI", "CONC"}, 1}, {{"INDI", "HUSB"}, 1}, {{"FAM", "HUSB"}, 1},  {{"FAM", "CHIL"}, 1},
+      {{"FAM", "_UID"}, 1},  {{"SOUR", "SOUR"}, 1}, {{"SOUR", "TITL"}, 1}, {{"TRLR", "TRLR"}, 1},
   };
   EXPECT_EQ(Window().Unstored, expected);
   EXPECT_EQ(Window().LinesRead, 24);
 }
 
 TEST_F(ImportTest, LineTerminatorsGiveTheSameTree) {
-  const std::string lf = Ged("0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 1900\n1 NOTE a\n2 CONT b\n"
-                             "1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Bob /Lee/\n1 FAMS @F1@\n"
-                             "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 PLAC Hull\n");
+  const std::string lf =
+      Ged("0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 1900\n1 NOTE a\n2 CONT b\n"
+          "1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Bob /Lee/\n1 FAMS @F1@\n"
+          "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 PLAC Hull\n");
   std::string crlf;
   std::string cr;
   for (char c : lf) {

@@ -10,12 +10,13 @@
 namespace kw::gedcom {
 namespace {
 
-const std::filesystem::path kSamples = std::filesystem::path(KW_SOURCE_DIR) / ".." / "shared" / "gedcom";
+const std::filesystem::path kSamples =
+    std::filesystem::path(KW_SOURCE_DIR) / ".." / "shared" / "gedcom";
 
 // What a file holds, counted independently of the import: lines split at any CR or LF.
 struct FileCounts {
-  long individuals = 0;  // level-0 INDI records
-  long familyRecords = 0;  // level-0 FAM records
+  long individuals = 0;          // level-0 INDI records
+  long familyRecords = 0;        // level-0 FAM records
   std::set<long> familyNumbers;  // the numbers of the FAM records and of the FAMS pointers
 };
 
@@ -40,7 +41,8 @@ FileCounts Count(const std::filesystem::path& path) {
     at = end + 1;
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     bool xref = line.size() > 2 && line[2] == '@';
-    std::string tag = xref ? line.substr(line.find('@', 3) + 2) : line.substr(std::min<std::size_t>(2, line.size()));
+    std::string tag = xref ? line.substr(line.find('@', 3) + 2)
+                           : line.substr(std::min<std::size_t>(2, line.size()));
     tag = tag.substr(0, tag.find(' '));
     if (line.rfind("0 ", 0) == 0 && tag == "INDI") ++counts.individuals;
     if (line.rfind("0 ", 0) == 0 && tag == "FAM") {
