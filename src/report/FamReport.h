@@ -57,16 +57,21 @@ class FamReport {
   // surname list or index leaves an empty gendex.txt when that file is chosen).
   void FamReportList();
 
-  // The parts of one record. Each reads the current IndiTbl record (the individual of the
-  // record) and leaves IndiTbl on it, with index "RIN", when it returns.
+  // The parts of one record, in this order. FamRepIndiPrint reads the current IndiTbl record
+  // (the individual of the record); the others are given what they need of the individual and
+  // leave IndiTbl on whichever record they looked up last (the record walk goes on from the
+  // individual's RIN).
   // The record head: rule (unless first on the page), anchor, name, events, occupation,
   // reference.
   void FamRepIndiPrint(bool FirstInFile);
   // The father and mother lines of the individual's first family as a child.
-  void FamRepParentsPrint();
-  // One family block for the current FamTbl row: spouse, marriage, divorce, children.
-  void FamRepFamilyPrint();
-  // The notes block of the individual's first notes row.
+  void FamRepParentsPrint(long long rin);
+  // One family block for the current FamTbl row: spouse, marriage, divorce, children. `male`:
+  // the individual is the family's husband (the spouse is the wife).
+  void FamRepFamilyPrint(bool male);
+  // The notes block of the individual's first notes row: of the individual `rin`, or of the
+  // current IndiTbl record (the Modified Register prints its notes so). IndiTbl stays.
+  void FamRepNotesPrint(long long rin);
   void FamRepNotesPrint();
 
  private:
@@ -81,8 +86,38 @@ class FamReport {
   void OpenPage(long long pageNo);
   // The back links (with the surname list), the foot, and the file closed.
   void ClosePage();
-  // "<A HREF='page#I<rin>'>" + the display name + "</A>" for the current IndiTbl record.
-  std::string LinkToCurrent();
+  // What the links and the child lines need of a person met as parent, spouse or child.
+  struct Relative {
+    bool filled = false;  // the slot holds a lookup
+    long long rin = 0;
+    bool found = false;  // the RIN has an IndiTbl record
+    long long seqNo = 0;
+    std::string name{};  // display name, escaped
+    bool omitted = false;  // the "Omit Dates if born after" rule holds
+    std::string dates{};  // "(birth  - death)" for a child line, escaped
+  };
+  // The relative with this RIN, looked up in IndiTbl unless met lately (IndiTbl moves then).
+  // The same people recur in the records of their family, so a small table of the last ones
+  // met, by RIN, saves most lookups while the memory stays the same for any size of tree.
+  const Relative& FindRelative(long long rin);
+  // A family met as a parent family or as one of the individual's own: its spouses and its
+  // children (ChildTbl rows in their order), each read once while the family stays in the
+  // table of the last families met.
+  struct Family {
+    long long mrin = 0;
+    bool spousesRead = false;
+    bool found = false;  // the MRIN has a FamTbl record
+    long long husb = 0, wife = 0;
+    bool childrenRead = false;
+    std::vector<long long> children{};
+  };
+  Family& FamilySlot(long long mrin);
+  // The family's spouses, looked up in FamTbl (index "MRIN") unless met lately.
+  const Family& FindFamily(long long mrin);
+  // The RINs of the family's children, read from ChildTbl unless met lately.
+  const std::vector<long long>& ChildrenOf(long long mrin);
+  // "<A HREF='page#I<rin>'>" + display name + "</A>".
+  std::string Link(const Relative& relative) const;
 
   GenStatus& gs_;
   db::Recordset& indi_;
@@ -91,6 +126,9 @@ class FamReport {
   db::Recordset& notes_;
   FamPages pages_;
   bool withSurnames_ = false;
+  bool indiMoved_ = false;  // IndiTbl left the record's individual for a relative
+  std::vector<Relative> relatives_;  // slot: RIN modulo the size
+  std::vector<Family> families_;     // slot: MRIN modulo the size
 };
 
 }  // namespace kw::report

@@ -94,9 +94,14 @@ bool FamReport::NumberIndividuals() {
   long long seqNo = 0;
   for (indi_.MoveFirst(); !indi_.Eof(); indi_.MoveNext()) {
     if (gs_.CancelPressed()) return false;
-    indi_.Edit();
-    indi_.SetField("SeqNo", ++seqNo);
-    indi_.Update();
+    // A number kept from an earlier run of the same tree needs no writing.
+    ++seqNo;
+    db::Value number = indi_["SeqNo"];
+    if (number.IsNull() || number.AsLong() != seqNo) {
+      indi_.Edit();
+      indi_.SetField("SeqNo", seqNo);
+      indi_.Update();
+    }
   }
   return true;
 }
@@ -105,8 +110,11 @@ bool FamReport::WriteRecords() {
   long long pageNo = 1;
   long long onPage = 0;
   bool firstInPage = true;
+  relatives_.clear();  // the numbers are new
+  families_.clear();
   indi_.Index("RIN");
-  for (indi_.MoveFirst(); !indi_.Eof(); indi_.MoveNext()) {
+  indi_.MoveFirst();
+  while (!indi_.Eof()) {
     if (++onPage > pages_.fileMax) {
       ClosePage();
       OpenPage(++pageNo);
@@ -115,17 +123,22 @@ bool FamReport::WriteRecords() {
     }
     if (gs_.CancelPressed()) return false;
 
-    db::Recordset::Bookmark at = indi_.GetBookmark();
     long long rin = indi_["RIN"].AsLong();
     bool male = common::Trim(indi_["Sex"].AsText()) == "M";
+    indiMoved_ = false;
     FamRepIndiPrint(firstInPage);
     firstInPage = false;
-    FamRepParentsPrint();
+    FamRepParentsPrint(rin);
     PrintFamilies(rin, male);
-    if (gs_.Program().Options().InclNotes.Value() == 1) FamRepNotesPrint();
+    if (gs_.Program().Options().InclNotes.Value() == 1) FamRepNotesPrint(rin);
 
-    indi_.Index("RIN");
-    indi_.SetBookmark(at);
+    // The next individual in RIN order, wherever the parts left IndiTbl.
+    if (indiMoved_) {
+      indi_.Index("RIN");
+      indi_.Seek(">", {db::Value(rin)});
+    } else {
+      indi_.MoveNext();
+    }
   }
   ClosePage();
   return true;
@@ -137,7 +150,7 @@ void FamReport::PrintFamilies(long long rin, bool male) {
   // Only the leading key: families without a marriage number come first, then MarrNo 0, 1 ...
   fam_.Seek(">=", {db::Value(rin)});
   while (!fam_.NoMatch() && !fam_.Eof() && fam_[spouseField].AsLong() == rin) {
-    FamRepFamilyPrint();
+    FamRepFamilyPrint(male);
     fam_.MoveNext();
   }
 }

@@ -1,6 +1,7 @@
 // The parts of one family group record: the head with the events, the parents, the family
 // blocks and the notes.
 #include <algorithm>
+#include <tuple>
 #include <string>
 
 #include "app/App.h"
@@ -19,6 +20,8 @@ using common::HtmlEscape;
 using common::Trim;
 
 constexpr std::size_t kNoteWidth = 81;
+constexpr std::size_t kRelatives = 16384;
+constexpr std::size_t kFamilies = 8192;
 
 // A field of the current record, trimmed.
 std::string Field(const db::Recordset& rs, std::string_view name) {
@@ -58,9 +61,60 @@ std::vector<std::string> NoteLines(std::string_view note) {
   return lines;
 }
 
-std::string FamReport::LinkToCurrent() {
-  return "<A HREF='" + pages_.Href(indi_["SeqNo"].AsLong(), indi_["RIN"].AsLong()) + "'>" +
-         gs_.IndiName() + "</A>";
+const FamReport::Relative& FamReport::FindRelative(long long rin) {
+  if (relatives_.empty()) relatives_.resize(kRelatives);
+  Relative& slot = relatives_[static_cast<std::size_t>(rin) % kRelatives];
+  if (slot.filled && slot.rin == rin) return slot;
+
+  slot = Relative{.filled = true, .rin = rin};
+  indiMoved_ = true;
+  indi_.Index("RIN");
+  indi_.Seek("=", {db::Value(rin)});
+  if (indi_.NoMatch()) return slot;
+  slot.found = true;
+  slot.seqNo = indi_["SeqNo"].AsLong();
+  slot.name = gs_.IndiName();
+  slot.omitted = gs_.DatesOmitted();
+  slot.dates = "(" + HtmlEscape(Field(indi_, "BirtDate")) + "  - " +
+               HtmlEscape(Field(indi_, "DeatDate")) + ")";
+  return slot;
+}
+
+FamReport::Family& FamReport::FamilySlot(long long mrin) {
+  if (families_.empty()) families_.resize(kFamilies);
+  Family& slot = families_[static_cast<std::size_t>(mrin) % kFamilies];
+  if (slot.mrin != mrin) slot = Family{.mrin = mrin};
+  return slot;
+}
+
+const FamReport::Family& FamReport::FindFamily(long long mrin) {
+  Family& slot = FamilySlot(mrin);
+  if (slot.spousesRead) return slot;
+  slot.spousesRead = true;
+  fam_.Index("MRIN");
+  fam_.Seek("=", {db::Value(mrin)});
+  if (fam_.NoMatch()) return slot;
+  slot.found = true;
+  slot.husb = fam_["Husb"].AsLong();
+  slot.wife = fam_["Wife"].AsLong();
+  return slot;
+}
+
+const std::vector<long long>& FamReport::ChildrenOf(long long mrin) {
+  Family& slot = FamilySlot(mrin);
+  if (slot.childrenRead) return slot.children;
+  slot.childrenRead = true;
+  child_.Index("ChildMRIN");
+  child_.Seek("=", {db::Value(mrin)});
+  for (; !child_.NoMatch() && !child_.Eof() && child_["MRIN"].AsLong() == mrin;
+       child_.MoveNext()) {
+    slot.children.push_back(child_["RIN"].AsLong());
+  }
+  return slot.children;
+}
+
+std::string FamReport::Link(const Relative& relative) const {
+  return "<A HREF='" + pages_.Href(relative.seqNo, relative.rin) + "'>" + relative.name + "</A>";
 }
 
 void FamReport::FamRepIndiPrint(bool FirstInFile) {
@@ -74,10 +128,14 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
                     "' COLOR=" + gs_.Program().Colours.IN + ">" + gs_.IndiName() + "</FONT>");
   gs_.WriteHTMLLine("<P>");
 
-  gs_.FamRecDatePlace("Born.........: ", indi_["BirtDate"].AsText(), indi_["BirtPlac"].AsText());
-  gs_.FamRecDatePlace("Christeneded.: ", indi_["BapmDate"].AsText(), indi_["BapmPlac"].AsText());
-  gs_.FamRecDatePlace("Died.........: ", indi_["DeatDate"].AsText(), indi_["DeatPlac"].AsText());
-  gs_.FamRecDatePlace("Buried.......: ", indi_["BuriDate"].AsText(), indi_["BuriPlac"].AsText());
+  if (!gs_.DatesOmitted()) {
+    for (auto [label, date, place] : {std::tuple{"Born.........: ", "BirtDate", "BirtPlac"},
+                                      {"Christeneded.: ", "BapmDate", "BapmPlac"},
+                                      {"Died.........: ", "DeatDate", "DeatPlac"},
+                                      {"Buried.......: ", "BuriDate", "BuriPlac"}}) {
+      gs_.WriteHTMLLine(GenStatus::FamRecText(label, indi_[date].AsText(), indi_[place].AsText()));
+    }
+  }
 
   // Occupation and reference are no dates: the omission rule leaves them.
   if (std::string occupation = Field(indi_, "Occu"); !occupation.empty()) {
@@ -88,64 +146,56 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
   }
 }
 
-void FamReport::FamRepParentsPrint() {
+void FamReport::FamRepParentsPrint(long long rin) {
   gs_.WriteHTMLLine("<P>");
   child_.Index("ChildRIN");
-  child_.Seek("=", {db::Value(indi_["RIN"].AsLong())});
+  child_.Seek("=", {db::Value(rin)});
   if (child_.NoMatch()) return;
-  fam_.Index("MRIN");
-  fam_.Seek("=", {db::Value(child_["MRIN"].AsLong())});
-  if (fam_.NoMatch()) return;
+  const Family& family = FindFamily(child_["MRIN"].AsLong());
+  if (!family.found) return;
 
-  db::Recordset::Bookmark individual = indi_.GetBookmark();
-  db::Value mother(fam_["Wife"].AsLong());
-  indi_.Index("RIN");
-  indi_.Seek("=", {db::Value(fam_["Husb"].AsLong())});
-  if (!indi_.NoMatch()) gs_.WriteHTMLLine("<I>Father..: </I>" + LinkToCurrent() + "<BR>");
-  indi_.Seek("=", {mother});
-  if (!indi_.NoMatch()) gs_.WriteHTMLLine("<I>Mother..: </I>" + LinkToCurrent() + "<BR>");
-  indi_.SetBookmark(individual);
+  long long mother = family.wife;
+  if (const Relative& father = FindRelative(family.husb); father.found) {
+    gs_.WriteHTMLLine("<I>Father..: </I>" + Link(father) + "<BR>");
+  }
+  if (const Relative& found = FindRelative(mother); found.found) {
+    gs_.WriteHTMLLine("<I>Mother..: </I>" + Link(found) + "<BR>");
+  }
 }
 
-void FamReport::FamRepFamilyPrint() {
-  db::Recordset::Bookmark individual = indi_.GetBookmark();
-  bool male = Field(indi_, "Sex") == "M";
+void FamReport::FamRepFamilyPrint(bool male) {
   gs_.WriteHTMLLine("<P>");
   gs_.WriteHTMLLine("<U><I>Family </I>(" + fam_["MarrNo"].AsText() + ")</U>");
   gs_.WriteHTMLLine("<P>");
 
-  indi_.Index("RIN");
-  indi_.Seek("=", {db::Value(fam_[male ? "Wife" : "Husb"].AsLong())});
-  std::string spouse = indi_.NoMatch() ? "UNKNOWN" : LinkToCurrent();
-  gs_.WriteHTMLLine("<I>Spouse..: </I>" + spouse + "<BR>");
-  // IndiTbl stands on the spouse: the spouse's birth year decides whether the date shows.
-  gs_.FamRecDatePlace("Married.: ", fam_["MarrDate"].AsText(), fam_["MarrPlac"].AsText());
+  const Relative& spouse = FindRelative(fam_[male ? "Wife" : "Husb"].AsLong());
+  gs_.WriteHTMLLine("<I>Spouse..: </I>" + (spouse.found ? Link(spouse) : "UNKNOWN") + "<BR>");
+  // The spouse's birth year decides whether the date shows; without a spouse it always does.
+  if (!spouse.omitted) {
+    gs_.WriteHTMLLine(GenStatus::FamRecText("Married.: ", fam_["MarrDate"].AsText(),
+                                            fam_["MarrPlac"].AsText()));
+  }
 
   if (fam_["Div"].AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");
 
-  long long mrin = fam_["MRIN"].AsLong();
-  child_.Index("ChildMRIN");
-  child_.Seek("=", {db::Value(mrin)});
-  if (!child_.NoMatch()) {
+  // A copy: looking the children up may reuse the family's slot.
+  std::vector<long long> children = ChildrenOf(fam_["MRIN"].AsLong());
+  if (!children.empty()) {
     gs_.WriteHTMLLine("<P><UL>");
-    for (; !child_.Eof() && child_["MRIN"].AsLong() == mrin; child_.MoveNext()) {
-      indi_.Seek("=", {db::Value(child_["RIN"].AsLong())});
-      if (indi_.NoMatch()) continue;  // a child row without its individual is left out
-      std::string dates;
-      if (!gs_.DatesOmitted()) {
-        dates = "(" + HtmlEscape(Field(indi_, "BirtDate")) + "  - " +
-                HtmlEscape(Field(indi_, "DeatDate")) + ")";
-      }
-      gs_.WriteHTMLLine("<LI>" + LinkToCurrent() + " " + dates);
+    for (long long rin : children) {
+      const Relative& child = FindRelative(rin);
+      if (!child.found) continue;  // a child row without its individual is left out
+      gs_.WriteHTMLLine("<LI>" + Link(child) + " " + (child.omitted ? "" : child.dates));
     }
   }
   gs_.WriteHTMLLine("</UL><P><BR>");
-  indi_.SetBookmark(individual);
 }
 
-void FamReport::FamRepNotesPrint() {
+void FamReport::FamRepNotesPrint() { FamRepNotesPrint(indi_["RIN"].AsLong()); }
+
+void FamReport::FamRepNotesPrint(long long rin) {
   notes_.Index("Notes");
-  notes_.Seek("=", {db::Value(indi_["RIN"].AsLong())});
+  notes_.Seek("=", {db::Value(rin)});
   if (notes_.NoMatch()) return;
   gs_.WriteHTMLLine("<P><U><I>Notes</I></U><P>");
   for (const std::string& line : NoteLines(notes_["Notes"].AsText())) {

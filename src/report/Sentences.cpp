@@ -280,6 +280,11 @@ void Sentences::MarrInfo() {
 std::string Sentences::FamRecLine(std::string_view event, std::string_view eventDate,
                                   std::string_view eventPlace) {
   if (DatesOmitted()) return {};
+  return FamRecText(event, eventDate, eventPlace);
+}
+
+std::string Sentences::FamRecText(std::string_view event, std::string_view eventDate,
+                                  std::string_view eventPlace) {
   std::string date = HtmlEscape(Trim(eventDate));
   std::string place = HtmlEscape(Trim(eventPlace));
   if (date.empty() && place.empty()) return {};

@@ -110,6 +110,9 @@ class Sentences {
   // place are trimmed and escaped.
   std::string FamRecLine(std::string_view event, std::string_view eventDate,
                          std::string_view eventPlace);
+  // The same line whatever the omission rule: for a caller that has asked the rule itself.
+  static std::string FamRecText(std::string_view event, std::string_view eventDate,
+                                std::string_view eventPlace);
 
   // The date omission rule for the current IndiTbl record: false when IndiTbl has no current
   // record (the last seek found nothing) or the option is off; otherwise common::DatesOmitted.

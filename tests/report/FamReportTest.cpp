@@ -176,6 +176,15 @@ class FamReportPages : public FamReportTest {
 
 TEST_F(FamReportPages, FamilyTreePagesAsExpected) {
   FamilyTree(fx.app);
+  // Numbers left by an earlier run: one still right, one wrong; both must come out right.
+  db::Recordset& indi = *fx.app.Tables().IndiTbl;
+  indi.Index("RIN");
+  for (auto [rin, seqNo] : {std::pair{1, 1}, std::pair{4, 2}}) {
+    indi.Seek("=", {rin});
+    indi.Edit();
+    indi.SetField("SeqNo", seqNo);
+    indi.Update();
+  }
   Run(FamilyOptions);
   EXPECT_EQ(fx.host.MessageTexts(), std::vector<std::string>{"Browse File Now"});
   ExpectGolden("fam/family");
