@@ -29,9 +29,10 @@ constexpr int kEventIntervalMs = 30;
 
 QtHost::QtHost() { sinceEvents_.start(); }
 
-QtHost::~QtHost() {
-  for (auto& [form, renderer] : renderers_) form->SetObserver(nullptr);
-  renderers_.clear();
+QtHost::~QtHost() { CloseWindows(); }
+
+void QtHost::CloseWindows() {
+  renderers_.clear();  // each renderer detaches itself from its form
   delete helpWindow_;
 }
 

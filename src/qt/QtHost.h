@@ -29,6 +29,9 @@ class QtHost : public ui::Host {
   FormRenderer& RendererFor(ui::Form& form);
   // Renders `form` as a window without showing it (screenshots, tests).
   QWidget* WidgetFor(ui::Form& form);
+  // Destroys every window the host made. Called before the forms themselves go (the App is
+  // destroyed before the host that was handed to it).
+  void CloseWindows();
 
   ui::Answer MsgBox(const std::string& text, int style, const std::string& title) override;
   void ShowModal(ui::Form& form) override;

@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
   kw::app::App app(host, QCoreApplication::applicationDirPath().toStdString());
   host.OnHelpKey = [&app](long topic) { kw::app::HelpContext(app, topic); };
   kw::app::Main(app);
-  return QApplication::exec();
+  int status = QApplication::exec();
+  host.CloseWindows();
+  return status;
 }

@@ -52,6 +52,7 @@ TEST(QtSmokeTest, MainWindowAndAboutBox) {
   // The program disables an item: the action follows.
   app.Menu().CreateDb.SetEnabled(false);
   EXPECT_FALSE(main->menuBar()->actions()[0]->menu()->actions()[0]->isEnabled());
+  host.CloseWindows();
 }
 
 }  // namespace
