@@ -130,7 +130,9 @@ TEST_F(KillTest, AKilledImportLeavesTheTreeAsItWasBefore) {
     SCOPED_TRACE("killed at " + std::to_string(point) + " of the import");
     std::string now = DumpTreeFile(work);  // opens, checks integrity
     // Killed after the import was saved, the tree holds all of it; otherwise none of it.
-    if (DumpTreeFile(work, ImportedRecords()) != after) EXPECT_EQ(now, before);
+    if (DumpTreeFile(work, ImportedRecords()) != after) {
+      EXPECT_EQ(now, before);
+    }
   });
   EXPECT_GE(killed, 10) << "too few kills fell inside the import";
 }
