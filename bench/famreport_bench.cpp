@@ -108,8 +108,7 @@ void Spawn(std::vector<std::string> args, const fs::path& out = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!out.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
   pid_t pid = 0;
   int error = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
@@ -170,13 +169,14 @@ int Report(const fs::path& tree, const fs::path& site, long perFile) {
   }
   std::printf("report        %7.1f s   (processor time %.1f s)%s\n", seconds, cpu,
               status == 0 ? "" : "   FAILED");
-  std::printf("written       %ld pages and gendex.txt (%ld lines), %.1f MB\n", pages,
-              gendexLines, static_cast<double>(bytes) / 1e6);
+  std::printf("written       %ld pages and gendex.txt (%ld lines), %.1f MB\n", pages, gendexLines,
+              static_cast<double>(bytes) / 1e6);
   std::printf("per person    %.1f microseconds\n",
               gendexLines ? seconds * 1e6 / static_cast<double>(gendexLines) : 0.0);
-  std::printf("peak memory   %.0f MB resident (the report process): at most %.0f MB of its own "
-              "(heap, the store's page cache), %.0f MB of mapped tree file\n",
-              PeakMegabytes(), memory.PeakAnonMegabytes(), memory.PeakFileMegabytes());
+  std::printf(
+      "peak memory   %.0f MB resident (the report process): at most %.0f MB of its own "
+      "(heap, the store's page cache), %.0f MB of mapped tree file\n",
+      PeakMegabytes(), memory.PeakAnonMegabytes(), memory.PeakFileMegabytes());
   return status;
 }
 
@@ -195,8 +195,7 @@ int main(int argc, char** argv) {
   try {
     if (args.size() == 3 && args[0] == "--build") return Build(args[1], args[2]);
     if (args.empty() || args[0].starts_with("-")) {
-      std::fprintf(stderr,
-                   "usage: famreport_bench N [--seed S] [--per-file M] [--keep FOLDER]\n");
+      std::fprintf(stderr, "usage: famreport_bench N [--seed S] [--per-file M] [--keep FOLDER]\n");
       return 2;
     }
     std::string count = args[0];

@@ -92,9 +92,9 @@ class FamReport {
     long long rin = 0;
     bool found = false;  // the RIN has an IndiTbl record
     long long seqNo = 0;
-    std::string name{};  // display name, escaped
+    std::string name{};    // display name, escaped
     bool omitted = false;  // the "Omit Dates if born after" rule holds
-    std::string dates{};  // "(birth  - death)" for a child line, escaped
+    std::string dates{};   // "(birth  - death)" for a child line, escaped
   };
   // The relative with this RIN, looked up in IndiTbl unless met lately (IndiTbl moves then).
   // The same people recur in the records of their family, so a small table of the last ones
@@ -126,7 +126,7 @@ class FamReport {
   db::Recordset& notes_;
   FamPages pages_;
   bool withSurnames_ = false;
-  bool indiMoved_ = false;  // IndiTbl left the record's individual for a relative
+  bool indiMoved_ = false;           // IndiTbl left the record's individual for a relative
   std::vector<Relative> relatives_;  // slot: RIN modulo the size
   std::vector<Family> families_;     // slot: MRIN modulo the size
 };

@@ -1,8 +1,8 @@
 // The parts of one family group record: the head with the events, the parents, the family
 // blocks and the notes.
-#include <algorithm>
-#include <tuple>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/App.h"
 #include "common/Text.h"
@@ -106,8 +106,7 @@ const std::vector<long long>& FamReport::ChildrenOf(long long mrin) {
   slot.childrenRead = true;
   child_.Index("ChildMRIN");
   child_.Seek("=", {db::Value(mrin)});
-  for (; !child_.NoMatch() && !child_.Eof() && child_["MRIN"].AsLong() == mrin;
-       child_.MoveNext()) {
+  for (; !child_.NoMatch() && !child_.Eof() && child_["MRIN"].AsLong() == mrin; child_.MoveNext()) {
     slot.children.push_back(child_["RIN"].AsLong());
   }
   return slot.children;
@@ -154,12 +153,11 @@ void FamReport::FamRepParentsPrint(long long rin) {
   const Family& family = FindFamily(child_["MRIN"].AsLong());
   if (!family.found) return;
 
-  long long mother = family.wife;
   if (const Relative& father = FindRelative(family.husb); father.found) {
     gs_.WriteHTMLLine("<I>Father..: </I>" + Link(father) + "<BR>");
   }
-  if (const Relative& found = FindRelative(mother); found.found) {
-    gs_.WriteHTMLLine("<I>Mother..: </I>" + Link(found) + "<BR>");
+  if (const Relative& mother = FindRelative(family.wife); mother.found) {
+    gs_.WriteHTMLLine("<I>Mother..: </I>" + Link(mother) + "<BR>");
   }
 }
 
@@ -172,14 +170,13 @@ void FamReport::FamRepFamilyPrint(bool male) {
   gs_.WriteHTMLLine("<I>Spouse..: </I>" + (spouse.found ? Link(spouse) : "UNKNOWN") + "<BR>");
   // The spouse's birth year decides whether the date shows; without a spouse it always does.
   if (!spouse.omitted) {
-    gs_.WriteHTMLLine(GenStatus::FamRecText("Married.: ", fam_["MarrDate"].AsText(),
-                                            fam_["MarrPlac"].AsText()));
+    gs_.WriteHTMLLine(
+        GenStatus::FamRecText("Married.: ", fam_["MarrDate"].AsText(), fam_["MarrPlac"].AsText()));
   }
 
   if (fam_["Div"].AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");
 
-  // A copy: looking the children up may reuse the family's slot.
-  std::vector<long long> children = ChildrenOf(fam_["MRIN"].AsLong());
+  const std::vector<long long>& children = ChildrenOf(fam_["MRIN"].AsLong());
   if (!children.empty()) {
     gs_.WriteHTMLLine("<P><UL>");
     for (long long rin : children) {

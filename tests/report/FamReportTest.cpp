@@ -5,6 +5,8 @@
 //
 // To renew the expected pages after a deliberate change, run the tests with KW_UPDATE_GOLDEN=1
 // and read every changed line before committing it.
+#include "report/FamReportTest.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +21,8 @@
 #include "db/Recordset.h"
 #include "options/Options.h"
 #include "report/FamReport.h"
-#include "report/FamReportTest.h"
-#include "report/Gendex.h"
 #include "report/GenStatus.h"
+#include "report/Gendex.h"
 #include "report/SurnameList.h"
 #include "support/TreeFixture.h"
 
@@ -50,12 +51,21 @@ void Add(app::App& app, const Indi& p) {
   db::Recordset& indi = *app.Tables().IndiTbl;
   indi.AddNew();
   indi.SetField("RIN", p.rin);
-  for (auto [field, value] :
-       {std::pair{"GivenNames", &p.given}, {"Surname", &p.surname}, {"Titl", &p.title},
-        {"Occu", &p.occu}, {"Refn", &p.refn}, {"Sex", &p.sex}, {"BirtDate", &p.birtDate},
-        {"BirtPlac", &p.birtPlac}, {"BapmDate", &p.bapmDate}, {"BapmPlac", &p.bapmPlac},
-        {"DeatDate", &p.deatDate}, {"DeatPlac", &p.deatPlac}, {"DeatAge", &p.deatAge},
-        {"BuriDate", &p.buriDate}, {"BuriPlac", &p.buriPlac}}) {
+  for (auto [field, value] : {std::pair{"GivenNames", &p.given},
+                              {"Surname", &p.surname},
+                              {"Titl", &p.title},
+                              {"Occu", &p.occu},
+                              {"Refn", &p.refn},
+                              {"Sex", &p.sex},
+                              {"BirtDate", &p.birtDate},
+                              {"BirtPlac", &p.birtPlac},
+                              {"BapmDate", &p.bapmDate},
+                              {"BapmPlac", &p.bapmPlac},
+                              {"DeatDate", &p.deatDate},
+                              {"DeatPlac", &p.deatPlac},
+                              {"DeatAge", &p.deatAge},
+                              {"BuriDate", &p.buriDate},
+                              {"BuriPlac", &p.buriPlac}}) {
     indi.SetField(field, *value);
   }
   indi.Update();
@@ -100,26 +110,59 @@ std::string WordsNote() {
 // looked up as a wife, a child row without its individual, notes, and "Omit Dates if born
 // after 1900" (Mary, born ABT 1901, and Lee, born 1931, lose their dates).
 void FamilyTree(app::App& app) {
-  Add(app, Indi{.rin = 1, .given = "John", .surname = "ABEL", .sex = "M",
-                .birtDate = "3 MAR 1880", .birtPlac = "Leeds", .bapmDate = "7 MAR 1880",
-                .bapmPlac = "St Mary", .deatDate = "9 APR 1940", .deatPlac = "Leeds",
-                .deatAge = "60", .buriDate = "12 APR 1940", .occu = "Weaver & dyer",
-                .refn = "R<1>", .note = "Line one\r\nLine two"});
-  Add(app, Indi{.rin = 2, .given = "Mary", .surname = "ABEL", .sex = "F",
-                .birtDate = "ABT 1901", .birtPlac = "Bradford", .note = WordsNote()});
-  Add(app, Indi{.rin = 3, .given = "Ann", .surname = "ABEL", .sex = "F", .birtDate = "1899",
+  Add(app, Indi{.rin = 1,
+                .given = "John",
+                .surname = "ABEL",
+                .sex = "M",
+                .birtDate = "3 MAR 1880",
+                .birtPlac = "Leeds",
+                .bapmDate = "7 MAR 1880",
+                .bapmPlac = "St Mary",
+                .deatDate = "9 APR 1940",
+                .deatPlac = "Leeds",
+                .deatAge = "60",
+                .buriDate = "12 APR 1940",
+                .occu = "Weaver & dyer",
+                .refn = "R<1>",
+                .note = "Line one\r\nLine two"});
+  Add(app, Indi{.rin = 2,
+                .given = "Mary",
+                .surname = "ABEL",
+                .sex = "F",
+                .birtDate = "ABT 1901",
+                .birtPlac = "Bradford",
+                .note = WordsNote()});
+  Add(app, Indi{.rin = 3,
+                .given = "Ann",
+                .surname = "ABEL",
+                .sex = "F",
+                .birtDate = "1899",
                 .deatDate = "1970"});
   Add(app, Indi{.rin = 4, .given = "Tom", .surname = "BROWN", .sex = "M"});
   Add(app, Indi{.rin = 5, .given = "Kim", .surname = "BROWN", .sex = "U", .title = "Dr"});
-  Add(app, Indi{.rin = 6, .given = "Lee", .surname = "BROWN", .sex = "M", .birtDate = "1931",
+  Add(app, Indi{.rin = 6,
+                .given = "Lee",
+                .surname = "BROWN",
+                .sex = "M",
+                .birtDate = "1931",
                 .birtPlac = "Hull"});
-  Add(app, Fam{.mrin = 1, .husb = 1, .wife = 2, .marrNo = 1, .marrDate = "4 JUN 1920",
-               .marrPlac = "Leeds", .children = {3, 99}});
-  Add(app, Fam{.mrin = 2, .husb = 0, .wife = 2, .marrNo = 2, .marrDate = "1945",
-               .marrPlac = "York", .div = "Y"});
+  Add(app, Fam{.mrin = 1,
+               .husb = 1,
+               .wife = 2,
+               .marrNo = 1,
+               .marrDate = "4 JUN 1920",
+               .marrPlac = "Leeds",
+               .children = {3, 99}});
+  Add(app, Fam{.mrin = 2,
+               .husb = 0,
+               .wife = 2,
+               .marrNo = 2,
+               .marrDate = "1945",
+               .marrPlac = "York",
+               .div = "Y"});
   Add(app, Fam{.mrin = 3, .husb = 4, .wife = 3, .children = {6}});
-  Add(app, Fam{.mrin = 4, .husb = 4, .wife = 0, .marrNo = 0, .marrDate = "1950",
-               .marrPlac = "Hull"});
+  Add(app,
+      Fam{.mrin = 4, .husb = 4, .wife = 0, .marrNo = 0, .marrDate = "1950", .marrPlac = "Hull"});
   Add(app, Fam{.mrin = 5, .husb = 1, .wife = 5, .marrNo = 2, .marrDate = "2 MAY 1942"});
 }
 
@@ -128,15 +171,32 @@ void FamilyTree(app::App& app) {
 void DatesTree(app::App& app) {
   Add(app, Indi{.rin = 1, .surname = "SMITH"});
   Add(app, Indi{.rin = 2, .given = "Ann", .surname = "SMITH", .birtPlac = "York"});
-  Add(app, Indi{.rin = 3, .given = "Bea", .surname = "JONES", .bapmDate = "7 MAR 1850",
+  Add(app, Indi{.rin = 3,
+                .given = "Bea",
+                .surname = "JONES",
+                .bapmDate = "7 MAR 1850",
                 .bapmPlac = "St Mary"});
-  Add(app, Indi{.rin = 4, .given = "Carl", .surname = "JONES", .deatDate = "1 JAN 1900",
-                .buriDate = "5 JAN 1900", .buriPlac = "Hull"});
-  Add(app, Indi{.rin = 5, .given = "Dan", .surname = "JONES", .birtDate = "3 MAR 1850",
-                .birtPlac = "Leeds", .buriDate = "12 APR 1900"});
-  Add(app, Indi{.rin = 6, .given = "Eve <b>", .surname = " O'Neil ", .birtDate = "1 MAY 2001",
+  Add(app, Indi{.rin = 4,
+                .given = "Carl",
+                .surname = "JONES",
+                .deatDate = "1 JAN 1900",
+                .buriDate = "5 JAN 1900",
+                .buriPlac = "Hull"});
+  Add(app, Indi{.rin = 5,
+                .given = "Dan",
+                .surname = "JONES",
+                .birtDate = "3 MAR 1850",
+                .birtPlac = "Leeds",
+                .buriDate = "12 APR 1900"});
+  Add(app, Indi{.rin = 6,
+                .given = "Eve <b>",
+                .surname = " O'Neil ",
+                .birtDate = "1 MAY 2001",
                 .birtPlac = "Cork | Ireland"});
-  Add(app, Indi{.rin = 7, .given = "John", .surname = "SMITH", .birtDate = "3 MAR 1850",
+  Add(app, Indi{.rin = 7,
+                .given = "John",
+                .surname = "SMITH",
+                .birtDate = "3 MAR 1850",
                 .deatDate = "9 APR 1900"});
 }
 
@@ -190,8 +250,7 @@ TEST_F(FamReportPages, FamilyTreePagesAsExpected) {
   ExpectGolden("fam/family");
   // The three-individual case of the page split: record 2 stays on page 1 for links from
   // later pages.
-  EXPECT_NE(Page("fam0002.htm").find("<A HREF='fam0001.htm#I2'>Mary ABEL</A>"),
-            std::string::npos);
+  EXPECT_NE(Page("fam0002.htm").find("<A HREF='fam0001.htm#I2'>Mary ABEL</A>"), std::string::npos);
   EXPECT_FALSE(gs.IsVisible());
 }
 
@@ -247,12 +306,21 @@ TEST_F(FamReportPages, CancelEndsEachStepAsPromised) {
   } cases[] = {
       {"numbering", 3, {"fam0001.htm"}, "fam0001.htm", ""},
       {"records", 10, {"fam0001.htm", "fam0002.htm"}, "fam0002.htm", ""},
-      {"surname list", 14, {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm",
-       "gendex.txt"}, "famsurn.htm", ""},
-      {"index", 17, {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "famindx.htm",
-       "gendex.txt"}, "famindx.htm", ""},
-      {"gendex", 22, {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "famindx.htm",
-       "gendex.txt"}, "", "fam0002.htm|ABEL|Ann /ABEL/|1899||1970||\r\n"},
+      {"surname list",
+       14,
+       {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "gendex.txt"},
+       "famsurn.htm",
+       ""},
+      {"index",
+       17,
+       {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "famindx.htm", "gendex.txt"},
+       "famindx.htm",
+       ""},
+      {"gendex",
+       22,
+       {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "famindx.htm", "gendex.txt"},
+       "",
+       "fam0002.htm|ABEL|Ann /ABEL/|1899||1970||\r\n"},
   };
   FamilyTree(fx.app);
   for (const Case& c : cases) {
@@ -296,10 +364,10 @@ TEST(NoteLinesTest, BreaksAtLineBreaksAndSpacesWithinEightyOneCharacters) {
       {"spaces trimmed, leading ones lost", "   indented  \r\n  x", {"indented", "x"}},
       {"nothing", "", {}},
       {"last piece shorter than the width", std::string(81, 'y'), {std::string(81, 'y')}},
-      {"run without a space is cut after 81", std::string(100, 'z'),
+      {"run without a space is cut after 81",
+       std::string(100, 'z'),
        {std::string(81, 'z'), std::string(19, 'z')}},
-      {"CR LF straddling the width stays together", x80 + "\r\nnext " + x80,
-       {x80, "next", x80}},
+      {"CR LF straddling the width stays together", x80 + "\r\nnext " + x80, {x80, "next", x80}},
       {"a cut never splits a UTF-8 character", e50, {e50.substr(0, 80), e50.substr(80)}},
       {"space at 81 ends the line", x80 + " tail", {x80, "tail"}},
   };
@@ -324,23 +392,38 @@ TEST(GendexLineTest, FieldsFromBirthOrChristeningAndDeathOrBurial) {
     bool omitted;
     const char* line;
   } cases[] = {
-      {"the example", {"John", "SMITH", "3 MAR 1850", "Leeds", "", "", "", "", "12 APR 1900", ""},
-       false, "fam0001.htm|SMITH|John /SMITH/|3 MAR 1850|Leeds|12 APR 1900||"},
+      {"the example",
+       {"John", "SMITH", "3 MAR 1850", "Leeds", "", "", "", "", "12 APR 1900", ""},
+       false,
+       "fam0001.htm|SMITH|John /SMITH/|3 MAR 1850|Leeds|12 APR 1900||"},
       {"no dates at all", {"Given", "SURNAME"}, false, "fam0001.htm|SURNAME|Given /SURNAME/|||||"},
-      {"birth place without a date", {"Ann", "Smith", "", "York"}, false,
+      {"birth place without a date",
+       {"Ann", "Smith", "", "York"},
+       false,
        "fam0001.htm|SMITH|Ann /Smith/|||||"},
-      {"christening instead of birth", {"Bea", "JONES", "", "York", "7 MAR 1850", "St Mary"},
-       false, "fam0001.htm|JONES|Bea /JONES/|7 MAR 1850|St Mary|||"},
+      {"christening instead of birth",
+       {"Bea", "JONES", "", "York", "7 MAR 1850", "St Mary"},
+       false,
+       "fam0001.htm|JONES|Bea /JONES/|7 MAR 1850|St Mary|||"},
       {"death date wins over the burial place",
-       {"Carl", "JONES", "", "", "", "", "1 JAN 1900", "", "5 JAN 1900", "Hull"}, false,
+       {"Carl", "JONES", "", "", "", "", "1 JAN 1900", "", "5 JAN 1900", "Hull"},
+       false,
        "fam0001.htm|JONES|Carl /JONES/|||1 JAN 1900||"},
-      {"burial date and place", {"D", "X", "", "", "", "", "", "Leeds", "5 JAN 1900", "Hull"},
-       false, "fam0001.htm|X|D /X/|||5 JAN 1900|Hull|"},
-      {"no given names, spaces trimmed", {"  ", " SMITH ", " 1850 ", " Leeds "}, false,
+      {"burial date and place",
+       {"D", "X", "", "", "", "", "", "Leeds", "5 JAN 1900", "Hull"},
+       false,
+       "fam0001.htm|X|D /X/|||5 JAN 1900|Hull|"},
+      {"no given names, spaces trimmed",
+       {"  ", " SMITH ", " 1850 ", " Leeds "},
+       false,
        "fam0001.htm|SMITH| /SMITH/|1850|Leeds|||"},
-      {"omission rule holds", {"Mary", "ABEL", "ABT 1901", "Bradford", "", "", "1990", "York"},
-       true, "fam0001.htm|ABEL|Mary /ABEL/|||||"},
-      {"separator inside a value", {"A|B", "C", "1850", "Cork | Ireland"}, false,
+      {"omission rule holds",
+       {"Mary", "ABEL", "ABT 1901", "Bradford", "", "", "1990", "York"},
+       true,
+       "fam0001.htm|ABEL|Mary /ABEL/|||||"},
+      {"separator inside a value",
+       {"A|B", "C", "1850", "Cork | Ireland"},
+       false,
        "fam0001.htm|C|A B /C/|1850|Cork   Ireland|||"},
   };
   for (const Case& c : cases) {
@@ -371,8 +454,12 @@ TEST(FamPagesTest, PageNumbersKeepAllTheirDigitsAboveFour) {
   struct Case {
     long long seqNo;
     const char* page;
-  } cases[] = {{1, "fam0001.htm"}, {2, "fam0001.htm"}, {3, "fam0002.htm"},
-               {19998, "fam9999.htm"}, {19999, "fam10000.htm"}, {20001, "fam10001.htm"},
+  } cases[] = {{1, "fam0001.htm"},
+               {2, "fam0001.htm"},
+               {3, "fam0002.htm"},
+               {19998, "fam9999.htm"},
+               {19999, "fam10000.htm"},
+               {20001, "fam10001.htm"},
                {2000000000, "fam1000000000.htm"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seqNo);
