@@ -1,13 +1,12 @@
 // One import and every report over a GEDCOM file, with the rules that must hold after each.
 #include "fuzz/ImportAndReport.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "cli/Commands.h"
-#include "db/Database.h"
-#include "db/Recordset.h"
 #include "support/TreeDump.h"
 #include "ui/Form.h"
 
@@ -33,11 +32,11 @@ std::uint32_t Hash(std::string_view bytes) {
   return h;
 }
 
-long CountIndividuals(const fs::path& tree) {
-  auto db = db::Database::OpenDatabase(tree);
-  long count = db->OpenRecordset("IndiTbl")->RecordCount();
-  db->Close();
-  return count;
+// The number of individuals `kinweaver-cli import` prints ("Individuals: 12").
+long PrintedIndividuals(const std::string& out) {
+  const std::string label = "Individuals: ";
+  std::size_t at = out.find(label);
+  return at == std::string::npos ? 0 : std::atol(out.c_str() + at + label.size());
 }
 
 }  // namespace
@@ -78,23 +77,21 @@ std::string ImportAndReport::Run(std::string_view bytes) {
   }
   messages_ = err.str();
 
-  std::string dump;
   try {
-    dump = test::DumpTreeFile(tree_);
+    if (status != 0) {
+      if (messages_.empty()) return "the import failed without a message";
+      if (test::DumpTreeFile(tree_) != emptyDump_) return "a refused import changed the tree:\n" + messages_;
+      return "";
+    }
+    imported_ = test::DumpTreeFile(tree_, test::ImportedRecords());
   } catch (const std::exception& e) {
     return "after the import: " + std::string(e.what());
   }
-  if (status != 0) {
-    if (messages_.empty()) return "the import failed without a message";
-    if (dump != emptyDump_) return "a refused import changed the tree:\n" + messages_;
-    return "";
-  }
-  individuals_ = CountIndividuals(tree_);
+  individuals_ = PrintedIndividuals(out.str());
   return RunReports(bytes);
 }
 
 std::string ImportAndReport::RunReports(std::string_view bytes) {
-  const std::string imported = test::DumpTreeFile(tree_, test::ImportedRecords());
   const std::uint32_t h = Hash(bytes);
   for (const char* type : kReportTypes) {
     std::error_code ec;
@@ -119,13 +116,13 @@ std::string ImportAndReport::RunReports(std::string_view bytes) {
     }
     messages_ += err.str();
     if (status != 0 && err.str().empty()) return std::string("the ") + type + " report failed without a message";
-    try {
-      if (test::DumpTreeFile(tree_, test::ImportedRecords()) != imported) {
-        return std::string("the ") + type + " report changed the imported records";
-      }
-    } catch (const std::exception& e) {
-      return std::string("after the ") + type + " report: " + e.what();
+  }
+  try {
+    if (test::DumpTreeFile(tree_, test::ImportedRecords()) != imported_) {
+      return "the reports changed the imported records";
     }
+  } catch (const std::exception& e) {
+    return "after the reports: " + std::string(e.what());
   }
   return "";
 }

@@ -39,6 +39,7 @@ class ImportAndReport {
   std::filesystem::path ged_;
   std::filesystem::path out_;
   std::string emptyDump_;
+  std::string imported_;  // the imported records after the last import
   std::string messages_;
   long individuals_ = -1;
 };
