@@ -269,6 +269,11 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
     if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) {
       throw DbError("the tree " + PathText(path) + " is in use by another program", e.SqliteCode());
     }
+    if ((e.SqliteCode() & 0xFF) == SQLITE_CORRUPT || (e.SqliteCode() & 0xFF) == SQLITE_NOTADB) {
+      // A file cut short or overwritten: say so, not which setting happened to read it first.
+      throw DbError("the tree " + PathText(path) + " is damaged (" + sqlite3_errstr(e.SqliteCode()) + ")",
+                    e.SqliteCode());
+    }
     throw;
   }
   if (id != kApplicationId ||
