@@ -47,7 +47,7 @@ TEST_F(TreeFileTest, ATreeFileCutShortIsRefusedAndLeftAsItIs) {
     std::string shown = Open(cut);
     EXPECT_FALSE(fx.app.Tree);
     EXPECT_NE(shown.find("Database does not exist"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("malformed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("is damaged (database disk image is malformed)"), std::string::npos) << shown;
     EXPECT_EQ(ReadFile(cut), bytes) << "opening changed the file";
     fx.app.Tree.reset();
   }
