@@ -47,11 +47,11 @@ TEST(BrowserTest, WithoutABrowserTheDocumentComesFirstAndApplyThenCancelOpensNot
 TEST(BrowserTest, TheBrowserGetsExactlyItsPathAndTheDocumentAsOneArgument) {
   Started s;
   s.host.settings[kPathKey] = " /opt/My Browser/run ";
-  s.host.ChooseFile("/home/me/My Pages/it's \"here\".html");
+  s.host.ChooseFile("/srv/pages/My Pages/it's \"here\".html");
   s.ViewHtmlFiles();
   ASSERT_EQ(s.host.startedPrograms.size(), 1u);
   EXPECT_EQ(s.host.startedPrograms[0],
-            (std::vector<std::string>{"/opt/My Browser/run", "/home/me/My Pages/it's \"here\".html"}));
+            (std::vector<std::string>{"/opt/My Browser/run", "/srv/pages/My Pages/it's \"here\".html"}));
   EXPECT_TRUE(s.host.modalShown.empty());
   EXPECT_EQ(s.host.pointers.back(), ui::Pointer::Default);
 }

@@ -41,8 +41,8 @@ TEST(TextTest, ShortPath) {
   EXPECT_EQ(ShortPath(fifty), fifty);
   EXPECT_EQ(ShortPath("/" + std::string(50, 'b')), "/bb...");
   EXPECT_EQ(ShortPath("C:/" + std::string(48, 'b')), "C:/...");
-  EXPECT_EQ(ShortPath("/home/user/Family Files/2024 backups/Smith family tree.ged"),
-            "/ho.../2024 backups/Smith family tree.ged");
+  EXPECT_EQ(ShortPath("/srv/archive/Family Files/2024 backups/Smith family tree.ged"),
+            "/sr.../2024 backups/Smith family tree.ged");
 }
 
 TEST(TextTest, HtmlColour) {
