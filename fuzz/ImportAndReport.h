@@ -1,12 +1,12 @@
 // One pass of the reliability checks over a GEDCOM file: the file is imported into a copy of an
 // empty tree and every report is run on the result, each step exactly as the command-line
-// program runs it (its commands drive the program's own windows). After each step the rules
-// that must always hold are checked:
+// program runs it (its commands drive the program's own windows). The rules that must always
+// hold are checked after the import and after the reports:
 //   - no exception escapes a command (in the desktop program it would end the program);
 //   - an import that is refused says why and leaves the tree exactly as it was;
-//   - a completed import and every report leave a tree that passes SQLite's integrity check;
-//   - a report that fails says why, and no report changes the individuals, families, children
-//     or notes.
+//   - a completed import and the reports leave a tree that passes SQLite's integrity check;
+//   - a report that fails says why, and the reports change none of the individuals, families,
+//     children or notes.
 // Used by the fuzz target and by the regression test that replays the fuzz seeds.
 #pragma once
 
