@@ -43,7 +43,10 @@ struct QtTree {
     app.DbPath = MakeTree(dir);
     db::OpenTables(app);
   }
-  ~QtTree() { app.Tree.reset(); }
+  ~QtTree() {
+    host.CloseWindows();  // the windows go before the forms they show (the program does the same)
+    app.Tree.reset();
+  }
 
   test::TempDir dir;
   QApplication application{argc, argv};
