@@ -34,6 +34,8 @@ GedReader::GedReader(const std::filesystem::path& path, std::size_t chunkSize)
   struct stat info {};
   if (::fstat(fd_, &info) != 0) Fail("the file cannot be read: " + Describe(errno));
   fileLength_ = static_cast<std::uint64_t>(info.st_size);
+  // A small file needs no buffer of the full chunk (one byte more sees the end at once).
+  if (fileLength_ < chunkSize_) chunkSize_ = std::max<std::size_t>(fileLength_ + 1, 4);
 
   // A UTF-8 byte-order mark at the very start is not part of the first line.
   while (end_ < 3 && Fill()) {

@@ -127,6 +127,7 @@ class FamReport {
   FamPages pages_;
   bool withSurnames_ = false;
   bool indiMoved_ = false;           // IndiTbl left the record's individual for a relative
+  std::size_t cacheSize_ = 1;        // slots of the two tables below: no more than there are people
   std::vector<Relative> relatives_;  // slot: RIN modulo the size
   std::vector<Family> families_;     // slot: MRIN modulo the size
 };

@@ -1,5 +1,6 @@
 // The Family Group Records report: the numbering pass, the record pages and the steps that
 // follow them. The parts of one record are in FamReportRecord.cpp.
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +53,7 @@ void FamReport::FamReportList() {
 
   indi_.MoveLast();
   long count = indi_.RecordCount();
+  cacheSize_ = static_cast<std::size_t>(std::max(count, 1L));
   // An empty tree keeps its option: a FileMax of 0 would be refused by the next run's checks.
   if (count > 0 && db::Value(opt.FileMax.Text()).AsLong() > count) {
     opt.FileMax.SetText(std::to_string(count));

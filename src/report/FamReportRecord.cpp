@@ -1,5 +1,6 @@
 // The parts of one family group record: the head with the events, the parents, the family
 // blocks and the notes.
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -62,8 +63,8 @@ std::vector<std::string> NoteLines(std::string_view note) {
 }
 
 const FamReport::Relative& FamReport::FindRelative(long long rin) {
-  if (relatives_.empty()) relatives_.resize(kRelatives);
-  Relative& slot = relatives_[static_cast<std::size_t>(rin) % kRelatives];
+  if (relatives_.empty()) relatives_.resize(std::min(kRelatives, cacheSize_));
+  Relative& slot = relatives_[static_cast<std::size_t>(rin) % relatives_.size()];
   if (slot.filled && slot.rin == rin) return slot;
 
   slot = Relative{.filled = true, .rin = rin};
@@ -81,8 +82,8 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
 }
 
 FamReport::Family& FamReport::FamilySlot(long long mrin) {
-  if (families_.empty()) families_.resize(kFamilies);
-  Family& slot = families_[static_cast<std::size_t>(mrin) % kFamilies];
+  if (families_.empty()) families_.resize(std::min(kFamilies, cacheSize_));
+  Family& slot = families_[static_cast<std::size_t>(mrin) % families_.size()];
   if (slot.mrin != mrin) slot = Family{.mrin = mrin};
   return slot;
 }
