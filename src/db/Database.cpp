@@ -213,12 +213,27 @@ void Database::Configure(sqlite3* db) {
                       "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; PRAGMA mmap_size = 268435456");
 }
 
+namespace {
+
+// SQLite's own count of the memory it holds takes a lock at every allocation; nothing here reads
+// it. Set before SQLite's first use (afterwards the call changes nothing and is harmless).
+void ConfigureLibrary() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+}
+
+}  // namespace
+
 std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& path,
                                                    std::string_view locale) {
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     throw DbError("cannot create the tree " + PathText(path) + ": the file already exists");
   }
+  ConfigureLibrary();
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -254,6 +269,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
 
 std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& path) {
   CheckTreeHeader(path);
+  ConfigureLibrary();
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<Database> db(new Database(path, raw));
