@@ -468,8 +468,9 @@ void Database::Forget(Recordset* recordset) {
   recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), recordset), recordsets_.end());
 }
 
-void Database::DropCursors(const detail::TableState* onlyTable) {
+void Database::DropCursors(const detail::TableState* onlyTable, const Recordset* keep) {
   for (Recordset* recordset : recordsets_) {
+    if (recordset == keep) continue;
     if (onlyTable == nullptr || recordset->table_ == onlyTable) recordset->DropCursor();
   }
 }
@@ -493,11 +494,17 @@ void Database::NoticeOutsideChanges() {
   }
 }
 
-void Database::BeforeWrite(detail::TableState& table) {
+void Database::BeforeWrite(detail::TableState& table, const Recordset* keep) {
   NoticeOutsideChanges();
   // Outside a transaction every write commits at once, which needs every reading statement of
   // the connection finished; inside one only the cursors on the table itself must let go.
-  DropCursors(transDepth_ > 0 ? &table : nullptr);
+  // SQLite lets a query go on through a change of the row it stands on, as long as the change
+  // moves no entry of the index it walks.
+  if (transDepth_ > 0) {
+    DropCursors(&table, keep);
+  } else {
+    DropCursors(nullptr);
+  }
 }
 
 void Database::AfterWrite(detail::TableState& table, int rowsAdded) {

@@ -105,12 +105,14 @@ class Database {
   detail::TableState& State(std::string_view name) const;
   void Exec(const char* sql);
 
-  // Called by record sets around their writes and reads.
-  void BeforeWrite(detail::TableState& table);
+  // Called by record sets around their writes and reads. `keep`, inside a transaction, is a
+  // record set whose cursor may stay open through the write (it changes no index of the rows
+  // the cursor walks).
+  void BeforeWrite(detail::TableState& table, const Recordset* keep = nullptr);
   void AfterWrite(detail::TableState& table, int rowsAdded);
   void NoticeOutsideChanges();
   void Forget(Recordset* recordset);
-  void DropCursors(const detail::TableState* onlyTable);
+  void DropCursors(const detail::TableState* onlyTable, const Recordset* keep = nullptr);
   void InvalidateAll();
 
   std::filesystem::path path_;

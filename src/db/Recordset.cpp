@@ -361,6 +361,11 @@ Value Recordset::Field(std::string_view name) const {
 }
 
 Value Recordset::ReadField(std::size_t field) {
+  if (cursor_ != nullptr && rowLoaded_ && rowVersion_ == table_->version) {
+    // The whole record is at hand (and newer than the cursor's copy after an Update).
+    if (keyPosition_[field] < 0) rowUsed_ = true;
+    return row_[field];
+  }
   if (cursor_ != nullptr && ColumnOf(field) < 0) {
     // The first field outside the index on a narrow cursor: walk on with whole records.
     wide_ = true;
@@ -369,6 +374,17 @@ Value Recordset::ReadField(std::size_t field) {
   if (keyPosition_[field] < 0) rowUsed_ = true;
   if (cursor_ != nullptr) return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
   return LoadedRow()[field];
+}
+
+std::uint64_t Recordset::IndexedFields() const {
+  std::uint64_t mask = 0;
+  for (const IndexDef& index : table_->def.indexes) {
+    for (const std::string& name : index.fields) {
+      const int field = table_->fieldIndex.Find(name);
+      if (field >= 0) mask |= std::uint64_t{1} << field;
+    }
+  }
+  return mask;
 }
 
 int Recordset::ColumnOf(std::size_t field) const {
@@ -825,7 +841,9 @@ void Recordset::Update() {
         it = updates_.emplace(dirty_, std::move(stmt)).first;
       }
       Statement& stmt = *it->second;
-      db_->BeforeWrite(*table_);
+      // A walk that writes fields outside every index of the table (numbering the records, say)
+      // goes on with the same query instead of starting a new one from the record's key.
+      db_->BeforeWrite(*table_, (dirty_ & IndexedFields()) == 0 ? this : nullptr);
       int param = 1;
       for (std::size_t i = 0; i < n; ++i) {
         if ((dirty_ >> i) & 1u) stmt.Bind(param++, buffer_[i]);

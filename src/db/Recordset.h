@@ -157,6 +157,8 @@ class Recordset {
   void MoveEnd(bool first);
   void MoveFrom(bool forward);
   void DiscardEdit();
+  // A bit for each field that is part of any index of the table.
+  std::uint64_t IndexedFields() const;
   DbError Explain(const DbError& error) const;
 
   Database* db_;

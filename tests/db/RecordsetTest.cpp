@@ -434,6 +434,32 @@ TEST_F(RecordsetTest, TwoRecordSetsOnOneTableSeeEachOthersChanges) {
   EXPECT_EQ(indi->Field("RIN"), Value(6));
 }
 
+TEST_F(RecordsetTest, AWalkThatWritesFieldsOutsideTheIndexesMeetsEveryRecordOnce) {
+  for (long rin : {5, 3, 8, 1, 9, 2}) AddPerson(rin, "S", "G");
+  auto other = db->OpenRecordset("IndiTbl");
+  other->Index("RIN");
+  Transaction t(*db);
+  indi->Index("Name");  // equal names: insertion order
+  std::vector<Value> seen;
+  long number = 0;
+  for (indi->MoveFirst(); !indi->Eof(); indi->MoveNext()) {
+    seen.push_back(indi->Field("RIN"));
+    other->Seek("=", {indi->Field("RIN")});
+    EXPECT_EQ(other->Field("SeqNo"), Value()) << "before";
+    indi->Edit();
+    indi->SetField("SeqNo", ++number);
+    indi->Update();
+    EXPECT_EQ(indi->Field("SeqNo"), Value(number));
+    EXPECT_EQ(other->Field("SeqNo"), Value(number)) << "the other record set on the same record";
+  }
+  EXPECT_EQ(seen, Numbers({5, 3, 8, 1, 9, 2}));
+  t.Commit();
+  indi->Index("RIN");
+  std::vector<Value> numbers;
+  for (indi->MoveFirst(); !indi->Eof(); indi->MoveNext()) numbers.push_back(indi->Field("SeqNo"));
+  EXPECT_EQ(numbers, Numbers({4, 6, 2, 1, 3, 5}));
+}
+
 TEST_F(RecordsetTest, TransactionsCommitOrRollBackAsAWhole) {
   AddPerson(1, "A", "A");
   {
