@@ -351,6 +351,7 @@ void Recordset::RequireCurrent() const {
 }
 
 Value Recordset::Field(std::string_view name) const {
+  Settle();
   Check();
   const std::size_t field = FieldOrdinal(name);
   if (editMode_ != EditMode::None) return buffer_[field];
@@ -367,8 +368,12 @@ Value Recordset::ReadField(std::size_t field) {
     return row_[field];
   }
   if (cursor_ != nullptr && ColumnOf(field) < 0) {
-    // The first field outside the index on a narrow cursor: walk on with whole records.
+    // The first field outside the index on a narrow cursor: walk on with whole records. The
+    // record counts as used when the wide cursor steps onto it again, so that a walk which
+    // reads such a field on every record stays wide.
     wide_ = true;
+    idleRows_ = 0;
+    rowUsed_ = true;
     Reposition();
   }
   if (keyPosition_[field] < 0) rowUsed_ = true;
@@ -502,7 +507,10 @@ bool Recordset::StepCursor() {
         // nobody read.
         if (cursorWide_) {
           idleRows_ = rowUsed_ ? 0 : idleRows_ + 1;
-          if (idleRows_ >= kIdleRows) wide_ = false;
+          if (idleRows_ >= kIdleRows) {
+            wide_ = false;
+            idleRows_ = 0;
+          }
         }
         rowUsed_ = false;
         return true;
@@ -577,7 +585,10 @@ void Recordset::Index(std::string_view name) {
       keyFields_.push_back(FieldOrdinal(field));
     }
   }
-  MoveFirst();
+  DiscardEdit();
+  hasRecord_ = false;
+  DropCursor();
+  firstPending_ = true;
 }
 
 const std::string& Recordset::Index() const {
@@ -586,6 +597,7 @@ const std::string& Recordset::Index() const {
 }
 
 void Recordset::MoveEnd(bool first) {
+  firstPending_ = false;
   Check();
   DiscardEdit();
   hasRecord_ = false;
@@ -602,6 +614,7 @@ void Recordset::MoveFirst() { MoveEnd(true); }
 void Recordset::MoveLast() { MoveEnd(false); }
 
 void Recordset::MoveNext() {
+  Settle();
   Check();
   DiscardEdit();
   if (eof_) NoCurrentRecord();
@@ -610,6 +623,7 @@ void Recordset::MoveNext() {
 }
 
 void Recordset::MovePrevious() {
+  Settle();
   Check();
   DiscardEdit();
   if (bof_) NoCurrentRecord();
@@ -680,6 +694,7 @@ void Recordset::Seek(std::string_view comparison, const std::vector<Value>& keys
   std::vector<Value> key;
   key.reserve(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) key.push_back(Convert(keyFields_[i], keys[i], true));
+  firstPending_ = false;
   DiscardEdit();
   hasRecord_ = false;
   DropCursor();
@@ -708,12 +723,14 @@ void Recordset::Seek(std::string_view comparison, const std::vector<Value>& keys
 }
 
 Recordset::Bookmark Recordset::GetBookmark() const {
+  Settle();
   Check();
   RequireCurrent();
   return rowid_;
 }
 
 void Recordset::SetBookmark(Bookmark bookmark) {
+  firstPending_ = false;
   Check();
   DiscardEdit();
   if (!LoadRow(bookmark)) {
@@ -747,6 +764,7 @@ long Recordset::RecordCount() {
 // Changes
 
 void Recordset::AddNew() {
+  Settle();
   Check();
   buffer_.assign(table_->def.fields.size(), Value());
   dirty_ = 0;
@@ -754,6 +772,7 @@ void Recordset::AddNew() {
 }
 
 void Recordset::Edit() {
+  Settle();
   Check();
   DiscardEdit();
   RequireCurrent();
@@ -872,6 +891,7 @@ void Recordset::Update() {
 }
 
 void Recordset::Delete() {
+  Settle();
   Check();
   DiscardEdit();
   RequireCurrent();

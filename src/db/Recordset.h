@@ -55,7 +55,8 @@ class Recordset {
   // Sets the current index by its name (without regard to case: "seqno" names "Seqno"). When the
   // index changes, the first record in the new order becomes current; setting the index already
   // current changes nothing. "" clears the index (insertion order). Throws DbError for an
-  // unknown index.
+  // unknown index. (The first record is looked up when it is first needed, so that the usual
+  // Index then Seek costs one query.)
   void Index(std::string_view name);
   // The current index's name as defined, "" when none is set.
   const std::string& Index() const;
@@ -82,8 +83,14 @@ class Recordset {
   void MoveLast();
   void MoveNext();
   void MovePrevious();
-  bool Bof() const { return bof_; }
-  bool Eof() const { return eof_; }
+  bool Bof() const {
+    Settle();
+    return bof_;
+  }
+  bool Eof() const {
+    Settle();
+    return eof_;
+  }
 
   // The number of records in the table (kept by the store; a count query only after changes
   // the store did not make itself).
@@ -157,6 +164,10 @@ class Recordset {
   void MoveEnd(bool first);
   void MoveFrom(bool forward);
   void DiscardEdit();
+  // Moves to the first record when a change of index left that move pending.
+  void Settle() const {
+    if (firstPending_) const_cast<Recordset*>(this)->MoveFirst();
+  }
   // A bit for each field that is part of any index of the table.
   std::uint64_t IndexedFields() const;
   DbError Explain(const DbError& error) const;
@@ -177,6 +188,7 @@ class Recordset {
   bool deleted_ = false;
   bool noMatch_ = false;
   bool hasRecord_ = false;
+  bool firstPending_ = false;  // the index changed: the first record is current, not yet found
   Bookmark rowid_ = 0;
   // The record's index fields when no cursor stands on it, as of table version keyVersion_.
   mutable std::vector<Value> key_;

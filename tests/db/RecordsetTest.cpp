@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,39 @@ TEST_F(RecordsetTest, RecordCountFollowsEveryChange) {
   EXPECT_EQ(indi->RecordCount(), 2);
   sqlite3_exec(db->Handle(), "DELETE FROM IndiTbl", nullptr, nullptr, nullptr);
   EXPECT_EQ(indi->RecordCount(), 0);
+}
+
+TEST_F(RecordsetTest, ANewIndexMakesItsFirstRecordCurrentForEveryUse) {
+  AddPerson(2, "Baker", "B");
+  AddPerson(1, "Cole", "C");
+  AddPerson(3, "Ames", "A");
+  struct Case {
+    const char* name;
+    std::function<Value()> use;  // what is done right after the index changes
+    Value expected;
+  } cases[] = {
+      {"Field", [&] { return indi->Field("RIN"); }, Value(3)},
+      {"MoveNext", [&] { indi->MoveNext(); return indi->Field("RIN"); }, Value(2)},
+      {"Eof", [&] { return Value(indi->Eof()); }, Value(false)},
+      {"a Seek refused", [&] {
+         EXPECT_THROW(indi->Seek("=", {}), DbError);
+         return indi->Field("RIN");
+       }, Value(3)},
+      {"Edit", [&] {
+         indi->Edit();
+         indi->SetField("Titl", "Dr");
+         indi->Update();
+         return indi->Field("RIN");
+       }, Value(3)},
+      {"a bookmark", [&] { return Value(indi->GetBookmark()); }, Value(3)},
+      {"Seek", [&] { indi->Seek("=", {"Cole"}); return indi->Field("RIN"); }, Value(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    indi->Index("RIN");
+    indi->Index("Name");
+    EXPECT_EQ(c.use(), c.expected);
+  }
 }
 
 TEST_F(RecordsetTest, NamesMatchWithoutRegardToCase) {
