@@ -84,8 +84,8 @@ class Model {
   }
   const std::vector<Row>& Sorted() const { return rows; }
 
-  const Row* Find(std::int64_t rowid) const {
-    for (const Row& row : rows) {
+  Row* Find(std::int64_t rowid) {
+    for (Row& row : rows) {
       if (row.rowid == rowid) return &row;
     }
     return nullptr;
@@ -165,7 +165,7 @@ class ModelWalk {
 
   std::string Step() {
     const bool on = pos_.state == Position::On;
-    switch (Pick(14)) {
+    switch (Pick(16)) {
       case 0:
       case 1: {  // add through either record set
         Recordset& rs = Pick(2) == 0 ? rs_ : other_;
@@ -268,6 +268,21 @@ class ModelWalk {
         Land(sorted.empty() ? std::nullopt : std::optional<Row>(first ? sorted.front() : sorted.back()),
              Position::BofEof);
         return first ? "MoveFirst" : "MoveLast";
+      }
+      case 9:
+      case 10: {  // a field outside the indexes, of the current record or of any through the other
+        const bool own = Pick(2) == 0;
+        if (own && !on) return "no tag";
+        if (!own && model_.rows.empty()) return "nothing to tag";
+        Row& row = own ? *model_.Find(pos_.key.rowid) : model_.rows[Pick(static_cast<int>(model_.rows.size()))];
+        Recordset& rs = own ? rs_ : other_;
+        if (!own) other_.SetBookmark(row.rowid);
+        row.tag = ++lastTag_;
+        rs.Edit();
+        rs.SetField("Tag", row.tag);
+        rs.Update();
+        EXPECT_EQ(rs.Field("Tag"), Value(row.tag));
+        return own ? "tag" : "other tags";
       }
       default: {  // seek
         static const char* comparisons[] = {"=", ">=", ">", "<=", "<"};
