@@ -186,6 +186,11 @@ TableState::TableState(TableDef definition)
     : def(std::move(definition)), quotedName(Quote(def.name)), fieldIndex(def.fields) {
   columnList = "rowid";
   for (const FieldDef& field : def.fields) columnList += ", " + Quote(field.name);
+  for (const IndexDef& index : def.indexes) {
+    for (const std::string& name : index.fields) {
+      if (const int field = fieldIndex.Find(name); field >= 0) indexedFields |= std::uint64_t{1} << field;
+    }
+  }
 }
 
 }  // namespace detail

@@ -314,7 +314,7 @@ bool Recordset::LoadRow(Bookmark rowid) const {
 }
 
 const std::vector<Value>& Recordset::LoadedRow() const {
-  if (!rowLoaded_ || rowVersion_ != table_->version) {
+  if (!RowCurrent()) {
     if (cursor_ != nullptr && cursorWide_) {
       ReadCursorRow();
     } else if (deleted_ || !LoadRow(rowid_)) {
@@ -362,12 +362,8 @@ Value Recordset::Field(std::string_view name) const {
 }
 
 Value Recordset::ReadField(std::size_t field) {
-  if (cursor_ != nullptr && rowLoaded_ && rowVersion_ == table_->version) {
-    // The whole record is at hand (and newer than the cursor's copy after an Update).
-    if (keyPosition_[field] < 0) rowUsed_ = true;
-    return row_[field];
-  }
-  if (cursor_ != nullptr && ColumnOf(field) < 0) {
+  // A whole record at hand is read first: after an Update it is newer than the cursor's copy.
+  if (cursor_ != nullptr && !RowCurrent() && ColumnOf(field) < 0) {
     // The first field outside the index on a narrow cursor: walk on with whole records. The
     // record counts as used when the wide cursor steps onto it again, so that a walk which
     // reads such a field on every record stays wide.
@@ -377,20 +373,13 @@ Value Recordset::ReadField(std::size_t field) {
     Reposition();
   }
   if (keyPosition_[field] < 0) rowUsed_ = true;
-  if (cursor_ != nullptr) return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
+  if (cursor_ != nullptr && !RowCurrent()) {
+    return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
+  }
   return LoadedRow()[field];
 }
 
-std::uint64_t Recordset::IndexedFields() const {
-  std::uint64_t mask = 0;
-  for (const IndexDef& index : table_->def.indexes) {
-    for (const std::string& name : index.fields) {
-      const int field = table_->fieldIndex.Find(name);
-      if (field >= 0) mask |= std::uint64_t{1} << field;
-    }
-  }
-  return mask;
-}
+bool Recordset::RowCurrent() const { return rowLoaded_ && rowVersion_ == table_->version; }
 
 int Recordset::ColumnOf(std::size_t field) const {
   if (cursorWide_) return static_cast<int>(field) + 1;
@@ -535,7 +524,7 @@ void Recordset::DropCursor() {
     key_.clear();
     for (std::size_t i = 0; i < keyFields_.size(); ++i) key_.push_back(ReadKeyColumn(i));
     keyVersion_ = table_->version;
-    if (cursorWide_ && !(rowLoaded_ && rowVersion_ == table_->version)) ReadCursorRow();
+    if (cursorWide_ && !RowCurrent()) ReadCursorRow();
   }
   cursor_->Reset();
   cursor_ = nullptr;
@@ -862,7 +851,7 @@ void Recordset::Update() {
       Statement& stmt = *it->second;
       // A walk that writes fields outside every index of the table (numbering the records, say)
       // goes on with the same query instead of starting a new one from the record's key.
-      db_->BeforeWrite(*table_, (dirty_ & IndexedFields()) == 0 ? this : nullptr);
+      db_->BeforeWrite(*table_, (dirty_ & table_->indexedFields) == 0 ? this : nullptr);
       int param = 1;
       for (std::size_t i = 0; i < n; ++i) {
         if ((dirty_ >> i) & 1u) stmt.Bind(param++, buffer_[i]);

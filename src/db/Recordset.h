@@ -168,8 +168,8 @@ class Recordset {
   void Settle() const {
     if (firstPending_) const_cast<Recordset*>(this)->MoveFirst();
   }
-  // A bit for each field that is part of any index of the table.
-  std::uint64_t IndexedFields() const;
+  // row_ holds the current record as the table has it now.
+  bool RowCurrent() const;
   DbError Explain(const DbError& error) const;
 
   Database* db_;

@@ -37,6 +37,8 @@ struct TableState {
   std::string quotedName;
   std::string columnList;  // "rowid", then every field quoted, in field order
   FieldIndex fieldIndex;
+  // A bit for each field that is part of any index (the indexes are fixed with the table).
+  std::uint64_t indexedFields = 0;
 
   // Goes up with every change of the table's rows, so cached rows can tell they are stale.
   std::uint64_t version = 1;

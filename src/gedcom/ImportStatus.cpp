@@ -49,7 +49,6 @@ void ImportStatus::ImportCommand() {
   try {
     ShowModal();
     if (app_.Cancel) return;
-    RefreshCounts(app_.Tables(), app_.DbPath);
     app_.DbStats().ShowModal();
     app::Menu& m = app_.Menu();
     for (ui::MenuItem* item :
@@ -167,7 +166,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
       }
       importer.Finish();
       // The counts are saved with the records, so a process killed right after the commit
-      // leaves no stale counts behind (the command refreshes them again afterwards).
+      // leaves no stale counts behind.
       RefreshCounts(tree, app_.DbPath);
       db->CommitTrans();
       began = false;

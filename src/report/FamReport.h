@@ -100,6 +100,9 @@ class FamReport {
   // The same people recur in the records of their family, so a small table of the last ones
   // met, by RIN, saves most lookups while the memory stays the same for any size of tree.
   const Relative& FindRelative(long long rin);
+  // Empties the tables of relatives and families met (the numbers are new), each with no more
+  // slots than the tree has people.
+  void ClearLookups();
   // A family met as a parent family or as one of the individual's own: its spouses and its
   // children (ChildTbl rows in their order), each read once while the family stays in the
   // table of the last families met.
@@ -127,7 +130,6 @@ class FamReport {
   FamPages pages_;
   bool withSurnames_ = false;
   bool indiMoved_ = false;           // IndiTbl left the record's individual for a relative
-  std::size_t cacheSize_ = 1;        // slots of the two tables below: no more than there are people
   std::vector<Relative> relatives_;  // slot: RIN modulo the size
   std::vector<Family> families_;     // slot: MRIN modulo the size
 };

@@ -1,6 +1,5 @@
 // The Family Group Records report: the numbering pass, the record pages and the steps that
 // follow them. The parts of one record are in FamReportRecord.cpp.
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -53,7 +52,6 @@ void FamReport::FamReportList() {
 
   indi_.MoveLast();
   long count = indi_.RecordCount();
-  cacheSize_ = static_cast<std::size_t>(std::max(count, 1L));
   // An empty tree keeps its option: a FileMax of 0 would be refused by the next run's checks.
   if (count > 0 && db::Value(opt.FileMax.Text()).AsLong() > count) {
     opt.FileMax.SetText(std::to_string(count));
@@ -112,8 +110,7 @@ bool FamReport::WriteRecords() {
   long long pageNo = 1;
   long long onPage = 0;
   bool firstInPage = true;
-  relatives_.clear();  // the numbers are new
-  families_.clear();
+  ClearLookups();
   indi_.Index("RIN");
   indi_.MoveFirst();
   while (!indi_.Eof()) {

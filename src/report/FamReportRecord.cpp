@@ -10,6 +10,7 @@
 #include "db/Recordset.h"
 #include "db/Value.h"
 #include "options/Options.h"
+#include "report/DescListWalk.h"
 #include "report/FamReport.h"
 #include "report/GenStatus.h"
 
@@ -62,16 +63,19 @@ std::vector<std::string> NoteLines(std::string_view note) {
   return lines;
 }
 
+void FamReport::ClearLookups() {
+  const auto people = static_cast<std::size_t>(std::max(indi_.RecordCount(), 1L));
+  relatives_.assign(std::min(kRelatives, people), Relative{});
+  families_.assign(std::min(kFamilies, people), Family{});
+}
+
 const FamReport::Relative& FamReport::FindRelative(long long rin) {
-  if (relatives_.empty()) relatives_.resize(std::min(kRelatives, cacheSize_));
   Relative& slot = relatives_[static_cast<std::size_t>(rin) % relatives_.size()];
   if (slot.filled && slot.rin == rin) return slot;
 
   slot = Relative{.filled = true, .rin = rin};
   indiMoved_ = true;
-  indi_.Index("RIN");
-  indi_.Seek("=", {db::Value(rin)});
-  if (indi_.NoMatch()) return slot;
+  if (!SeekIndi(indi_, rin)) return slot;
   slot.found = true;
   slot.seqNo = indi_["SeqNo"].AsLong();
   slot.name = gs_.IndiName();
@@ -82,7 +86,6 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
 }
 
 FamReport::Family& FamReport::FamilySlot(long long mrin) {
-  if (families_.empty()) families_.resize(std::min(kFamilies, cacheSize_));
   Family& slot = families_[static_cast<std::size_t>(mrin) % families_.size()];
   if (slot.mrin != mrin) slot = Family{.mrin = mrin};
   return slot;
@@ -105,11 +108,7 @@ const std::vector<long long>& FamReport::ChildrenOf(long long mrin) {
   Family& slot = FamilySlot(mrin);
   if (slot.childrenRead) return slot.children;
   slot.childrenRead = true;
-  child_.Index("ChildMRIN");
-  child_.Seek("=", {db::Value(mrin)});
-  for (; !child_.NoMatch() && !child_.Eof() && child_["MRIN"].AsLong() == mrin; child_.MoveNext()) {
-    slot.children.push_back(child_["RIN"].AsLong());
-  }
+  slot.children = report::ChildrenOf(child_, mrin);
   return slot.children;
 }
 
@@ -123,9 +122,7 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
     gs_.WriteHTMLLine("<HR>");
   }
   gs_.WriteHTMLLine("<A NAME='I" + std::to_string(indi_["RIN"].AsLong()) + "'></A>");
-  int fontSize = gs_.Program().Options().INFont.ListIndex() + 1;
-  gs_.WriteHTMLLine("<FONT SIZE='+" + std::to_string(fontSize) +
-                    "' COLOR=" + gs_.Program().Colours.IN + ">" + gs_.IndiName() + "</FONT>");
+  gs_.WriteHTMLLine(NameFont(gs_) + gs_.IndiName() + "</FONT>");
   gs_.WriteHTMLLine("<P>");
 
   if (!gs_.DatesOmitted()) {

@@ -10,8 +10,7 @@
 namespace kw::gedcom {
 namespace {
 
-const std::filesystem::path kSamples =
-    std::filesystem::path(KW_SOURCE_DIR) / ".." / "shared" / "gedcom";
+const std::filesystem::path kSamples = test::SharedGedcom();
 
 // What a file holds, counted independently of the import: lines split at any CR or LF.
 struct FileCounts {

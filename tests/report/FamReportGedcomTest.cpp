@@ -24,18 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SharedGedcom() { return fs::path(KW_SOURCE_DIR) / ".." / "shared" / "gedcom"; }
-
-std::vector<std::string> SharedFiles() {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(SharedGedcom(), ec)) {
-    if (entry.path().extension() == ".ged") files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) files.push_back("");  // one test that says why nothing ran
-  return files;
-}
+using test::SharedGedcom;
 
 // The values of every `attribute`='...' in a page ("<A NAME": the anchors).
 std::vector<std::string> Values(std::string_view page, std::string_view attribute) {
@@ -122,7 +111,7 @@ TEST_P(FamReportGedcomTest, LinksIndexAndGendexAreWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, FamReportGedcomTest, ::testing::ValuesIn(SharedFiles()),
+INSTANTIATE_TEST_SUITE_P(Shared, FamReportGedcomTest, ::testing::ValuesIn(test::SharedGedcomFiles()),
                          [](const ::testing::TestParamInfo<std::string>& file) {
                            std::string name = file.param.empty() ? "none" : file.param;
                            for (char& c : name) {

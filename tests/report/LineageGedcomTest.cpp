@@ -160,17 +160,6 @@ class Kinship {
   mutable double best_ = 0;
 };
 
-std::vector<std::string> SharedFiles() {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(SharedGedcom(), ec)) {
-    if (entry.path().extension() == ".ged") files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) files.push_back("");  // one test that says why nothing ran
-  return files;
-}
-
 class GedcomRuns : public LineageTest {
  protected:
   // Runs a report and checks its pages; returns the seconds it took.
@@ -206,7 +195,7 @@ TEST_P(LineageGedcomTest, ReportsFromTheLargestFamilies) {
   RunAndCheck({.type = kAhnentafelList, .start = ancestors});
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, LineageGedcomTest, ::testing::ValuesIn(SharedFiles()),
+INSTANTIATE_TEST_SUITE_P(Shared, LineageGedcomTest, ::testing::ValuesIn(SharedGedcomFiles()),
                          [](const ::testing::TestParamInfo<std::string>& file) {
                            std::string name = file.param.empty() ? "none" : file.param;
                            for (char& c : name) {

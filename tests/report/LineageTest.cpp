@@ -306,6 +306,4 @@ void Import(app::App& app, const fs::path& gedcom) {
   app.ImportStatus().ReadGed(gedcom.string());
 }
 
-fs::path SharedGedcom() { return fs::path(KW_SOURCE_DIR) / ".." / "shared" / "gedcom"; }
-
 }  // namespace kw::test

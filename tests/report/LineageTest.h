@@ -89,7 +89,4 @@ std::vector<std::string> Lines(const std::string& page);
 // Imports a GEDCOM file into the open tree with the program's own import.
 void Import(app::App& app, const std::filesystem::path& gedcom);
 
-// The shared GEDCOM samples beside the repository (../shared/gedcom).
-std::filesystem::path SharedGedcom();
-
 }  // namespace kw::test

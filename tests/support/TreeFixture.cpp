@@ -1,6 +1,8 @@
 // A started program with a fresh tree.
 #include "support/TreeFixture.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -65,6 +67,21 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::filesystem::path SharedGedcom() {
+  return std::filesystem::path(KW_SOURCE_DIR) / ".." / "shared" / "gedcom";
+}
+
+std::vector<std::string> SharedGedcomFiles() {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(SharedGedcom(), ec)) {
+    if (entry.path().extension() == ".ged") files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) files.push_back("");
+  return files;
 }
 
 }  // namespace kw::test

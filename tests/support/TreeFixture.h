@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "support/FakeHost.h"
@@ -43,5 +44,11 @@ struct TreeFixture {
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 // The bytes of a file.
 std::string ReadFile(const std::filesystem::path& path);
+
+// The shared GEDCOM samples beside the repository (../shared/gedcom), read where they are.
+std::filesystem::path SharedGedcom();
+// The names of the ".ged" files there, sorted; {""} when there are none, so that a test
+// parameterised by them still runs once and can say why it skips.
+std::vector<std::string> SharedGedcomFiles();
 
 }  // namespace kw::test
