@@ -122,8 +122,9 @@ void GenStatus::OfferBrowse(const std::string& firstPage) {
     browser = host_.GetSetting("Kinweaver", "Browser", "Path");
   }
   std::string page = fs::absolute(PagePath(firstPage)).string();
-  if (!host_.StartProgram({std::string(common::StripWhiteSpace(browser)), page})) {
-    host_.MsgBox("The browser " + std::string(common::StripWhiteSpace(browser)) + " could not be started.",
+  std::string program(common::StripWhiteSpace(browser));
+  if (!host_.StartProgram({program, page})) {
+    host_.MsgBox("The browser " + program + " could not be started.",
                  ui::mb::OKOnly | ui::mb::Exclamation, kRunTitle);
   }
 }
