@@ -48,6 +48,8 @@ inline constexpr std::size_t kFamFields = 3;
 inline constexpr std::size_t kMaxNoteLength = 64436;
 
 class TreeWriter {
+  using FieldId = db::Recordset::FieldId;
+
  public:
   explicit TreeWriter(app::OpenTree& tree);
 
@@ -118,17 +120,18 @@ class TreeWriter {
   // given) from the tree. True when the tree has the record.
   template <std::size_t N>
   bool Select(Held<N>& slot, long number, db::Recordset& table, const char* index,
-              void (TreeWriter::*flush)(), const char* textField = nullptr);
+              void (TreeWriter::*flush)(), const FieldId* textField = nullptr);
   // Writes the held record: adds it (`key` = its number) or saves its changed text fields;
   // `extra(table, isNew)` sets the other fields.
   template <std::size_t N, class Extra>
-  void Write(Held<N>& slot, db::Recordset& table, const char* key,
-             const std::array<const char*, N>& names, Extra&& extra);
+  void Write(Held<N>& slot, db::Recordset& table, FieldId key,
+             const std::array<FieldId, N>& fields, Extra&& extra);
   void FlushIndi();
   void FlushFam();
   void FlushNote();
-  std::optional<long> FindXref(db::Recordset& table, const char* index, const char* field,
-                               long xref);
+  std::optional<long> FindXref(db::Recordset& table, const char* index, FieldId field, long xref);
+  // Adds a record of two numbers (the work tables and ChildTbl).
+  static void AddPair(db::Recordset& table, FieldId first, long a, FieldId second, long b);
 
   app::OpenTree& tree_;
   Held<kIndiFields> indi_;
@@ -136,6 +139,19 @@ class TreeWriter {
   Held<1> note_;
   std::array<std::size_t, kIndiFields> indiSizes_{};  // field sizes; 0 = any length
   std::array<std::size_t, kFamFields> famSizes_{};
+  // The positions of the fields written, found once.
+  struct Fields {
+    explicit Fields(app::OpenTree& tree);
+    std::array<FieldId, kIndiFields> indi;
+    FieldId indiRin, adopDate, adopPlac;
+    std::array<FieldId, kFamFields> fam;
+    FieldId famMrin, husb, wife, marrNo;
+    std::array<FieldId, 1> note;
+    FieldId noteRin;
+    FieldId xrefIndi, xrefRin, xrefFam, xrefMrin;
+    FieldId childMrin, childRin;
+  };
+  Fields fields_;
 };
 
 // Writes the database path and the numbers of individuals and families of the whole tree into
