@@ -1,6 +1,8 @@
 // Writing imported records into the tree.
 #include "gedcom/TreeWriter.h"
 
+#include <algorithm>
+
 #include "app/App.h"
 #include "db/Database.h"
 #include "gedcom/GedLine.h"
@@ -98,8 +100,12 @@ long TreeWriter::GetLastFam() {
 }
 
 void TreeWriter::EmptyWorkTables() {
+  xrefsInMemory_ = false;
   tree_.Db->Execute("DELETE FROM FamXRef");
   tree_.Db->Execute("DELETE FROM IndiXRef");
+  indiXrefs_.Clear();
+  famXrefs_.Clear();
+  xrefsInMemory_ = true;
 }
 
 // --- the held records ----------------------------------------------------------------------
@@ -260,19 +266,76 @@ std::optional<long> TreeWriter::FindXref(db::Recordset& table, const char* index
 }
 
 std::optional<long> TreeWriter::FindIndi(long xref) {
+  if (xrefsInMemory_) return indiXrefs_.Find(xref);
   return FindXref(*tree_.IndiXRef, "IndiXRef", fields_.xrefRin, xref);
 }
 
 std::optional<long> TreeWriter::FindFam(long xref) {
+  if (xrefsInMemory_) return famXrefs_.Find(xref);
   return FindXref(*tree_.FamXRef, "FamXRef", fields_.xrefMrin, xref);
 }
 
+void TreeWriter::AddXref(db::Recordset& table, FieldId xrefField, FieldId numberField,
+                         XrefMap& map, long xref, long number) {
+  AddPair(table, xrefField, xref, numberField, number);
+  // The row is in (both numbers fit a Long field); a number the table cannot hold in its slots
+  // sends every later lookup back to the tables.
+  if (xref < 0 || xref > kMaxXref) {
+    xrefsInMemory_ = false;
+    return;
+  }
+  map.Add(xref, number);
+}
+
 void TreeWriter::AddIndiXref(long xref, long rin) {
-  AddPair(*tree_.IndiXRef, fields_.xrefIndi, xref, fields_.xrefRin, rin);
+  AddXref(*tree_.IndiXRef, fields_.xrefIndi, fields_.xrefRin, indiXrefs_, xref, rin);
 }
 
 void TreeWriter::AddFamXref(long xref, long mrin) {
-  AddPair(*tree_.FamXRef, fields_.xrefFam, xref, fields_.xrefMrin, mrin);
+  AddXref(*tree_.FamXRef, fields_.xrefFam, fields_.xrefMrin, famXrefs_, xref, mrin);
+}
+
+// --- cross-references in memory ------------------------------------------------------------
+
+std::size_t TreeWriter::XrefMap::Home(std::uint32_t key) const {
+  // Fibonacci hashing: the top bits of the product, as many as the table has slots.
+  const std::uint64_t product = std::uint64_t{key} * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(product >> 32) & (slots_.size() - 1);
+}
+
+std::optional<long> TreeWriter::XrefMap::Find(long xref) const {
+  if (slots_.empty() || xref < 0 || xref > kMaxXref) return std::nullopt;
+  const auto key = static_cast<std::uint32_t>(xref) + 1;
+  for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].key == key) return slots_[i].value;
+    if (slots_[i].key == 0) return std::nullopt;
+  }
+}
+
+void TreeWriter::XrefMap::Add(long xref, long number) {
+  if ((used_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
+    used_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.key != 0) Add(static_cast<long>(slot.key) - 1, slot.value);
+    }
+  }
+  const auto key = static_cast<std::uint32_t>(xref) + 1;
+  for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].key == key) return;  // the first row for a number is the one found
+    if (slots_[i].key == 0) {
+      slots_[i] = Slot{key, static_cast<std::int32_t>(number)};
+      ++used_;
+      return;
+    }
+  }
+}
+
+void TreeWriter::XrefMap::Clear() {
+  slots_.clear();
+  slots_.shrink_to_fit();
+  used_ = 0;
 }
 
 void TreeWriter::AddChild(long mrin, long rin) {
