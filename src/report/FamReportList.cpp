@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "common/Text.h"
+#include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/Value.h"
 #include "options/Options.h"
@@ -115,19 +116,13 @@ void FamReport::ClosePage() {
 
 bool FamReport::NumberIndividuals() {
   gs_.FileInfo.SetCaption("Initializing...");
-  indi_.Index("RIN");
-  long long seqNo = 0;
-  for (indi_.MoveFirst(); !indi_.Eof(); indi_.MoveNext()) {
-    if (gs_.CancelPressed()) return false;
-    // A number kept from an earlier run of the same tree needs no writing.
-    ++seqNo;
-    db::Value number = indi_[fields_.seqNo];
-    if (number.IsNull() || number.AsLong() != seqNo) {
-      indi_.Edit();
-      indi_.SetField(fields_.seqNo, seqNo);
-      indi_.Update();
-    }
-  }
+  if (indi_.RecordCount() > 0 && gs_.CancelPressed()) return false;
+  // One statement numbers the whole tree in the order of the RIN index (equal RINs in the order
+  // they were added); a number kept from an earlier run of the same tree is not written again.
+  gs_.Program().Tables().Db->Execute(
+      "UPDATE IndiTbl SET SeqNo = n.seq FROM (SELECT rowid AS id, row_number() OVER "
+      "(ORDER BY RIN, rowid) AS seq FROM IndiTbl) AS n WHERE IndiTbl.rowid = n.id AND "
+      "IndiTbl.SeqNo IS NOT n.seq");
   return true;
 }
 
