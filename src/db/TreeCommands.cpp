@@ -86,7 +86,11 @@ void CreateDbCommand(app::App& app) {
 void OpenDbCommand(app::App& app) {
   std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Open Database"));
   if (!path) return;
-  app.DbPath = *path;
+  OpenDbFile(app, *path);
+}
+
+void OpenDbFile(app::App& app, const std::string& path) {
+  app.DbPath = path;
   app.host.SetPointer(ui::Pointer::Hourglass);
   long individuals = 0;
   try {

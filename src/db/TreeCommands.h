@@ -1,6 +1,8 @@
 // File > New, Open and Close, and the opening of the tree's record sets.
 #pragma once
 
+#include <string>
+
 namespace kw::app {
 class App;
 }
@@ -11,6 +13,8 @@ namespace kw::db {
 void CreateDbCommand(app::App& app);
 // File > Open: asks for a tree file and opens it.
 void OpenDbCommand(app::App& app);
+// File > Open of the tree file at `path`, chosen without the dialog.
+void OpenDbFile(app::App& app, const std::string& path);
 // File > Close.
 void CloseDbCommand(app::App& app);
 // Opens the tree at app.DbPath and its ten record sets. Errors reach the caller.
