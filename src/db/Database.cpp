@@ -2,12 +2,14 @@
 #include "db/Database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include "common/Text.h"
 #include "db/KeyText.h"
@@ -63,6 +65,17 @@ void CheckTreeHeader(const std::filesystem::path& path) {
   if (id != kApplicationId) {
     throw DbError(PathText(path) + " is not a tree database (an SQLite database of another program)");
   }
+}
+
+std::string InUse(const std::filesystem::path& path) {
+  return "the tree " + PathText(path) + " is in use by another program";
+}
+
+// The device and inode of the file at `path`, or {0, 0} when there is none.
+std::pair<std::uint64_t, std::uint64_t> FileIdentity(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {0, 0};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::int64_t QueryInt(sqlite3* db, const std::string& sql) {
@@ -275,6 +288,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
 std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& path) {
   CheckTreeHeader(path);
   ConfigureLibrary();
+  const auto identity = FileIdentity(path);
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<Database> db(new Database(path, raw));
@@ -287,9 +301,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
     Configure(raw);
     id = QueryInt(raw, "PRAGMA application_id");
   } catch (const DbError& e) {
-    if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) {
-      throw DbError("the tree " + PathText(path) + " is in use by another program", e.SqliteCode());
-    }
+    if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), e.SqliteCode());
     if ((e.SqliteCode() & 0xFF) == SQLITE_CORRUPT || (e.SqliteCode() & 0xFF) == SQLITE_NOTADB) {
       // A file cut short or overwritten: say so, not which setting happened to read it first.
       throw DbError("the tree " + PathText(path) + " is damaged (" + sqlite3_errstr(e.SqliteCode()) + ")",
@@ -302,6 +314,11 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
                         std::string(kMetaTable) + "'") != 1) {
     throw DbError(PathText(path) + " is not a tree database");
   }
+  // The lock came with the first read. A program that replaced the tree while this one waited
+  // for it has left this one holding the old file: the tree was in use.
+  if (identity != FileIdentity(path)) throw DbError(InUse(path));
+  db->device_ = identity.first;
+  db->inode_ = identity.second;
   detail::ExecSql(raw, "PRAGMA journal_mode = WAL");
   db->LoadCatalogue();
   return db;
@@ -538,6 +555,11 @@ void Database::CommitTrans() {
   if (transDepth_ == 0) throw DbError("CommitTrans without BeginTrans");
   DropCursors(nullptr);
   if (transDepth_ == 1) {
+    if (inode_ != 0 && FileIdentity(path_) != std::pair{device_, inode_}) {
+      Rollback();
+      throw DbError("the tree " + PathText(path_) +
+                    " was removed or replaced by another program; nothing was saved");
+    }
     Exec("COMMIT");
   } else {
     Exec(("RELEASE kw" + std::to_string(transDepth_ - 1)).c_str());
@@ -570,6 +592,32 @@ void Database::Execute(std::string_view sql) {
     throw;
   }
   InvalidateAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lock taken before a tree is replaced
+
+std::unique_ptr<TreeLock> TreeLock::Take(const std::filesystem::path& path) {
+  std::unique_ptr<TreeLock> lock(new TreeLock);
+  try {
+    CheckTreeHeader(path);
+  } catch (const DbError&) {
+    return lock;  // not a database: nothing can hold it as a tree
+  }
+  ConfigureLibrary();
+  int rc = sqlite3_open_v2(path.c_str(), &lock->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(lock->db_, 500);
+    // In exclusive locking mode the lock a transaction takes stays until the connection closes.
+    rc = sqlite3_exec(lock->db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
+                      nullptr, nullptr);
+  }
+  if ((rc & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), rc);
+  return lock;
+}
+
+TreeLock::~TreeLock() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
 }
 
 Transaction::~Transaction() {

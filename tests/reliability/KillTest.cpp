@@ -5,9 +5,7 @@
 // a run ends before its kill.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +19,6 @@
 #include "reliability/Reliability.h"
 #include "support/TreeDump.h"
 
-extern char** environ;
-
 namespace kw::test {
 namespace {
 
@@ -33,24 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr long kIndividuals = 8000;
 // Where the kills fall, as parts of the time a whole run takes.
 constexpr double kKillPoints[] = {0.03, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.88, 0.94, 0.98};
-
-// kinweaver-cli with `args`, started and not waited for; its output goes nowhere.
-pid_t StartCli(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {KW_CLI_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> raw;
-  for (auto& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd : {0, 1, 2}) {
-    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  }
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
 
 // Starts kinweaver-cli with `args` and kills it `after` its start. Returns nullopt when it was
 // killed, otherwise how long it ran (it ended before the kill).
