@@ -35,7 +35,8 @@ void CliHost::InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnSigInt;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  // SIGTERM and SIGHUP end a job as Ctrl-C does, so that the tree is closed on the way out.
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
 }
 
 bool CliHost::Interrupted() { return interrupts > 0; }

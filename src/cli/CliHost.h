@@ -36,8 +36,8 @@ class CliHost : public ui::Host {
   int Failures = 0;
   bool Ended = false;
 
-  // Installs the Ctrl-C handler: the first press asks the running job to cancel, the second
-  // ends the program at once.
+  // Installs the handler of Ctrl-C (and of SIGTERM and SIGHUP): the first signal asks the
+  // running job to cancel, the second ends the program at once.
   static void InstallInterruptHandler();
   static bool Interrupted();
 

@@ -227,8 +227,23 @@ void Database::Configure(sqlite3* db) {
   // One program holds a tree at a time: the connection keeps the file locked from its first
   // read until it closes, which also spares a system call for each statement.
   sqlite3_busy_timeout(db, 500);
-  detail::ExecSql(db, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536; "
+  detail::ExecSql(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; "
                       "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; PRAGMA mmap_size = 268435456");
+}
+
+void Database::UseRollbackJournal(sqlite3* db) {
+  // The rollback journal keeps every committed change in the tree file itself, so the file alone
+  // is the whole tree whenever no job runs (a write-ahead log would hold recent work beside it
+  // until a checkpoint). Switching a tree made with a write-ahead log moves the log into the
+  // file. A bulk import writes new pages, which need no journal. Between jobs the journal is an
+  // empty file (none once the tree is closed).
+  detail::ExecSql(db, "PRAGMA journal_mode = DELETE; PRAGMA journal_size_limit = 0");
+}
+
+void Database::LockExclusively(sqlite3* db) {
+  // From now until the tree is closed: a program that only read would hold a shared lock, and
+  // two such programs would each stop the other's writes.
+  detail::ExecSql(db, "BEGIN EXCLUSIVE; COMMIT");
 }
 
 namespace {
@@ -271,7 +286,8 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
     if (QueryInt(raw, "PRAGMA application_id") != kApplicationId) {
       throw DbError("cannot create the tree " + PathText(path) + ": the file was not written");
     }
-    detail::ExecSql(raw, "PRAGMA journal_mode = WAL");
+    LockExclusively(raw);
+    UseRollbackJournal(raw);
     db->locale_ = std::string(locale);
   } catch (...) {
     // Leave nothing behind of a tree that could not be made.
@@ -300,6 +316,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
   try {
     Configure(raw);
     id = QueryInt(raw, "PRAGMA application_id");
+    LockExclusively(raw);
   } catch (const DbError& e) {
     if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), e.SqliteCode());
     if ((e.SqliteCode() & 0xFF) == SQLITE_CORRUPT || (e.SqliteCode() & 0xFF) == SQLITE_NOTADB) {
@@ -319,7 +336,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
   if (identity != FileIdentity(path)) throw DbError(InUse(path));
   db->device_ = identity.first;
   db->inode_ = identity.second;
-  detail::ExecSql(raw, "PRAGMA journal_mode = WAL");
+  UseRollbackJournal(raw);
   db->LoadCatalogue();
   return db;
 }

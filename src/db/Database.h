@@ -5,8 +5,9 @@
 // Files: CreateDatabase makes a new file and refuses an existing one; OpenDatabase opens only a
 // file that is already a tree (it checks the SQLite header and the program's mark in it before
 // SQLite touches the file, so a missing path, an empty file, a text file or another program's
-// database is refused with a DbError and left byte for byte as it was). The file runs in WAL
-// mode; a killed process leaves at most the uncommitted transaction behind, never half of it.
+// database is refused with a DbError and left byte for byte as it was). The file keeps a
+// rollback journal: a killed process leaves at most the uncommitted transaction behind, never
+// half of it, and whenever no job runs the tree file alone holds the whole tree.
 //
 // Names: table, field and index names match without regard to ASCII case. In the file every
 // table and field has its own name; an index is named table + "_" + index ("AhnenTbl_Seqno"),
@@ -104,6 +105,8 @@ class Database {
 
   Database(std::filesystem::path path, sqlite3* db);
   static void Configure(sqlite3* db);
+  static void UseRollbackJournal(sqlite3* db);
+  static void LockExclusively(sqlite3* db);
   void LoadCatalogue();
   void LoadTable(const std::string& sqlName);
   detail::TableState& State(std::string_view name) const;

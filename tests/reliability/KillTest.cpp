@@ -57,7 +57,7 @@ Clock::duration Timed(const std::vector<std::string>& args) {
 
 // A copy of a closed tree, with no journal left of an earlier copy.
 void CopyTree(const fs::path& from, const fs::path& to) {
-  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(to.string() + suffix);
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(to.string() + suffix);
   fs::copy_file(from, to);
 }
 
