@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include "app/App.h"
@@ -151,7 +154,14 @@ bool RunImport(Session& s, const std::filesystem::path& ged) {
   s.host.OnInterrupt = [&window] { window.CancelButton.Press(); };
   s.app.Menu().ImportGEDCOM.Click();
   s.host.OnInterrupt = nullptr;
-  return !s.app.Cancel && s.host.Failures == 0 && !CliHost::Interrupted();
+  // Once the records are saved the import is complete, whenever an interrupt came.
+  const bool saved = window.Saved && s.host.Failures == 0;
+  if (saved && CliHost::Interrupted()) {
+    s.io.err << "kinweaver-cli: Import complete; the interrupt came after the records were saved\n";
+  } else if (!saved && CliHost::Interrupted()) {
+    s.io.err << "kinweaver-cli: the import was cancelled; the tree is as it was\n";
+  }
+  return saved;
 }
 
 }  // namespace
@@ -411,13 +421,27 @@ int GenerateCommand(Streams io, const std::filesystem::path& tree, const Generat
   return RunReport(s, g);
 }
 
+std::filesystem::path MakePrivateFolder(std::string& why) {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    why = ec.message();
+    return {};
+  }
+  std::string pattern = (base / "kinweaver-site-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {  // mode 0700
+    why = std::strerror(errno);
+    return {};
+  }
+  return pattern;
+}
+
 int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOptions& g) {
   std::error_code ec;
-  auto folder = std::filesystem::temp_directory_path(ec) /
-                ("kinweaver-site-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    io.err << "kinweaver-cli: cannot make a temporary folder: " << ec.message() << "\n";
+  std::string why;
+  const std::filesystem::path folder = MakePrivateFolder(why);
+  if (folder.empty()) {
+    io.err << "kinweaver-cli: cannot make a temporary folder: " << why << "\n";
     return 1;
   }
   struct Cleanup {

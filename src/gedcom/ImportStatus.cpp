@@ -91,6 +91,7 @@ void ImportStatus::CancelButton_Click() {
 void ImportStatus::ReadGed(const std::string& gedFile) {
   LinesRead = 0;
   Unstored.clear();
+  Saved = false;
   std::optional<GedReader> reader;
   db::Database* db = nullptr;
   bool began = false;
@@ -170,6 +171,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
       RefreshCounts(tree, app_.DbPath);
       db->CommitTrans();
       began = false;
+      Saved = true;
       LinesRead = lines;
       Unstored = importer.Unstored();
     }

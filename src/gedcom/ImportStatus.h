@@ -45,6 +45,9 @@ class ImportStatus : public ui::Form {
   // the tree, by record kind and tag (see UnstoredCounts in Importer.h).
   long LinesRead = 0;
   UnstoredCounts Unstored;
+  // True once the last import's records were saved (committed): a cancel that comes later
+  // cancels nothing.
+  bool Saved = false;
 
  protected:
   void Form_Load() override;

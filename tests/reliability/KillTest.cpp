@@ -141,5 +141,41 @@ TEST_F(KillTest, AKilledReportLeavesATreeWhoseNextReportSucceeds) {
   EXPECT_GE(killed, 10) << "too few kills fell inside the report";
 }
 
+// Ctrl-C at any point of an import gets an honest answer: exit 0 with the statistics when the
+// records were saved (the interrupt came too late to cancel), exit 1 saying so when it was
+// cancelled and the tree is as it was. Never a failure for a saved import.
+TEST_F(KillTest, ACtrlCAtAnyPointOfAnImportEndsHonestly) {
+  const std::string before = DumpTreeFile(base, ImportedRecords());
+  const std::vector<std::string> import = {"import", work.string(), big.string()};
+  CopyTree(base, work);
+  Clock::duration whole = Timed(import);
+  const std::string after = DumpTreeFile(work, ImportedRecords());
+  const fs::path out = dir / "out.txt";
+  const fs::path err = dir / "err.txt";
+  int saved = 0;
+  int cancelled = 0;
+  for (double point : {0.2, 0.5, 0.8, 0.9, 0.95, 0.97, 0.99, 1.0}) {
+    SCOPED_TRACE("Ctrl-C at " + std::to_string(point) + " of the import");
+    CopyTree(base, work);
+    pid_t pid = StartCli(import, out, err);
+    std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(whole * point));
+    ::kill(pid, SIGINT);
+    const int status = WaitFor(pid);
+    const std::string now = DumpTreeFile(work, ImportedRecords());
+    if (status == 0) {
+      ++saved;
+      EXPECT_EQ(now, after);
+      EXPECT_NE(ReadFile(out).find("Individuals: "), std::string::npos);
+    } else {
+      ++cancelled;
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(now, before);
+      EXPECT_NE(ReadFile(err).find("the import was cancelled"), std::string::npos) << ReadFile(err);
+    }
+  }
+  EXPECT_GT(cancelled, 0);
+  EXPECT_EQ(saved + cancelled, 8);
+}
+
 }  // namespace
 }  // namespace kw::test
