@@ -177,6 +177,9 @@ int ImportCommand(Streams io, const std::filesystem::path& tree, const std::file
   gedcom::ImportStatus& window = s.app.ImportStatus();
   PrintStats(io.out, s.app);
   io.out << "Lines read: " << common::WithThousands(window.LinesRead) << "\n";
+  if (window.NoTrailer) {
+    io.out << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
+  }
   PrintUnstored(io.out, window.Unstored);
   return 0;
 }

@@ -92,6 +92,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
   LinesRead = 0;
   Unstored.clear();
   Saved = false;
+  NoTrailer = false;
   std::optional<GedReader> reader;
   db::Database* db = nullptr;
   bool began = false;
@@ -130,6 +131,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
     std::uint64_t shown = 0;
     long lines = 0;
     bool started = false;
+    bool trailer = false;  // the last record line read is "0 TRLR"
     while (!reader->AtEnd()) {
       host_.DoEvents();
       if (app_.Cancel) {
@@ -155,6 +157,10 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
         ProgressBar1.SetValue(
             static_cast<long>(std::min<std::uint64_t>(count, reader->FileLength())));
       }
+      std::string_view text = common::TrimLeft(line);
+      if (!text.empty() && text[0] == '0') {
+        trailer = common::EqualsNoCase(common::Trim(text.substr(1)), "TRLR");
+      }
       importer.ProcessLine(line);
     }
     reader->Close();
@@ -172,6 +178,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
       db->CommitTrans();
       began = false;
       Saved = true;
+      NoTrailer = !trailer;
       LinesRead = lines;
       Unstored = importer.Unstored();
     }

@@ -91,6 +91,26 @@ TEST(CliTest, TreeCommandsSucceed) {
   }
 }
 
+TEST(CliTest, AFileWithoutItsTrailerImportsWithANote) {
+  TempDir dir;
+  const fs::path tree = dir / "t.kwt";
+  const fs::path cut = dir / "cut.ged";
+  const fs::path whole = dir / "whole.ged";
+  std::string text = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Cut/\n0 @I2@ INDI\n1 NAME Bob /Cut/\n1 BIRT\n2 DA";
+  test::WriteFile(cut, text);
+  test::WriteFile(whole, "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Whole/\n0 TRLR\n");
+  ASSERT_EQ(Cli({"new", tree.string()}).exitCode, 0);
+  ProcessResult r = Cli({"import", tree.string(), cut.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Individuals: 2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The file ends without its trailer record (0 TRLR) and may be incomplete\n"),
+            std::string::npos)
+      << r.out;
+  r = Cli({"import", tree.string(), whole.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("trailer"), std::string::npos) << r.out;
+}
+
 TEST(CliTest, RefusalsAndUsageErrors) {
   TempDir dir;
   std::string tree = (dir / "family.kwt").string();
