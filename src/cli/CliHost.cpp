@@ -29,6 +29,23 @@ std::string PlainLines(const std::string& text) {
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 CliHost::CliHost(std::ostream& err) : err_(err), tty_(isatty(STDERR_FILENO) != 0) {}
 
 void CliHost::InstallInterruptHandler() {
@@ -45,7 +62,7 @@ ui::Answer CliHost::MsgBox(const std::string& text, int style, const std::string
   EndProgress();
   int icon = style & ui::mb::kIconMask;
   if (icon == ui::mb::Exclamation || icon == ui::mb::Critical) ++Failures;
-  err_ << (title.empty() ? "" : title + ": ") << PlainLines(text);
+  err_ << (title.empty() ? "" : Printable(title) + ": ") << Printable(PlainLines(text));
   ui::Answer answer = ui::Answer::OK;
   if ((style & ui::mb::kButtonMask) != ui::mb::OKOnly) {
     // After Ctrl-C the question is the job's "really cancel?"; otherwise the command's answer.

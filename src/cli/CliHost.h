@@ -17,6 +17,10 @@
 
 namespace kw::cli {
 
+// Text from a tree or a GEDCOM file made safe for a terminal: control characters (an escape
+// sequence, say) are shown as \xNN; line breaks and tabs stay.
+std::string Printable(std::string_view text);
+
 class CliHost : public ui::Host {
  public:
   explicit CliHost(std::ostream& err);

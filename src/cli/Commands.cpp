@@ -51,7 +51,7 @@ bool PrintStats(std::ostream& out, app::App& app) {
   db::Recordset& stats = *app.Tables().StatsTbl;
   stats.MoveFirst();
   if (stats.Eof()) return false;
-  out << "Database: " << stats["DbName"].AsText() << "\n"
+  out << "Database: " << Printable(stats["DbName"].AsText()) << "\n"
       << "Individuals: " << stats["IndiCnt"].AsText() << "\n"
       << "Families: " << stats["MarrCnt"].AsText() << "\n";
   return true;
@@ -114,8 +114,9 @@ int FindCommand(Streams io, const std::filesystem::path& tree, const std::string
                                     : sn.compare(0, upperSurname.size(), upperSurname) == 0;
     if (!surnameMatches) break;
     if (withComma && gn.compare(0, upperGiven.size(), upperGiven) != 0) break;
-    io.out << indi["RIN"].AsLong() << "\t" << indi["Surname"].AsText() << "\t"
-           << indi["GivenNames"].AsText() << "\t" << indi["Titl"].AsText() << "\n";
+    io.out << indi["RIN"].AsLong() << "\t" << Printable(indi["Surname"].AsText()) << "\t"
+           << Printable(indi["GivenNames"].AsText()) << "\t" << Printable(indi["Titl"].AsText())
+           << "\n";
   }
   return 0;
 }
@@ -138,9 +139,9 @@ void PrintUnstored(std::ostream& out, const gedcom::UnstoredCounts& unstored) {
   if (rows.empty()) return;
   out << "Lines read but not stored:\n";
   for (const auto& [count, key] : rows) {
-    out << "  " << (key.second.empty() ? "(no tag)" : key.second) << " "
+    out << "  " << (key.second.empty() ? "(no tag)" : Printable(key.second)) << " "
         << common::WithThousands(count) << (count == 1 ? " line" : " lines") << " under "
-        << RecordWords(key.first) << "\n";
+        << Printable(RecordWords(key.first)) << "\n";
   }
 }
 

@@ -47,7 +47,11 @@ bool IsRowidName(std::string_view name) {
 // SQLite database carrying the tree's mark, before SQLite ever opens the file.
 void CheckTreeHeader(const std::filesystem::path& path) {
   std::error_code ec;
+  if (path.empty()) throw DbError("no tree file was named (the path is empty)");
   auto status = std::filesystem::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    throw DbError("cannot read the tree file " + PathText(path) + ": " + ec.message());  // a link loop
+  }
   if (!std::filesystem::exists(status)) throw DbError("the tree file " + PathText(path) + " does not exist");
   if (!std::filesystem::is_regular_file(status)) throw DbError(PathText(path) + " is not a file");
 
@@ -331,6 +335,11 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
                         std::string(kMetaTable) + "'") != 1) {
     throw DbError(PathText(path) + " is not a tree database");
   }
+  // The program makes tables and indexes only: a trigger or a view would run or show what the
+  // program never wrote (a trigger stored in a file can change any table behind its back).
+  if (QueryInt(raw, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')") != 0) {
+    throw DbError(PathText(path) + " is not a tree database (it holds triggers or views)");
+  }
   // The lock came with the first read. A program that replaced the tree while this one waited
   // for it has left this one holding the old file: the tree was in use.
   if (identity != FileIdentity(path)) throw DbError(InUse(path));
@@ -560,7 +569,12 @@ void Database::Exec(const char* sql) { detail::ExecSql(db_, sql); }
 void Database::BeginTrans() {
   if (db_ == nullptr) throw DbError("the tree database is closed");
   if (transDepth_ == 0) {
-    Exec("BEGIN IMMEDIATE");
+    try {
+      Exec("BEGIN IMMEDIATE");
+    } catch (const DbError& e) {
+      if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path_), e.SqliteCode());
+      throw;
+    }
   } else {
     Exec(("SAVEPOINT kw" + std::to_string(transDepth_)).c_str());
   }
