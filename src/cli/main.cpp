@@ -1,6 +1,7 @@
 // kinweaver-cli: the command-line front end for scripted and headless use.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <new>
 
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
@@ -97,8 +98,11 @@ int main(int argc, char** argv) {
       if (site.out.empty()) site.out = out;
       return kw::cli::SiteCommand(io, ged, site);
     }
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kinweaver-cli: out of memory\n";
+    return 1;
   } catch (const std::exception& e) {
-    std::cerr << "kinweaver-cli: " << e.what() << "\n";
+    std::cerr << "kinweaver-cli: " << kw::cli::Printable(e.what()) << "\n";
     return 1;
   }
   return 2;
