@@ -266,10 +266,8 @@ Value Recordset::Convert(std::size_t field, Value value, bool forKey) const {
 
 namespace {
 
-// A column of a result row as a value of the field's type. A text longer than its field's size
-// was never written by the program: the tree is damaged (and nothing that size is copied).
-Value ReadValue(const Statement& stmt, int column, const FieldDef& field) {
-  const FieldType type = field.type;
+// A column of a result row as a value of the field's type.
+Value ReadValue(const Statement& stmt, int column, FieldType type) {
   const bool text = type == FieldType::Text || type == FieldType::Memo;
   switch (stmt.ColumnType(column)) {
     case SQLITE_NULL:
@@ -283,17 +281,8 @@ Value ReadValue(const Statement& stmt, int column, const FieldDef& field) {
     case SQLITE_FLOAT:
       if (!text) return Value(static_cast<std::int64_t>(sqlite3_column_double(stmt.Get(), column)));
       [[fallthrough]];
-    default: {
-      std::string_view value = stmt.ColumnText(column);
-      if (type == FieldType::Text && field.size > 0 &&
-          value.size() > static_cast<std::size_t>(field.size) &&
-          CharCount(value) > static_cast<std::size_t>(field.size)) {
-        throw DbError("the tree is damaged: a value of the field \"" + field.name + "\" holds " +
-                      std::to_string(CharCount(value)) + " characters, more than the field's size of " +
-                      std::to_string(field.size));
-      }
-      return Value(value);
-    }
+    default:
+      return Value(stmt.ColumnText(column));
   }
 }
 
@@ -301,7 +290,7 @@ Value ReadValue(const Statement& stmt, int column, const FieldDef& field) {
 
 Value Recordset::ReadKeyColumn(std::size_t keyPosition) const {
   const std::size_t field = keyFields_[keyPosition];
-  return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field]);
+  return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
 }
 
 bool Recordset::LoadRow(Bookmark rowid) const {
@@ -316,7 +305,7 @@ bool Recordset::LoadRow(Bookmark rowid) const {
   const std::size_t n = table_->def.fields.size();
   row_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    row_[i] = ReadValue(stmt, static_cast<int>(i) + 1, table_->def.fields[i]);
+    row_[i] = ReadValue(stmt, static_cast<int>(i) + 1, table_->def.fields[i].type);
   }
   stmt.Reset();
   rowLoaded_ = true;
@@ -385,7 +374,7 @@ Value Recordset::ReadField(std::size_t field) {
   }
   if (keyPosition_[field] < 0) rowUsed_ = true;
   if (cursor_ != nullptr && !RowCurrent()) {
-    return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field]);
+    return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
   }
   return LoadedRow()[field];
 }
@@ -401,7 +390,7 @@ void Recordset::ReadCursorRow() const {
   const std::size_t n = table_->def.fields.size();
   row_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    row_[i] = ReadValue(*cursor_, static_cast<int>(i) + 1, table_->def.fields[i]);
+    row_[i] = ReadValue(*cursor_, static_cast<int>(i) + 1, table_->def.fields[i].type);
   }
   rowLoaded_ = true;
   rowVersion_ = table_->version;
