@@ -66,4 +66,9 @@ std::string HtmlEscape(std::string_view text, bool inAttribute = false);
 // A number with thousands separators: 1204 -> "1,204".
 std::string WithThousands(long long value);
 
+// True when a link or image address would run script in a browser: it starts with the scheme
+// "javascript:", "vbscript:" or "data:" in any letter case, read as browsers read it (spaces
+// and control characters in front, tabs and line breaks anywhere, are ignored).
+bool IsScriptAddress(std::string_view address);
+
 }  // namespace kw::common

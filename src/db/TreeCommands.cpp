@@ -23,13 +23,6 @@ const ui::FileRequest kTreeFile(const char* title) {
   return {title, "Kinweaver Trees", "*.kwt", "*.kwt"};
 }
 
-void RemoveTreeFiles(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  std::filesystem::remove(path + "-wal", ec);
-  std::filesystem::remove(path + "-shm", ec);
-}
-
 }  // namespace
 
 void OpenTables(app::App& app) {
@@ -60,7 +53,7 @@ void CreateDbCommand(app::App& app) {
   CreateStatus& window = app.CreateStatus();
   window.ShowModal();
   if (app.Cancel) {
-    RemoveTreeFiles(app.DbPath);
+    // The window has deleted what it had built (the tree is built under a name of its own).
     app.host.MsgBox("Database Has been Deleted", ui::mb::OKOnly | ui::mb::Critical,
                     "Create Database");
     return;

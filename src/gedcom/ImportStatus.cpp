@@ -95,6 +95,8 @@ void ImportStatus::CancelButton_Click() {
 void ImportStatus::ReadGed(const std::string& gedFile) {
   LinesRead = 0;
   Unstored.clear();
+  Saved = false;
+  NoTrailer = false;
   std::optional<GedReader> reader;
   db::Database* db = nullptr;
   bool began = false;
@@ -133,6 +135,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
     std::uint64_t shown = 0;
     long lines = 0;
     bool started = false;
+    bool trailer = false;  // the last record line read is "0 TRLR"
     while (!reader->AtEnd()) {
       host_.DoEvents();
       if (app_.Cancel) {
@@ -158,6 +161,10 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
         ProgressBar1.SetValue(
             static_cast<long>(std::min<std::uint64_t>(count, reader->FileLength())));
       }
+      std::string_view text = common::TrimLeft(line);
+      if (!text.empty() && text[0] == '0') {
+        trailer = common::EqualsNoCase(common::Trim(text.substr(1)), "TRLR");
+      }
       importer.ProcessLine(line);
     }
     reader->Close();
@@ -174,6 +181,8 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
       RefreshCounts(tree, app_.DbPath);
       db->CommitTrans();
       began = false;
+      Saved = true;
+      NoTrailer = !trailer;
       LinesRead = lines;
       Unstored = importer.Unstored();
     }

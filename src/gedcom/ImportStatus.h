@@ -47,6 +47,12 @@ class ImportStatus : public ui::Form {
   // the tree, by record kind and tag (see UnstoredCounts in Importer.h).
   long LinesRead = 0;
   UnstoredCounts Unstored;
+  // True once the last import's records were saved (committed): a cancel that comes later
+  // cancels nothing.
+  bool Saved = false;
+  // True when the last import's file ended without its trailer record (0 TRLR): it may have been
+  // cut short, and what it held was imported.
+  bool NoTrailer = false;
 
  protected:
   void Form_Load() override;

@@ -548,6 +548,8 @@ bool Options::ValidateOptions() {
                             const char* notFoundTitle) {
     if (box.Text().empty()) {
       fail("Missing File Name", missingTitle);
+    } else if (common::IsScriptAddress(box.Text())) {
+      fail("Script Not Allowed as File Name", notFoundTitle);
     } else if (!FileExists(box.Text())) {
       fail("File Not Found", notFoundTitle);
     }
@@ -571,6 +573,8 @@ bool Options::ValidateOptions() {
   if (UseURLOption.Value() == 1) {
     if (HomeURL.Text().empty()) {
       fail("Missing URL", "URL");
+    } else if (common::IsScriptAddress(HomeURL.Text())) {
+      fail("Script Not Allowed as URL", "URL");
     } else if (HomeImageSel.Value()) {
       checkImage(HomeImage, "Home Image File", "Home Image File");
     }

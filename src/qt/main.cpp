@@ -1,10 +1,19 @@
 // The desktop program: starts the main window and runs until it closes. A tree file given on the
-// command line is opened, and a GEDCOM file given with it imported, once the window is up.
+// command line is opened, and a GEDCOM file given with it imported, once the window is up. Every
+// way it ends closes the open tree first: File > Exit, the close box, SIGTERM, SIGINT and SIGHUP
+// (through a pipe to the event loop), and an error that ends it.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QIcon>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
 
 #include "app/App.h"
@@ -13,6 +22,26 @@
 #include "common/Help.h"
 #include "common/Text.h"
 #include "qt/QtHost.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+kw::app::App* runningApp = nullptr;
+
+extern "C" void OnEndSignal(int signo) {
+  const unsigned char byte = static_cast<unsigned char>(signo);
+  if (::write(signalPipe[1], &byte, 1) != 1) std::_Exit(128 + signo);
+}
+
+void InstallEndSignals() {
+  if (::pipe(signalPipe) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) sigaction(signo, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -57,10 +86,28 @@ int main(int argc, char** argv) {
 
   kw::qt::QtHost host;
   kw::app::App app(host, programFolder);
+  runningApp = &app;
+  std::set_terminate([] {
+    // An error nothing caught: close the tree (an unfinished job rolls back), then end.
+    try {
+      if (runningApp != nullptr) runningApp->Tree.reset();
+    } catch (...) {
+    }
+    std::abort();
+  });
+  InstallEndSignals();
+  QSocketNotifier endSignal(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&endSignal, &QSocketNotifier::activated, [&app] {
+    unsigned char signo = 0;
+    if (::read(signalPipe[0], &signo, 1) != 1) signo = SIGTERM;
+    app.Tree.reset();
+    std::_Exit(128 + signo);
+  });
   host.OnHelpKey = [&app](long topic) { kw::app::HelpContext(app, topic); };
   kw::app::Main(app);
   QTimer::singleShot(0, &application, [&app, &files] { kw::app::OpenStartFiles(app, files); });
   int status = QApplication::exec();
   host.CloseWindows();
-  return status;
+  runningApp = nullptr;
+  return status;  // the program's windows, then its tree, close with `app`
 }

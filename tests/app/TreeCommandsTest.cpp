@@ -98,6 +98,44 @@ TEST(TreeCommandsTest, NewOverAnExistingFile) {
   }
 }
 
+TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
+  // Another program (here another connection) has the tree open: it stays as it is.
+  TreeFixture t(false);
+  auto path = t.dir / "busy.kwt";
+  t.NewTree(path);
+  t.app.Menu().CloseDb.Click();
+  const std::string before = ReadFile(path);
+  auto other = db::Database::OpenDatabase(path);
+  t.host.ChooseFile(path.string());
+  t.host.AnswerNext(ui::Answer::Yes);
+  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<db::CreateStatus&>(f).OkButton.Press(); });
+  t.app.Menu().CreateDb.Click();
+  ASSERT_EQ(t.host.messages.size(), 2u);
+  EXPECT_EQ(t.host.messages[1].text, "the tree \"" + path.string() + "\" is in use by another program");
+  EXPECT_EQ(t.host.messages[1].style, ui::mb::OKOnly | ui::mb::Exclamation);
+  EXPECT_FALSE(t.app.Tree);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_TRUE(other->HasTable("IndiTbl"));
+
+  // Once the other program lets go, the tree is replaced, and nothing is left beside it.
+  other.reset();
+  t.host.ChooseFile(path.string());
+  t.host.AnswerNext(ui::Answer::Yes);
+  t.host.OnModal("CreateStatus", [](ui::Form& f) {
+    auto& w = static_cast<db::CreateStatus&>(f);
+    w.OkButton.Press();
+    w.OkButton.Press();
+  });
+  t.app.Menu().CreateDb.Click();
+  EXPECT_TRUE(t.app.Tree);
+  t.app.Menu().CloseDb.Click();
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(t.dir.Path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"busy.kwt"});
+}
+
 TEST(TreeCommandsTest, CancelDuringTheBuildDeletesTheFile) {
   TreeFixture t(false);
   auto path = t.dir / "cancelled.kwt";

@@ -5,7 +5,9 @@
 #include <linux/fs.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <spawn.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 
 #include "app/App.h"
 #include "app/Menu.h"
@@ -20,6 +23,8 @@
 #include "gedcom/ImportStatus.h"
 #include "options/Options.h"
 #include "support/TreeDump.h"
+
+extern char** environ;
 
 namespace kw::test {
 
@@ -42,6 +47,32 @@ std::string SystemError(const std::string& what) { return what + ": " + std::str
 ProcessResult Cli(std::vector<std::string> args) {
   args.insert(args.begin(), KW_CLI_PATH);
   return RunProcess(args);
+}
+
+pid_t StartCli(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+  std::vector<std::string> argv = {KW_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  const std::string outName = out.empty() ? "/dev/null" : out.string();
+  const std::string errName = err.empty() ? "/dev/null" : err.string();
+  posix_spawn_file_actions_addopen(&actions, 1, outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " KW_CLI_PATH);
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 void Generate(const fs::path& ged, long individuals) {
