@@ -151,7 +151,7 @@ bool RunImport(Session& s, const std::filesystem::path& ged) {
   s.host.OnInterrupt = [&window] { window.CancelButton.Press(); };
   s.app.Menu().ImportGEDCOM.Click();
   s.host.OnInterrupt = nullptr;
-  return !s.app.Cancel && s.host.Failures == 0 && !CliHost::Interrupted();
+  return !s.app.Cancel && !window.Failed && s.host.Failures == 0 && !CliHost::Interrupted();
 }
 
 }  // namespace
