@@ -22,7 +22,12 @@ std::filesystem::path HelpPage(const std::filesystem::path& helpFolder, HelpComm
   return {};
 }
 
-std::string MissingHelpPage(long topic) {
+std::string MissingHelpPage(HelpCommand command, long topic) {
+  if (command != HelpCommand::Context) {
+    return "<html><head><title>No help contents</title></head><body>"
+           "<h1>No help contents</h1><p>The help pages of this program were not found.</p>"
+           "</body></html>";
+  }
   return "<html><head><title>No help for this topic</title></head><body>"
          "<h1>No help for this topic</h1><p>There is no help page for topic " +
          std::to_string(topic) +
@@ -30,16 +35,22 @@ std::string MissingHelpPage(long topic) {
          "</body></html>";
 }
 
-std::filesystem::path LocateHelpFolder(const std::filesystem::path& exeFolder) {
-  std::error_code ec;
-  std::filesystem::path installed = HelpFolderFor(exeFolder.string());
-  if (std::filesystem::is_directory(installed, ec)) return installed;
+std::vector<std::filesystem::path> HelpFolderCandidates(const std::filesystem::path& exeFolder) {
+  std::vector<std::filesystem::path> folders{HelpFolderFor(exeFolder.string())};
   for (std::filesystem::path dir = exeFolder; !dir.empty(); dir = dir.parent_path()) {
-    std::filesystem::path candidate = dir / "docs" / "help";
-    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    folders.push_back(dir / "docs" / "help");
     if (dir == dir.parent_path()) break;
   }
-  return installed;
+  return folders;
+}
+
+std::filesystem::path LocateHelpFolder(const std::filesystem::path& exeFolder) {
+  std::vector<std::filesystem::path> folders = HelpFolderCandidates(exeFolder);
+  std::error_code ec;
+  for (const std::filesystem::path& folder : folders) {
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+  }
+  return folders.front();
 }
 
 }  // namespace kw::common

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kw::common {
 
@@ -19,11 +20,16 @@ std::string HelpFolderFor(std::string programFolder);
 std::filesystem::path HelpPage(const std::filesystem::path& helpFolder, HelpCommand command,
                                long data);
 
-// The page shown when the topic asked for has no page.
-std::string MissingHelpPage(long topic);
+// The page shown when the page of a help command is missing: "No help for this topic" for a
+// topic, "No help contents" for the contents and the help on help.
+std::string MissingHelpPage(HelpCommand command, long topic);
 
-// Where the help folder is for a program running from `exeFolder`: "help" beside the program
-// (installed), else the source tree's docs/help found by walking up from the program's folder.
+// The folders where the help pages may be for a program running from `exeFolder`, in the order
+// they are tried: "help" beside the program (the build copies docs/help there), then the
+// source tree's docs/help above the program's folder.
+std::vector<std::filesystem::path> HelpFolderCandidates(const std::filesystem::path& exeFolder);
+
+// The first of the candidates that is a folder; the first candidate when none is.
 std::filesystem::path LocateHelpFolder(const std::filesystem::path& exeFolder);
 
 }  // namespace kw::common
