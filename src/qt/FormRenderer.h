@@ -36,6 +36,7 @@ class FormRenderer : public ui::FormObserver {
 
   void ControlChanged(ui::Control& control) override;
   void FormChanged(ui::Form& form) override;
+  void FocusRequested(ui::Control& control) override;
 
   // The user closes the window (close box or Esc without a cancel button).
   void UserClose();
