@@ -89,7 +89,7 @@ Options::Options(app::App& app)
       TypeLabel(*this, "TypeLabel", {120, 300, 480, 255}, "Type"),
       RepType(*this, "RepType", {600, 240, 2400, 315}),
       NameLabel(*this, "NameLabel", {120, 720, 480, 255}, "Name"),
-      StartName(*this, "StartName", {600, 660, 5520, 315}),
+      StartName(*this, "StartName", {720, 660, 5400, 315}),
       IndiBrowse(*this, "IndiBrowse", {6240, 660, 840, 315}, "Choose"),
       Frame5(*this, "Frame5", {120, 1680, 7212, 3060}, "HTML Output"),
       DirLabel(*this, "DirLabel", {120, 300, 1800, 255}, "Create In Directory"),

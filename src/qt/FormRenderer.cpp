@@ -30,6 +30,8 @@
 #include <QTextCursor>
 #include <QWindow>
 
+#include <functional>
+
 #include "qt/GridModel.h"
 #include "qt/QtHost.h"
 
@@ -209,6 +211,7 @@ void FormRenderer::Build() {
     if (QWidget* w = Make(*c, ParentFor(*c))) widgets_[c] = w;
   }
   if (isMain) BuildMenus();
+  SetTabOrder();
   for (auto& [c, w] : widgets_) Sync(*c);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window_);
   QObject::connect(f1, &QShortcut::activated, [this] { HelpKey(); });
@@ -217,6 +220,36 @@ void FormRenderer::Build() {
   } else {
     window_->setFixedSize(Px(form_.ClientWidth()), Px(form_.ClientHeight()));
   }
+}
+
+void FormRenderer::SetTabOrder() {
+  // Tab goes through the controls in the order the form declares them, with the controls of a
+  // frame or a tab where the frame or tab stands (the buttons below a tab control come after
+  // the controls on its tabs).
+  std::vector<QWidget*> order;
+  std::function<void(ui::Control*)> add = [&](ui::Control* container) {
+    for (ui::Control* c : form_.Controls()) {
+      if (c->Container() != container) continue;
+      switch (c->Kind()) {
+        case ui::ControlKind::Frame:
+        case ui::ControlKind::TabControl: add(c); break;
+        case ui::ControlKind::TextBox:
+        case ui::ControlKind::Button:
+        case ui::ControlKind::CheckBox:
+        case ui::ControlKind::OptionButton:
+        case ui::ControlKind::ComboBox:
+        case ui::ControlKind::ListBox:
+        case ui::ControlKind::Grid:
+        case ui::ControlKind::DriveList:
+        case ui::ControlKind::DirectoryList:
+          if (QWidget* w = widgets_.count(c) ? widgets_[c] : nullptr) order.push_back(w);
+          break;
+        default: break;
+      }
+    }
+  };
+  add(nullptr);
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 QWidget* FormRenderer::ParentFor(ui::Control& control) {

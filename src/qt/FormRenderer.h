@@ -49,6 +49,7 @@ class FormRenderer : public ui::FormObserver {
   QWidget* Make(ui::Control& control, QWidget* parent);
   void Sync(ui::Control& control);
   void BuildMenus();
+  void SetTabOrder();
 
   QtHost& host_;
   ui::Form& form_;

@@ -318,7 +318,7 @@ TEST(BrowseListTest, CloseHandsTheIndividualToAnOptionsDialogNeverOpened) {
   f.host.OnModal("Options", [&](ui::Form& form) {
     auto& o = static_cast<options::Options&>(form);
     EXPECT_EQ(o.StartName.Caption(), "Mary Jones");
-    o.CancelButton.Press();
+    o.Hide();
   });
   f.app.Menu().ReportOptions.Click();
   EXPECT_EQ(options.StartNameTag, mary);

@@ -175,6 +175,17 @@ TEST(WindowsQtTest, TextBoxesShowLongValuesFromTheirStartAndLabelsDoNotWrap) {
   auto* name = p.Find<QLabel>(o, "StartName");
   EXPECT_FALSE(name->wordWrap());
   EXPECT_LE(name->sizeHint().width(), name->width());
+  // Tab goes through the controls on the tabs before the buttons below them.
+  QStringList chain;
+  QWidget* first = p.host.WidgetFor(o);
+  for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
+    if (!w->objectName().isEmpty()) chain << w->objectName();
+  }
+  EXPECT_LT(chain.indexOf("RepType"), chain.indexOf("IndiBrowse"));
+  EXPECT_LT(chain.indexOf("IndiBrowse"), chain.indexOf("DirName"));
+  EXPECT_LT(chain.indexOf("AftYear"), chain.indexOf("OkButton"));
+  EXPECT_LT(chain.indexOf("EMailChoose"), chain.indexOf("OkButton"));
+  EXPECT_LT(chain.indexOf("OkButton"), chain.indexOf("Command1"));
   // Link samples are underlined as links are.
   EXPECT_TRUE(p.Find<QLabel>(o, "LKSample")->font().underline());
   EXPECT_FALSE(p.Find<QLabel>(o, "BTSample")->font().underline());
