@@ -59,10 +59,21 @@ QWidget* QtHost::MainWindow() const {
 }
 
 void QtHost::MakeModalToOpener(QWidget& dialog) {
-  QWidget* opener = QApplication::activeWindow();
-  if (!opener || opener == &dialog || opener == helpWindow_) opener = MainWindow();
-  if (opener == &dialog) opener = nullptr;
   dialog.winId();  // the native window, to carry the owner
+  // The window the user works in, unless it is hidden, the help window, or owned (through its
+  // owners) by this very dialog: a dialog shown again after a window it opened must not be
+  // owned by that window. Else the main window.
+  auto ownedByDialog = [&dialog](QWidget* w) {
+    for (QWindow* o = w->windowHandle(); o; o = o->transientParent()) {
+      if (o == dialog.windowHandle()) return true;
+    }
+    return false;
+  };
+  QWidget* opener = QApplication::activeWindow();
+  if (!opener || !opener->isVisible() || opener == helpWindow_ || ownedByDialog(opener)) {
+    opener = MainWindow();
+  }
+  if (opener && (opener == &dialog || ownedByDialog(opener))) opener = nullptr;
   bool owned = opener && opener->winId() && dialog.windowHandle();
   if (owned) dialog.windowHandle()->setTransientParent(opener->windowHandle());
   dialog.setWindowModality(owned ? Qt::WindowModal : Qt::ApplicationModal);
