@@ -382,6 +382,7 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
       if (auto* mw = qobject_cast<QMainWindow*>(window_)) {
         auto* text = new QLabel(mw->statusBar());
         text->setObjectName(Q(c.Name()));
+        text->setIndent(4);
         mw->statusBar()->addPermanentWidget(text, 1);
         w = text;
       }
