@@ -19,7 +19,7 @@ constexpr long kCyan = 0xFFFF00;  // red + 256 * green + 65536 * blue
 constexpr long kBlue = 0xFF0000;
 
 std::string StoredPath(ui::Host& host) {
-  return std::string(common::Trim(host.GetSetting(kApp, kSection, kKey, "")));
+  return std::string(common::StripWhiteSpace(host.GetSetting(kApp, kSection, kKey, "")));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void Browser::BrowseButton_Click() {
 }
 
 void Browser::ApplyButton_Click() {
-  host_.SaveSetting(kApp, kSection, kKey, std::string(common::Trim(BrowserPath.Text())));
+  host_.SaveSetting(kApp, kSection, kKey, std::string(common::StripWhiteSpace(BrowserPath.Text())));
 }
 
 void Browser::CancelButton_Click() {

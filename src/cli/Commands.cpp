@@ -379,6 +379,7 @@ int RunReport(Session& s, const GenerateOptions& g) {
     if (g.gendex) o.GENDEXList.SetValue(*g.gendex ? 1 : 0);
     if (g.newPage) o.NewPage.SetValue(*g.newPage ? 1 : 0);
     if (g.notes) o.InclNotes.SetValue(*g.notes ? 1 : 0);
+    if (g.title) o.BannTitle.SetText(*g.title);
     if (g.omitDatesAfter) {
       o.OmitDates.SetValue(1);
       o.AftYear.SetText(std::to_string(*g.omitDatesAfter));

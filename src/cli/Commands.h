@@ -25,6 +25,8 @@ struct GenerateOptions {
   std::optional<bool> newPage;
   std::optional<bool> notes;
   std::optional<long> omitDatesAfter;
+  // The banner title, typed into BannTitle after the report type's preset has set it.
+  std::optional<std::string> title;
 };
 
 struct Streams {

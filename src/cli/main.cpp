@@ -27,6 +27,10 @@ void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeReq
   both("new-page", o.newPage, "A new page for each generation");
   both("notes", o.notes, "Include notes");
   cmd.add_option("--omit-dates-after", o.omitDatesAfter, "Omit dates of people born after YEAR");
+  cmd.add_option("--title", o.title,
+                 "Banner title of the pages, shown when UseTitle is set (the family type sets "
+                 "it). Without --title the report type's preset title replaces the stored "
+                 "BannTitle, as choosing the type in the options dialog does");
 }
 
 }  // namespace

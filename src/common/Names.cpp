@@ -107,7 +107,7 @@ bool DatesOmitted(bool omitDates, std::string_view aftYear, std::string_view bir
   } else {
     return false;
   }
-  std::string_view limitText = Trim(aftYear);
+  std::string_view limitText = StripWhiteSpace(aftYear);
   if (!limitText.empty() && limitText.front() == '+') limitText.remove_prefix(1);
   double limit = 0;
   auto [end, error] = std::from_chars(limitText.data(), limitText.data() + limitText.size(), limit,

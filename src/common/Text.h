@@ -36,10 +36,17 @@ std::string ShortPath(std::string_view path);
 // "#RRGGBB" in capitals for a stored colour red + 256 * green + 65536 * blue.
 std::string HtmlColour(long long colour);
 
-// ASCII white space removed from both ends / from the end / from the start.
+// Spaces removed from both ends / from the end / from the start: what "trimmed" means
+// everywhere in the program (the import, the pages, the checks). Tabs, carriage returns and
+// other white space stay in the value: "\tJohn " trims to "\tJohn".
 std::string_view Trim(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 std::string_view TrimLeft(std::string_view text);
+
+// Every ASCII white-space character (space, tab, CR, LF, VT, FF) removed from both ends. Only
+// for text the program reads for its own use (a number typed into a box, a program's path, a
+// declared field type); never for a value that a page or the tree shows.
+std::string_view StripWhiteSpace(std::string_view text);
 
 // ASCII letters in capitals / in lower case; other bytes unchanged.
 std::string ToUpper(std::string_view text);

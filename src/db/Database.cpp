@@ -74,7 +74,7 @@ std::int64_t QueryInt(sqlite3* db, const std::string& sql) {
 FieldDef ParseField(std::string name, std::string_view declared, std::string_view table) {
   FieldDef field;
   field.name = std::move(name);
-  const std::string type = common::ToLower(common::Trim(declared));
+  const std::string type = common::ToLower(common::StripWhiteSpace(declared));
   if (type == "long") {
     field.type = FieldType::Long;
   } else if (type == "integer") {

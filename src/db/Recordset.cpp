@@ -242,7 +242,7 @@ Value Recordset::Convert(std::size_t field, Value value, bool forKey) const {
     }
     case FieldType::Boolean: {
       if (!value.IsText()) return Value(value.AsBool());
-      const std::string_view text = common::Trim(value.TextView());
+      const std::string_view text = common::StripWhiteSpace(value.TextView());
       if (common::EqualsNoCase(text, "True")) return Value(true);
       if (common::EqualsNoCase(text, "False")) return Value(false);
       const std::optional<std::int64_t> number = value.ToNumber();

@@ -20,7 +20,7 @@ std::int64_t FromUnsigned(unsigned long long v) {
 
 // The whole text as a decimal number (blanks around it allowed); nullopt-like false otherwise.
 bool ParseWhole(std::string_view text, std::int64_t& out) {
-  text = common::Trim(text);
+  text = common::StripWhiteSpace(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -75,7 +75,7 @@ bool Value::AsBool() const {
       return std::get<bool>(data_);
     case Kind::Text: {
       const std::string& text = std::get<std::string>(data_);
-      if (common::EqualsNoCase(common::Trim(text), "True")) return true;
+      if (common::EqualsNoCase(common::StripWhiteSpace(text), "True")) return true;
       std::int64_t n = 0;
       return ParseWhole(text, n) && n != 0;
     }

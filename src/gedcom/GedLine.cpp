@@ -29,12 +29,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string_view TrimSpaces(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string_view CutChars(std::string_view text, std::size_t maxChars) {
   if (text.size() <= maxChars) return text;
   std::size_t cut = std::string_view::npos;

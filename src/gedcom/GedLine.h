@@ -27,9 +27,6 @@ inline std::string_view Mid(std::string_view line, std::size_t column, std::size
   return FromColumn(line, column).substr(0, count);
 }
 
-// Spaces removed from both ends; tabs, carriage returns and other bytes stay.
-std::string_view TrimSpaces(std::string_view text);
-
 // The text cut to at most `maxChars` characters: whole UTF-8 characters when the text is UTF-8,
 // otherwise bytes (a file in an 8-bit character set). The tree counts characters the same way.
 std::string_view CutChars(std::string_view text, std::size_t maxChars);

@@ -3,11 +3,14 @@
 
 #include <exception>
 
+#include "common/Text.h"
 #include "gedcom/GedLine.h"
 
 namespace kw::gedcom {
 
 namespace {
+
+using common::Trim;
 
 constexpr char kKeySeparator = '\x1f';
 constexpr std::string_view kNone;
@@ -146,12 +149,12 @@ long Importer::AddFam(std::string_view cLine) {
 
 bool Importer::UpdateName(std::string_view cLine) {
   return Trap("Error in UpdateName ", lineBreak_, [&] {
-    std::string_view v = TrimSpaces(FromColumn(cLine, 8));
+    std::string_view v = Trim(FromColumn(cLine, 8));
     std::size_t slash = v.find('/');
     std::string_view surname;
     if (slash != std::string_view::npos) {
       std::string_view rest = v.substr(slash + 1);
-      surname = TrimSpaces(rest.substr(0, rest.find('/')));
+      surname = Trim(rest.substr(0, rest.find('/')));
     }
     // A name without a slash is all given names.
     if (!writer_.SetIndi(CurrRIN, IndiField::GivenNames, v.substr(0, slash))) return false;
@@ -162,26 +165,26 @@ bool Importer::UpdateName(std::string_view cLine) {
 bool Importer::UpdateTitl(std::string_view cLine) {
   return Trap("Error in UpdateTitl ", lineBreak_, [&] {
     return writer_.SetIndi(CurrRIN, IndiField::Titl,
-                           TrimSpaces(CutChars(FromColumn(cLine, 8), 15)));
+                           Trim(CutChars(FromColumn(cLine, 8), 15)));
   });
 }
 
 bool Importer::UpdateRefn(std::string_view cLine) {
   return Trap("Error In UpdateRefn ", lineBreak_, [&] {
     return writer_.SetIndi(CurrRIN, IndiField::Refn,
-                           TrimSpaces(CutChars(FromColumn(cLine, 8), 15)));
+                           Trim(CutChars(FromColumn(cLine, 8), 15)));
   });
 }
 
 bool Importer::UpdateSex(std::string_view cLine) {
   return Trap("Error in UpdateSex ", lineBreak_, [&] {
-    return writer_.SetIndi(CurrRIN, IndiField::Sex, TrimSpaces(Mid(cLine, 7, 1)));
+    return writer_.SetIndi(CurrRIN, IndiField::Sex, Trim(Mid(cLine, 7, 1)));
   });
 }
 
 bool Importer::UpdateOccu(std::string_view cLine) {
   return Trap("Error in UpdateOccu ", lineBreak_, [&] {
-    return writer_.SetIndi(CurrRIN, IndiField::Occu, TrimSpaces(FromColumn(cLine, 7)));
+    return writer_.SetIndi(CurrRIN, IndiField::Occu, Trim(FromColumn(cLine, 7)));
   });
 }
 
@@ -234,7 +237,7 @@ void Importer::AddNote(std::string_view) {
 
 bool Importer::UpdateNote(std::string_view cLine) {
   return Trap("Error in Add Note", lineBreak_,
-              [&] { return writer_.AppendToNote(RIN, TrimSpaces(FromColumn(cLine, 8)), " "); });
+              [&] { return writer_.AppendToNote(RIN, Trim(FromColumn(cLine, 8)), " "); });
 }
 
 // --- links ---------------------------------------------------------------------------------

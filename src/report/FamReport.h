@@ -94,7 +94,7 @@ class FamReport {
     long long seqNo = 0;
     std::string name{};    // display name, escaped
     bool omitted = false;  // the "Omit Dates if born after" rule holds
-    std::string dates{};   // "(birth  - death)" for a child line, escaped
+    std::string dates{};   // "(birth  - death)" for a child line, as stored, escaped
   };
   // The relative with this RIN, looked up in IndiTbl unless met lately (IndiTbl moves then).
   // The same people recur in the records of their family, so a small table of the last ones

@@ -25,9 +25,10 @@ constexpr std::size_t kNoteWidth = 81;
 constexpr std::size_t kRelatives = 16384;
 constexpr std::size_t kFamilies = 8192;
 
-// A field of the current record, trimmed.
-std::string Field(const db::Recordset& rs, std::string_view name) {
-  return std::string(Trim(rs[name].AsText()));
+// A field of the current record as stored, or "" when it is empty after trimming.
+std::string PresentField(const db::Recordset& rs, std::string_view name) {
+  std::string value = rs[name].AsText();
+  return Trim(value).empty() ? std::string() : value;
 }
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -80,8 +81,9 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
   slot.seqNo = indi_["SeqNo"].AsLong();
   slot.name = gs_.IndiName();
   slot.omitted = gs_.DatesOmitted();
-  slot.dates = "(" + HtmlEscape(Field(indi_, "BirtDate")) + "  - " +
-               HtmlEscape(Field(indi_, "DeatDate")) + ")";
+  // The dates as stored, untrimmed: " 9 NOV 1841" keeps its leading space.
+  slot.dates = "(" + HtmlEscape(indi_["BirtDate"].AsText()) + "  - " +
+               HtmlEscape(indi_["DeatDate"].AsText()) + ")";
   return slot;
 }
 
@@ -134,11 +136,12 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
     }
   }
 
-  // Occupation and reference are no dates: the omission rule leaves them.
-  if (std::string occupation = Field(indi_, "Occu"); !occupation.empty()) {
+  // Occupation and reference are no dates: the omission rule leaves them. Both are written as
+  // stored.
+  if (std::string occupation = PresentField(indi_, "Occu"); !occupation.empty()) {
     gs_.WriteHTMLLine("<I>Occupation...:</I>" + HtmlEscape(occupation) + "<BR>");
   }
-  if (std::string reference = Field(indi_, "Refn"); !reference.empty()) {
+  if (std::string reference = PresentField(indi_, "Refn"); !reference.empty()) {
     gs_.WriteHTMLLine("<I>Reference...:</I>" + HtmlEscape(reference) + "<BR>");
   }
 }

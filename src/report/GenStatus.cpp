@@ -3,6 +3,8 @@
 
 #include <exception>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/App.h"
 #include "app/Browser.h"
@@ -74,6 +76,7 @@ void GenStatus::GenerateReport() {
   firstPage_.clear();
   if (type >= 1 && type < static_cast<int>(ReportProcs.size()) && ReportProcs[type]) {
     try {
+      CopyImages();
       DeleteOldPages();
       TitleText = opt.BannTitle.Text();
       // The report's work fields and numbers are written in one transaction.
@@ -109,7 +112,7 @@ void GenStatus::OfferBrowse(const std::string& firstPage) {
     return;
   }
   std::string browser = host_.GetSetting("Kinweaver", "Browser", "Path");
-  while (Trim(browser).empty()) {
+  while (common::StripWhiteSpace(browser).empty()) {
     app_.Cancel = false;
     app_.BrowserCancelled = false;
     app_.Browser().Load();
@@ -119,9 +122,40 @@ void GenStatus::OfferBrowse(const std::string& firstPage) {
     browser = host_.GetSetting("Kinweaver", "Browser", "Path");
   }
   std::string page = fs::absolute(PagePath(firstPage)).string();
-  if (!host_.StartProgram({std::string(Trim(browser)), page})) {
-    host_.MsgBox("The browser " + std::string(Trim(browser)) + " could not be started.",
+  std::string program(common::StripWhiteSpace(browser));
+  if (!host_.StartProgram({program, page})) {
+    host_.MsgBox("The browser " + program + " could not be started.",
                  ui::mb::OKOnly | ui::mb::Exclamation, kRunTitle);
+  }
+}
+
+void GenStatus::CopyImages() {
+  const options::Options& opt = app_.Options();
+  // Each image in use: the name the checks looked up, and the name the pages give it.
+  std::vector<std::pair<std::string, std::string>> images;
+  if (opt.UseBanner.Value() == 1) images.emplace_back(opt.BannFile.Text(), opt.BannFile.Text());
+  // The background is used whenever its box names a file (the box is empty without "Use Image").
+  images.emplace_back(opt.BkgndFile.Text(), opt.BkgndFile.Text());
+  if (opt.UseURLOption.Value() == 1 && opt.HomeImageSel.Value()) {
+    images.emplace_back(opt.HomeImage.Text(), Trim(opt.HomeImage.Text()));
+  }
+  if (opt.UseEMailOption.Value() == 1 && opt.EMailImageSel.Value()) {
+    images.emplace_back(opt.EMailImage.Text(), Trim(opt.EMailImage.Text()));
+  }
+
+  fs::path dir(opt.DirName.Text());
+  for (const auto& [checked, onPage] : images) {
+    fs::path name(onPage);
+    if (name.empty() || name != name.filename()) continue;
+    fs::path from = fs::absolute(checked);
+    fs::path to = dir / name;
+    std::error_code ec;
+    if (fs::equivalent(from, to, ec)) continue;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      throw PageError("Cannot copy the image " + from.string() + " into " + dir.string() + ": " +
+                      ec.message());
+    }
   }
 }
 

@@ -33,8 +33,9 @@ class GenStatus : public ui::Form, public Sentences {
   explicit GenStatus(app::App& app);
   ~GenStatus() override;
 
-  // One complete run: the checks of the options, deleting the old pages of the file prefix,
-  // the report, and the offer to browse its first page.
+  // One complete run: the checks of the options, the images the pages use copied into the
+  // output folder (CopyImages), deleting the old pages of the file prefix, the report, and the
+  // offer to browse its first page.
   void GenerateReport();
 
   ui::Label FileInfo;       // "Initializing..." or "Creating " + page path
@@ -100,6 +101,14 @@ class GenStatus : public ui::Form, public Sentences {
   DateRule CurrentDateRule() override;
 
  private:
+  // Copies the banner, background, home and e-mail images that the pages of this run will show
+  // into the output folder, so that the site holds them. The pages name an image by the name in
+  // its box, a bare file name as the Choose buttons give it; the file is the one the options'
+  // checks found under that name, in the current folder. An image already in the output folder
+  // (the very same file) stays as it is; one of the same name is replaced. A name with a folder
+  // in it was typed so on purpose: the pages point at that place, and nothing is copied. Throws
+  // PageError, naming the image and the system's reason, when a copy fails.
+  void CopyImages();
   // Deletes the pages earlier runs wrote with the current prefix and extension.
   void DeleteOldPages();
   // The browse question, the browser setup while no browser is set, and the browser's start.

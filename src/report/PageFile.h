@@ -1,5 +1,5 @@
 // The page file of a report: one text file written line by line. Every line ends in CR LF, a
-// line that is blank after trimming never reaches the file, and bytes are written as they
+// line that is empty after trimming never reaches the file, and bytes are written as they
 // come (no character-set conversion). Failures to create, write or close a page throw
 // PageError with the page's path and the system's reason.
 #pragma once
@@ -29,9 +29,9 @@ class PageFile {
   // still open is closed first (see Close). Throws PageError when the file cannot be created.
   void Open(const std::filesystem::path& path);
 
-  // Appends `line` and CR LF unless the line is empty or only white space; the line keeps its
-  // own leading and trailing spaces. Throws PageError without an open page or when writing
-  // fails (the page is closed then).
+  // Appends `line` and CR LF unless the line is empty or only spaces (a tab is text); the line
+  // keeps its own leading and trailing spaces. Throws PageError without an open page or when
+  // writing fails (the page is closed then).
   void WriteHTMLLine(std::string_view line);
 
   // Writes out what is buffered and closes the file. Throws PageError when that fails (a full

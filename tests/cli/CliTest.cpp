@@ -147,5 +147,74 @@ TEST(CliTest, SiteLinksResolve) {
   EXPECT_EQ(Cli({"--version"}).out, "kinweaver-cli 1.3\n");
 }
 
+// A new tree in `dir` with the sample imported; its path.
+std::string SampleTree(const TempDir& dir) {
+  std::string tree = (dir / "family.kwt").string();
+  EXPECT_EQ(Cli({"new", tree}).exitCode, 0);
+  EXPECT_EQ(Cli({"import", tree, kSample}).exitCode, 0);
+  return tree;
+}
+
+TEST(CliTest, TitleFromTheCommandLineOrTheTypesPreset) {
+  TempDir dir;
+  std::string tree = SampleTree(dir);
+  ASSERT_EQ(Cli({"options", tree, "UseTitle=1", "BannTitle=Stored Title"}).exitCode, 0);
+  std::string site = (dir / "site").string();
+  fs::create_directory(site);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string title;
+  } cases[] = {
+      {{"generate", tree, "--type", "family", "--out", site}, "Family Group Records for "},
+      {{"generate", tree, "--type", "family", "--out", site, "--title", "Our Family"},
+       "Our Family"},
+      {{"generate", tree, "--type", "descendancy", "--start", "1", "--out", site, "--title",
+        "Our Family"},
+       "Our Family"},
+      {{"site", kSample, (dir / "site2").string(), "--title", "Our Family"}, "Our Family"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[2] + " " + c.title);
+    auto r = Cli(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string page = ReadFile(r.out.substr(0, r.out.find('\n')));
+    EXPECT_NE(page.find(">" + c.title + "</FONT></CENTER>\r\n"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Stored Title"), std::string::npos);
+  }
+  auto help = Cli({"generate", "--help"});
+  EXPECT_NE(help.out.find("--title"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("preset title replaces the stored"), std::string::npos) << help.out;
+}
+
+TEST(CliTest, ImagesReachTheSite) {
+  TempDir dir;
+  std::string tree = SampleTree(dir);
+  fs::create_directory(dir / "pictures");
+  test::WriteFile(dir / "pictures" / "logo.gif", "logo");
+  fs::create_directories(dir / "site");
+  fs::create_directories(dir / "blocked" / "logo.gif");  // a folder where the copy should go
+
+  // As in the dialog, an image is a bare name found in the current folder.
+  fs::path before = fs::current_path();
+  fs::current_path(dir / "pictures");
+  auto set = Cli({"options", tree, "UseBanner=1", "BannFile=logo.gif"});
+  auto done = Cli({"generate", tree, "--type", "family", "--out", (dir / "site").string()});
+  auto blocked = Cli({"generate", tree, "--type", "family", "--out", (dir / "blocked").string()});
+  fs::current_path(before);
+
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  EXPECT_EQ(ReadFile(dir / "site" / "logo.gif"), "logo");
+  EXPECT_NE(ReadFile(dir / "site" / "FR0001.htm").find("<CENTER><IMG SRC='logo.gif'></CENTER>"),
+            std::string::npos);
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_NE(blocked.err.find("The report ended early."), std::string::npos) << blocked.err;
+  EXPECT_NE(blocked.err.find("Cannot copy the image " + (dir / "pictures" / "logo.gif").string()),
+            std::string::npos)
+      << blocked.err;
+  EXPECT_FALSE(fs::exists(dir / "blocked" / "FR0001.htm"));
+}
+
 }  // namespace
 }  // namespace kw::cli

@@ -27,6 +27,25 @@ TEST(TextTest, FillingOut) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+TEST(TextTest, TrimmingTakesSpacesOnlyStrippingAllWhiteSpace) {
+  struct Case {
+    std::string_view text, trimmed, left, right, stripped;
+  } cases[] = {
+      {"  a b  ", "a b", "a b  ", "  a b", "a b"},
+      {" \tJohn \t ", "\tJohn \t", "\tJohn \t ", " \tJohn \t", "John"},
+      {"\r\n x\v\f", "\r\n x\v\f", "\r\n x\v\f", "\r\n x\v\f", "x"},
+      {"   ", "", "", "", ""},
+      {"", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(Trim(c.text), c.trimmed);
+    EXPECT_EQ(TrimLeft(c.text), c.left);
+    EXPECT_EQ(TrimRight(c.text), c.right);
+    EXPECT_EQ(StripWhiteSpace(c.text), c.stripped);
+  }
+}
+
 TEST(TextTest, IsLetter) {
   EXPECT_TRUE(IsLetter("a1"));
   EXPECT_TRUE(IsLetter("Z"));

@@ -76,7 +76,6 @@ TEST(GedLineTest, TagsAndColumns) {
   EXPECT_TRUE(TagIs("1 SEX", "SEX"));
   EXPECT_FALSE(TagIs("1 SE", "SEX"));
   EXPECT_FALSE(TagIs("1 name x", "NAME"));
-  EXPECT_EQ(TrimSpaces("  a\tb \r "), "a\tb \r");
   EXPECT_EQ(FromColumn("1 SEX", 7), "");
   EXPECT_EQ(Mid("1 TITL Sir", 8, 15), "Sir");
 }

@@ -506,8 +506,12 @@ TEST_F(OptionsTest, ValidateOptionsChecksEveryGroupInOrder) {
     c.set(o);
     TakeMessages();
     EXPECT_EQ(o.ValidateOptions(), c.expected.empty());
+    const std::vector<test::RecordedMessage> shown = f.host.messages;
     EXPECT_EQ(TakeMessages(), c.expected);
-    for (const auto& m : f.host.messages) EXPECT_EQ(m.Icon(), ui::mb::Exclamation);
+    for (const auto& m : shown) {
+      EXPECT_EQ(m.Icon(), ui::mb::Exclamation) << m.text;
+      EXPECT_EQ(m.Buttons(), ui::mb::OKOnly) << m.text;
+    }
   }
 }
 

@@ -264,5 +264,102 @@ TEST_F(GenerateReportTest, NamesFromTheTreeAreEscaped) {
   EXPECT_TRUE(page.ends_with("</BODY>\r\n</HTML>\r\n"));
 }
 
+// The four images chosen in the dialog from a folder of their own, as a user picks them with
+// the Choose buttons (the file dialog leaves the current folder there).
+void ChooseImages(test::FakeHost& host, options::Options& o, const fs::path& folder) {
+  o.UseBanner.SetValue(1);
+  host.ChooseFile((folder / "banner.gif").string());
+  o.BannChoose.Press();
+  o.UseBkgnd.SetValue(1);
+  host.ChooseFile((folder / "back.gif").string());
+  o.BkgndChoose.Press();
+  o.UseURLOption.SetValue(1);
+  o.HomeURL.SetText("http://example.org");
+  o.HomeImageSel.SetValue(true);
+  host.ChooseFile((folder / "home.gif").string());
+  o.HomeImageChoose.Press();
+  o.UseEMailOption.SetValue(1);
+  o.EMailAddress.SetText("me@example.org");
+  o.EMailImageSel.SetValue(true);
+  host.ChooseFile((folder / "mail.gif").string());
+  o.EMailChoose.Press();
+}
+
+TEST_F(GenerateReportTest, ImagesTheOptionsUseAreCopiedIntoTheOutputFolder) {
+  const std::vector<std::string> images = {"banner.gif", "back.gif", "home.gif", "mail.gif"};
+  fs::path pictures = fx.dir / "pictures";
+  fs::create_directory(pictures);
+  for (const std::string& name : images) test::WriteFile(pictures / name, "picture " + name);
+  test::WriteFile(out / "back.gif", "an older background");
+
+  fx.host.AnswerNext(ui::Answer::No);
+  Run(kDescendancy, out, [&](options::Options& o) { ChooseImages(fx.host, o, pictures); });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Browse File Now"});
+  for (const std::string& name : images) {
+    EXPECT_EQ(test::ReadFile(out / name), "picture " + name) << name;
+    EXPECT_EQ(test::ReadFile(pictures / name), "picture " + name) << name;
+  }
+  // The pages name the images as before: by the bare name, now beside them.
+  std::string page = test::ReadFile(out / "DL0001.htm");
+  EXPECT_NE(page.find("<BODY BACKGROUND='back.gif' "), std::string::npos) << page;
+  EXPECT_NE(page.find("<CENTER><IMG SRC='banner.gif'></CENTER>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<IMG SRC='home.gif '>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<IMG SRC='mail.gif '>"), std::string::npos) << page;
+}
+
+TEST_F(GenerateReportTest, ImagesAlreadyInTheOutputFolderOrNotInUseAreLeftAlone) {
+  fs::path pictures = fx.dir / "pictures";
+  fs::create_directory(pictures);
+  for (const char* name : {"banner.gif", "back.gif", "home.gif", "mail.gif"}) {
+    test::WriteFile(pictures / name, "picture");
+  }
+  test::WriteFile(out / "banner.gif", "in place");
+
+  // Chosen from the output folder itself: the very file the pages will show.
+  fx.host.AnswerNext(ui::Answer::No);
+  Run(kDescendancy, out, [&](options::Options& o) {
+    o.UseBanner.SetValue(1);
+    fx.host.ChooseFile((out / "banner.gif").string());
+    o.BannChoose.Press();
+  });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Browse File Now"});
+  EXPECT_EQ(test::ReadFile(out / "banner.gif"), "in place");
+
+  // Chosen, then switched off: the pages show none of them.
+  fx.host.messages.clear();
+  fx.host.AnswerNext(ui::Answer::No);
+  Run(kDescendancy, out, [&](options::Options& o) {
+    ChooseImages(fx.host, o, pictures);
+    for (ui::CheckBox* use : {&o.UseBanner, &o.UseBkgnd, &o.UseURLOption, &o.UseEMailOption}) {
+      use->SetValue(0);
+    }
+  });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Browse File Now"});
+  EXPECT_EQ(test::ReadFile(out / "banner.gif"), "in place");
+  for (const char* name : {"back.gif", "home.gif", "mail.gif"}) {
+    EXPECT_FALSE(fs::exists(out / name)) << name;
+  }
+}
+
+TEST_F(GenerateReportTest, AnImageThatCannotBeCopiedEndsTheReportEarly) {
+  fs::path pictures = fx.dir / "pictures";
+  fs::create_directory(pictures);
+  for (const char* name : {"banner.gif", "back.gif", "home.gif", "mail.gif"}) {
+    test::WriteFile(pictures / name, "picture");
+  }
+  fs::create_directory(out / "home.gif");  // a folder where the copy should go
+
+  Run(kDescendancy, out, [&](options::Options& o) { ChooseImages(fx.host, o, pictures); });
+  std::vector<std::string> shown = Messages();
+  ASSERT_EQ(shown.size(), 1U) << testing::PrintToString(shown);
+  EXPECT_TRUE(shown[0].starts_with("The report ended early.\r\nCannot copy the image " +
+                                   (pictures / "home.gif").string() + " into " + out.string() +
+                                   ": "))
+      << shown[0];
+  EXPECT_EQ(fx.host.messages[0].Icon(), ui::mb::Exclamation);
+  EXPECT_FALSE(fs::exists(out / "DL0001.htm"));
+  EXPECT_TRUE(gs.FirstPage().empty());
+}
+
 }  // namespace
 }  // namespace kw::report

@@ -168,6 +168,7 @@ void LineageTest::Run(const ReportSetup& setup, long cancelAt) {
     o.StartName.SetCaption("start");
     o.NewPage.SetValue(setup.newPage ? 1 : 0);
     o.InclNotes.SetValue(setup.inclNotes ? 1 : 0);
+    if (setup.gendex) o.GENDEXList.SetValue(1);
     o.OmitDates.SetValue(setup.aftYear.empty() ? 0 : 1);
     if (!setup.aftYear.empty()) o.AftYear.SetText(setup.aftYear);
     o.OkButton.Press();

@@ -30,6 +30,7 @@ struct ReportSetup {
   long start = 1;
   bool newPage = false;    // "New Page Each Generation"
   bool inclNotes = false;  // "Include Notes"
+  bool gendex = false;     // "Generate GENDEX File" (Family Group Records)
   std::string aftYear;     // not empty: "Omit Dates if born after" this year
 };
 

@@ -241,8 +241,9 @@ TEST(PageFileTest, BlankLinesNeverReachThePage) {
     p.WriteHTMLLine("     ");
     p.WriteHTMLLine(" <TITLE>x</TITLE>");
     p.WriteHTMLLine("tail  ");
+    p.WriteHTMLLine(" \t ");  // a tab is text, not a blank
   });
-  EXPECT_EQ(lines, (Lines{"<HTML>", " <TITLE>x</TITLE>", "tail  "}));
+  EXPECT_EQ(lines, (Lines{"<HTML>", " <TITLE>x</TITLE>", "tail  ", " \t "}));
 }
 
 TEST(PageFileTest, FailuresNameThePage) {
