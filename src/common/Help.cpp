@@ -3,6 +3,11 @@
 
 #include "common/Text.h"
 
+// The help folder relative to the folder the programs are installed in, from the install layout.
+#ifndef KW_HELP_FROM_BINDIR
+#define KW_HELP_FROM_BINDIR "../share/kinweaver/help"
+#endif
+
 namespace kw::common {
 
 std::string HelpFolderFor(std::string programFolder) {
@@ -14,10 +19,14 @@ std::string HelpFolderFor(std::string programFolder) {
 std::filesystem::path HelpPage(const std::filesystem::path& helpFolder, HelpCommand command,
                                long data) {
   switch (command) {
-    case HelpCommand::Context: return helpFolder / (std::to_string(data) + ".html");
-    case HelpCommand::Contents: return helpFolder / "contents.html";
-    case HelpCommand::HelpOnHelp: return helpFolder / "howtohelp.html";
-    case HelpCommand::Quit: break;
+    case HelpCommand::Context:
+      return helpFolder / (std::to_string(data) + ".html");
+    case HelpCommand::Contents:
+      return helpFolder / "contents.html";
+    case HelpCommand::HelpOnHelp:
+      return helpFolder / "howtohelp.html";
+    case HelpCommand::Quit:
+      break;
   }
   return {};
 }
@@ -36,21 +45,23 @@ std::string MissingHelpPage(HelpCommand command, long topic) {
 }
 
 std::vector<std::filesystem::path> HelpFolderCandidates(const std::filesystem::path& exeFolder) {
-  std::vector<std::filesystem::path> folders{HelpFolderFor(exeFolder.string())};
-  for (std::filesystem::path dir = exeFolder; !dir.empty(); dir = dir.parent_path()) {
-    folders.push_back(dir / "docs" / "help");
+  const std::filesystem::path folder = exeFolder.lexically_normal();
+  std::vector<std::filesystem::path> candidates{(folder / KW_HELP_FROM_BINDIR).lexically_normal(),
+                                                HelpFolderFor(folder.string())};
+  for (std::filesystem::path dir = folder; !dir.empty(); dir = dir.parent_path()) {
+    candidates.push_back(dir / "docs" / "help");
     if (dir == dir.parent_path()) break;
   }
-  return folders;
+  return candidates;
 }
 
 std::filesystem::path LocateHelpFolder(const std::filesystem::path& exeFolder) {
-  std::vector<std::filesystem::path> folders = HelpFolderCandidates(exeFolder);
+  const std::vector<std::filesystem::path> candidates = HelpFolderCandidates(exeFolder);
   std::error_code ec;
-  for (const std::filesystem::path& folder : folders) {
-    if (std::filesystem::is_directory(folder, ec)) return folder;
+  for (const std::filesystem::path& candidate : candidates) {
+    if (std::filesystem::is_directory(candidate, ec)) return candidate;
   }
-  return folders.front();
+  return candidates.front();
 }
 
 }  // namespace kw::common

@@ -1,5 +1,6 @@
 // Help topics: the help of this program is a folder of HTML pages, one page per topic number,
-// beside the program (or the docs/help folder of the source tree while developing).
+// installed under <prefix>/share/kinweaver/help (or found in the build or source tree while
+// developing).
 #pragma once
 
 #include <filesystem>
@@ -24,12 +25,13 @@ std::filesystem::path HelpPage(const std::filesystem::path& helpFolder, HelpComm
 // topic, "No help contents" for the contents and the help on help.
 std::string MissingHelpPage(HelpCommand command, long topic);
 
-// The folders where the help pages may be for a program running from `exeFolder`, in the order
-// they are tried: "help" beside the program (the build copies docs/help there), then the
-// source tree's docs/help above the program's folder.
+// The places the help folder may be for a program running from `exeFolder`, in the order they
+// are tried: the installed place (../share/kinweaver/help from the program's bin folder, so an
+// installed tree finds its help wherever its prefix lies), "help" beside the program (the build
+// tree), then docs/help in the program's folder and each folder above it (the source tree).
 std::vector<std::filesystem::path> HelpFolderCandidates(const std::filesystem::path& exeFolder);
 
-// The first of the candidates that is a folder; the first candidate when none is.
+// The first of the candidates that is a folder; the installed place when none is.
 std::filesystem::path LocateHelpFolder(const std::filesystem::path& exeFolder);
 
 }  // namespace kw::common

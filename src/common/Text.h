@@ -8,8 +8,12 @@
 
 namespace kw::common {
 
-// The program's version text and the line break used in messages, notes and page lines.
-inline constexpr std::string_view kVersion = "1.3";
+// The program's version text (the project's version in CMakeLists.txt) and the line break used
+// in messages, notes and page lines.
+#ifndef KW_VERSION
+#error "KW_VERSION is set by the build (the project's version)"
+#endif
+inline constexpr std::string_view kVersion = KW_VERSION;
 inline constexpr std::string_view kLineBreak = "\r\n";
 
 // `text` repeated `count` times; "" when count is less than 1.

@@ -94,7 +94,11 @@ void CreateDbCommand(app::App& app) {
 void OpenDbCommand(app::App& app) {
   std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Open Database"));
   if (!path) return;
-  app.DbPath = *path;
+  OpenDbFile(app, *path);
+}
+
+void OpenDbFile(app::App& app, const std::string& path) {
+  app.DbPath = path;
   // "royal" opens royal.kwt when there is no file "royal".
   std::error_code ec;
   if (!std::filesystem::exists(app.DbPath, ec) &&

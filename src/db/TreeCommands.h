@@ -13,6 +13,8 @@ namespace kw::db {
 void CreateDbCommand(app::App& app);
 // File > Open: asks for a tree file and opens it.
 void OpenDbCommand(app::App& app);
+// File > Open of the tree file at `path`, chosen without the dialog.
+void OpenDbFile(app::App& app, const std::string& path);
 // File > Close.
 void CloseDbCommand(app::App& app);
 // The extension of tree files.

@@ -44,7 +44,11 @@ void ImportStatus::ImportCommand() {
   std::optional<std::string> path =
       db::ShowFileDialog(app_, {"Open GEDCOM", "GEDCOM Files", "*.ged", "*.ged"});
   if (!path) return;
-  GedFile = *path;
+  ImportFile(*path);
+}
+
+void ImportStatus::ImportFile(const std::string& path) {
+  GedFile = path;
   app_.Armed = true;
   Failed = false;
   try {

@@ -30,6 +30,8 @@ class ImportStatus : public ui::Form {
   // refreshes the counts, shows the statistics window and enables the commands that need
   // individuals.
   void ImportCommand();
+  // File > Import of the GEDCOM file at `path`, chosen without the dialog.
+  void ImportFile(const std::string& path);
 
   void OkButton_Click();
   void CancelButton_Click();

@@ -3,6 +3,7 @@
 
 #include "common/Help.h"
 #include "common/Text.h"
+#include "support/TreeFixture.h"
 
 namespace kw::common {
 namespace {
@@ -98,11 +99,32 @@ TEST(HelpTest, FolderAndPages) {
     EXPECT_NE(page.find("No help contents"), std::string::npos);
     EXPECT_EQ(page.find("topic"), std::string::npos);
   }
-  // Beside the program first, then the source tree's docs/help upwards.
-  std::vector<std::filesystem::path> folders = HelpFolderCandidates("/opt/kw/bin");
-  ASSERT_GE(folders.size(), 2u);
-  EXPECT_EQ(folders[0], "/opt/kw/bin/help");
-  EXPECT_EQ(folders[1], "/opt/kw/bin/docs/help");
+}
+
+TEST(HelpTest, FolderFoundFromTheProgramsFolder) {
+  // <top>/usr/bin holds the program; which help folders exist decides which one is used:
+  // installed before the build tree's copy beside the program before the source tree's.
+  const std::string installed = "usr/share/kinweaver/help";
+  const std::string beside = "usr/bin/help";
+  const std::string source = "docs/help";
+  struct Case {
+    std::vector<std::string> present;
+    std::string found;
+  } cases[] = {
+      {{installed, beside, source}, installed},
+      {{beside, source}, beside},
+      {{source}, source},
+      {{"usr/docs/help", source}, "usr/docs/help"},  // the nearest source tree above
+      {{}, installed},  // none: the installed place, whose pages then say there is no help
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.present));
+    test::TempDir top;
+    std::filesystem::create_directories(top / "usr/bin");
+    for (const std::string& folder : c.present) std::filesystem::create_directories(top / folder);
+    EXPECT_EQ(LocateHelpFolder(top / "usr/bin"), top / c.found);
+    EXPECT_EQ(LocateHelpFolder(top.Path().string() + "/usr/bin/"), top / c.found);
+  }
 }
 
 TEST(HelpTest, EveryTopicHasAPage) {
