@@ -156,7 +156,7 @@ bool RunImport(Session& s, const std::filesystem::path& ged) {
   s.app.Menu().ImportGEDCOM.Click();
   s.host.OnInterrupt = nullptr;
   // Once the records are saved the import is complete, whenever an interrupt came.
-  const bool saved = window.Saved && s.host.Failures == 0;
+  const bool saved = window.Saved && !window.Failed && s.host.Failures == 0;
   if (saved && CliHost::Interrupted()) {
     s.io.err << "kinweaver-cli: Import complete; the interrupt came after the records were saved\n";
   } else if (!saved && CliHost::Interrupted()) {

@@ -31,7 +31,12 @@ std::filesystem::path HelpPage(const std::filesystem::path& helpFolder, HelpComm
   return {};
 }
 
-std::string MissingHelpPage(long topic) {
+std::string MissingHelpPage(HelpCommand command, long topic) {
+  if (command != HelpCommand::Context) {
+    return "<html><head><title>No help contents</title></head><body>"
+           "<h1>No help contents</h1><p>The help pages of this program were not found.</p>"
+           "</body></html>";
+  }
   return "<html><head><title>No help for this topic</title></head><body>"
          "<h1>No help for this topic</h1><p>There is no help page for topic " +
          std::to_string(topic) +

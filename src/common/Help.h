@@ -21,8 +21,9 @@ std::string HelpFolderFor(std::string programFolder);
 std::filesystem::path HelpPage(const std::filesystem::path& helpFolder, HelpCommand command,
                                long data);
 
-// The page shown when the topic asked for has no page.
-std::string MissingHelpPage(long topic);
+// The page shown when the page of a help command is missing: "No help for this topic" for a
+// topic, "No help contents" for the contents and the help on help.
+std::string MissingHelpPage(HelpCommand command, long topic);
 
 // The places the help folder may be for a program running from `exeFolder`, in the order they
 // are tried: the installed place (../share/kinweaver/help from the program's bin folder, so an

@@ -20,10 +20,17 @@ namespace kw::db {
 namespace {
 
 const ui::FileRequest kTreeFile(const char* title) {
-  return {title, "Kinweaver Trees", "*.kwt", "*.kwt"};
+  return {title, "Kinweaver Trees", std::string("*") + kTreeExtension,
+          std::string("*") + kTreeExtension};
 }
 
 }  // namespace
+
+std::string WithTreeExtension(const std::string& path) {
+  std::filesystem::path p(path);
+  if (p.filename().empty() || p.has_extension()) return path;
+  return path + kTreeExtension;
+}
 
 void OpenTables(app::App& app) {
   auto tree = std::make_unique<app::OpenTree>();
@@ -47,7 +54,8 @@ void OpenTables(app::App& app) {
 void CreateDbCommand(app::App& app) {
   std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Create Database"));
   if (!path) return;
-  app.DbPath = *path;
+  // The name the file is made (and an existing file asked about) under.
+  app.DbPath = WithTreeExtension(*path);
   app.Armed = true;
   app.Cancel = false;
   CreateStatus& window = app.CreateStatus();
@@ -84,6 +92,12 @@ void OpenDbCommand(app::App& app) {
 
 void OpenDbFile(app::App& app, const std::string& path) {
   app.DbPath = path;
+  // "royal" opens royal.kwt when there is no file "royal".
+  std::error_code ec;
+  if (!std::filesystem::exists(app.DbPath, ec) &&
+      std::filesystem::exists(WithTreeExtension(app.DbPath), ec)) {
+    app.DbPath = WithTreeExtension(app.DbPath);
+  }
   app.host.SetPointer(ui::Pointer::Hourglass);
   long individuals = 0;
   try {

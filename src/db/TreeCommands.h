@@ -17,6 +17,12 @@ void OpenDbCommand(app::App& app);
 void OpenDbFile(app::App& app, const std::string& path);
 // File > Close.
 void CloseDbCommand(app::App& app);
+// The extension of tree files.
+inline constexpr const char* kTreeExtension = ".kwt";
+// `path` with the tree extension added when its file name has no extension ("royal" becomes
+// "royal.kwt"; "royal.kwt" and "royal.old" stay as they are), as the file dialogs of desktop
+// programs add the extension of their filter.
+std::string WithTreeExtension(const std::string& path);
 // Opens the tree at app.DbPath and its ten record sets. Errors reach the caller.
 void OpenTables(app::App& app);
 

@@ -50,9 +50,10 @@ void ImportStatus::ImportCommand() {
 void ImportStatus::ImportFile(const std::string& path) {
   GedFile = path;
   app_.Armed = true;
+  Failed = false;
   try {
     ShowModal();
-    if (app_.Cancel) return;
+    if (app_.Cancel || Failed) return;
     app_.DbStats().ShowModal();
     app::Menu& m = app_.Menu();
     for (ui::MenuItem* item :
@@ -61,8 +62,9 @@ void ImportStatus::ImportFile(const std::string& path) {
     }
     m.OpenDb.SetEnabled(false);
   } catch (const std::exception& e) {
+    // The import itself rolled back whatever it wrote: the tree stays open as it was.
+    host_.SetPointer(ui::Pointer::Default);
     host_.MsgBox(e.what(), ui::mb::OKOnly | ui::mb::Exclamation, "Open Database");
-    host_.EndProgram();
   }
 }
 
@@ -111,7 +113,9 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
     reader.reset();
     host_.SetPointer(ui::Pointer::Default);
     host_.MsgBox(message, style, title);
-    host_.EndProgram();
+    // The tree is exactly as it was before Start: back to the main window with it open.
+    Failed = true;
+    Unload();
   };
   try {
     app::OpenTree& tree = app_.Tables();

@@ -2,7 +2,8 @@
 // file is read line by line into the open tree inside one transaction of the store, with a
 // progress bar and a Cancel button. A completed import is committed, a confirmed cancel rolls
 // it back (the tree is then exactly as before), and an error rolls it back, says what went
-// wrong and ends the program.
+// wrong and closes the window: the user is back in the main window with the tree open and
+// unchanged.
 #pragma once
 
 #include <string>
@@ -36,6 +37,9 @@ class ImportStatus : public ui::Form {
   void CancelButton_Click();
   // The close box acts as Cancel.
   void CloseBox() override { CancelButton_Click(); }
+
+  // True when the last import failed (its message shown, the tree rolled back).
+  bool Failed = false;
 
   // Imports the file into the open tree (called by Start; see the file comment).
   void ReadGed(const std::string& GedFile);

@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "db/DbStats.h"
 #include "db/Recordset.h"
+#include "db/TreeCommands.h"
 #include "support/TreeFixture.h"
 
 namespace kw::app {
@@ -66,6 +67,38 @@ TEST(TreeCommandsTest, CloseThenOpenFollowsTheIndividualCount) {
   m.CloseDb.Click();
   t.OpenTree(t.treePath);
   EXPECT_EQ(States(m), "00111111");
+}
+
+TEST(TreeCommandsTest, TheTreeExtensionIsAddedToANameWithout) {
+  struct Case {
+    const char* chosen;
+    const char* made;
+  } cases[] = {{"/t/royal", "/t/royal.kwt"},
+               {"/t/royal.kwt", "/t/royal.kwt"},
+               {"/t/royal.old", "/t/royal.old"},
+               {"/t.d/royal", "/t.d/royal.kwt"}};
+  for (const Case& c : cases) EXPECT_EQ(db::WithTreeExtension(c.chosen), c.made) << c.chosen;
+
+  // File > New with the name "royal" makes royal.kwt, Open finds it under either name, and New
+  // asks before replacing it.
+  TreeFixture t(false);
+  std::string bare = (t.dir / "royal").string();
+  t.NewTree(bare);
+  EXPECT_EQ(t.app.DbPath, bare + ".kwt");
+  EXPECT_TRUE(std::filesystem::exists(bare + ".kwt"));
+  EXPECT_FALSE(std::filesystem::exists(bare));
+  t.app.Menu().CloseDb.Click();
+  t.OpenTree(bare);
+  EXPECT_TRUE(t.app.Tree);
+  EXPECT_EQ(t.app.Menu().StatusBar1.SimpleText(), bare + ".kwt");
+  t.app.Menu().CloseDb.Click();
+
+  t.host.ChooseFile(bare);
+  t.host.AnswerNext(ui::Answer::No);
+  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<db::CreateStatus&>(f).OkButton.Press(); });
+  t.app.Menu().CreateDb.Click();
+  ASSERT_EQ(t.host.messages.size(), 1u);
+  EXPECT_NE(t.host.messages[0].text.find("royal.kwt Already Exists"), std::string::npos);
 }
 
 TEST(TreeCommandsTest, NewOverAnExistingFile) {

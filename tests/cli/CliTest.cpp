@@ -191,6 +191,13 @@ TEST(CliTest, RefusalsAndUsageErrors) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_EQ(Cli({"new", tree, "--force"}).exitCode, 0);
+
+  // A name without an extension gets the tree's; a wrong file imported is refused with exit 1.
+  auto made = Cli({"new", (dir / "royal").string()});
+  EXPECT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_TRUE(fs::exists(dir / "royal.kwt"));
+  EXPECT_EQ(Cli({"new", (dir / "royal").string()}).exitCode, 1);
+  EXPECT_EQ(Cli({"import", tree, (dir / "text.kwt").string()}).exitCode, 1);
 }
 
 TEST(CliTest, SiteLinksResolve) {

@@ -91,7 +91,14 @@ TEST(HelpTest, FolderAndPages) {
   EXPECT_EQ(HelpPage("/h", HelpCommand::Context, 110), "/h/110.html");
   EXPECT_EQ(HelpPage("/h", HelpCommand::Contents, 0), "/h/contents.html");
   EXPECT_EQ(HelpPage("/h", HelpCommand::HelpOnHelp, 0), "/h/howtohelp.html");
-  EXPECT_NE(MissingHelpPage(999).find("No help for this topic"), std::string::npos);
+  EXPECT_NE(MissingHelpPage(HelpCommand::Context, 999).find("No help for this topic"),
+            std::string::npos);
+  // Contents and help on help carry no topic: their page never names "topic 0".
+  for (HelpCommand command : {HelpCommand::Contents, HelpCommand::HelpOnHelp}) {
+    std::string page = MissingHelpPage(command, 0);
+    EXPECT_NE(page.find("No help contents"), std::string::npos);
+    EXPECT_EQ(page.find("topic"), std::string::npos);
+  }
 }
 
 TEST(HelpTest, FolderFoundFromTheProgramsFolder) {
@@ -121,7 +128,9 @@ TEST(HelpTest, FolderFoundFromTheProgramsFolder) {
 }
 
 TEST(HelpTest, EveryTopicHasAPage) {
-  std::filesystem::path folder = LocateHelpFolder(KW_BINARY_DIR);
+  // The build copies the pages beside the programs, so a build folder anywhere has them.
+  std::filesystem::path folder = HelpFolderFor(KW_BINARY_DIR);
+  EXPECT_EQ(LocateHelpFolder(KW_BINARY_DIR), folder);
   ASSERT_TRUE(std::filesystem::exists(folder / "contents.html")) << folder;
   for (long topic : {10, 30, 40, 70, 80, 90, 110, 120, 130, 140, 160, 170, 260, 1510, 1520, 1530}) {
     EXPECT_TRUE(std::filesystem::exists(HelpPage(folder, HelpCommand::Context, topic))) << topic;

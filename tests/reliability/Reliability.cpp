@@ -85,15 +85,13 @@ std::string ImportThroughWindow(TreeFixture& fx, const fs::path& ged) {
   std::size_t before = fx.host.messages.size();
   fx.host.ChooseFile(ged.string());
   fx.host.OnModal("ImportStatus", [&fx](ui::Form& w) {
-    static_cast<gedcom::ImportStatus&>(w).OkButton.Press();
-    // Reached only when the import completed: the statistics window follows.
-    fx.host.OnModal("DbStats", [](ui::Form& stats) { stats.Unload(); });
+    auto& window = static_cast<gedcom::ImportStatus&>(w);
+    window.OkButton.Press();
+    // The statistics window follows a completed import; a failed one goes back to the main
+    // window after its message.
+    if (!window.Failed) fx.host.OnModal("DbStats", [](ui::Form& stats) { stats.Unload(); });
   });
-  try {
-    fx.app.Menu().ImportGEDCOM.Click();
-  } catch (const ui::ProgramEnded&) {
-    fx.host.programEnded = false;  // the import ends the program after its message
-  }
+  fx.app.Menu().ImportGEDCOM.Click();
   return Joined(fx.host, before);
 }
 
