@@ -1,13 +1,15 @@
 // browse_bench: the browse window on a large tree, rendered offscreen by the desktop front end.
 // Prints how long it takes to open the window with its grid model and paint the first screen,
-// and how long each of a few search keystrokes takes until the grid has followed and painted.
+// and how long each of a few search keystrokes takes until the grid has followed and painted,
+// in the search box and typed into the grid itself (its keyboard search).
 //
 //   browse_bench [N [TREE]]   N individuals, default 1,000,000 (targets: open < 0.5 s,
-//                             a keystroke < 20 ms)
+//                             a keystroke < 20 ms, a letter typed into the grid < 50 ms)
 //
 // The tree is built first (not part of the figures) in a temporary folder and removed at the
 // end, or, given TREE, built there and kept, and used as it is when that file exists already.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTableView>
 #include <chrono>
 #include <ctime>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "NameTree.h"
 #include "app/App.h"
@@ -113,6 +116,28 @@ int main(int argc, char** argv) {
                   "ms; target < 20 ms), row %d of %d\n",
                   typed, static_cast<int>(8 - std::string(typed).size()), "", key.Wall(),
                   key.Cpu(), search, view->currentIndex().row(), model->rowCount());
+    }
+    std::printf("records read by the grid source in all:   %ld\n", rows->RecordsRead());
+
+    // Letters typed into the grid: the letters of one word follow each other within the
+    // keyboard interval; a word that no surname begins with leaves the row where it is.
+    const char* words[] = {"q", "mor", "zyq", "b", "smith"};
+    for (const char* word : words) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(QApplication::keyboardInputInterval() + 100));
+      std::string typed;
+      for (const char* c = word; *c; ++c) {
+        typed += *c;
+        Timer key;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (*c - 'a'), Qt::NoModifier,
+                        QString(QChar(*c)));
+        QApplication::sendEvent(view, &press);
+        QApplication::processEvents();
+        view->viewport()->grab();
+        std::printf("letter typed into the grid, \"%s\"%*s %6.2f ms (processor %6.2f ms; target "
+                    "< 50 ms), row %d\n",
+                    typed.c_str(), static_cast<int>(6 - typed.size()), "", key.Wall(), key.Cpu(),
+                    view->currentIndex().row());
+      }
     }
     std::printf("records read by the grid source in all:   %ld\n", rows->RecordsRead());
     browse.Unload();

@@ -21,6 +21,7 @@ const char* const kReportTypes[] = {"descendancy", "register", "family", "ahnent
 void RemoveTree(const fs::path& tree) {
   std::error_code ec;
   fs::remove(tree, ec);
+  fs::remove(tree.string() + "-journal", ec);
   fs::remove(tree.string() + "-wal", ec);
   fs::remove(tree.string() + "-shm", ec);
 }

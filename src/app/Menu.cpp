@@ -109,7 +109,11 @@ void Menu::GenHTML_Click() {
   if (!app_.Cancel) app_.GenStatus().GenerateReport();
 }
 
-void Menu::ExitProg_Click() { host_.EndProgram(); }
+void Menu::ExitProg_Click() {
+  // The tree is closed before the program ends, so that nothing of it is left to a journal.
+  app_.Tree.reset();
+  host_.EndProgram();
+}
 
 void Menu::ViewStatistics_Click() { app_.DbStats().ShowModal(); }
 

@@ -36,43 +36,43 @@ bool OnRecord(const db::Recordset& rs) { return !rs.Bof() && !rs.Eof(); }
 }  // namespace
 
 BrowseList::BrowseList(app::App& app)
-    : Form(app.host, "BrowseList", "Browse Surname List", 9312, 5880, 80),
-      SrchString(*this, "SrchString", {120, 120, 3000, 315}),
-      OkButton(*this, "OkButton", {3360, 90, 1095, 375}, "Close"),
-      Command1(*this, "Command1", {4560, 90, 1095, 375}, "Help"),
-      DBGrid1(*this, "DBGrid1", {120, 600, 6420, 5160}),
-      Frame1(*this, "Frame1", {6660, 60, 2532, 720}, "Identification"),
+    : Form(app.host, "BrowseList", "Browse Surname List", 13560, 5880, 80),
+      SrchString(*this, "SrchString", {120, 120, 4500, 315}),
+      OkButton(*this, "OkButton", {4800, 90, 1095, 375}, "Close"),
+      Command1(*this, "Command1", {6000, 90, 1095, 375}, "Help"),
+      DBGrid1(*this, "DBGrid1", {120, 600, 7380, 5160}),
+      Frame1(*this, "Frame1", {7620, 60, 5820, 720}, "Identification"),
       RinLabel(*this, "RinLabel", {120, 300, 420, 255}, "RIN:"),
-      Rin(*this, "Rin", {540, 240, 720, 315}),
-      RefnLabel(*this, "RefnLabel", {1320, 300, 480, 255}, "Refn:"),
-      Refn(*this, "Refn", {1800, 240, 612, 315}),
-      Frame2(*this, "Frame2", {6660, 840, 2532, 2940}, "Statistical"),
+      Rin(*this, "Rin", {660, 240, 1020, 315}),
+      RefnLabel(*this, "RefnLabel", {1860, 300, 540, 255}, "Refn:"),
+      Refn(*this, "Refn", {2400, 240, 3300, 315}),
+      Frame2(*this, "Frame2", {7620, 840, 5820, 2940}, "Statistical"),
       SexLabel(*this, "SexLabel", {120, 300, 540, 255}, "Sex:"),
       Sex(*this, "Sex", {660, 240, 420, 315}),
       BirthLabel(*this, "BirthLabel", {120, 660, 540, 255}, "Birth:"),
-      BirtDate(*this, "BirtDate", {660, 600, 840, 315}),
-      BirtPlac(*this, "BirtPlac", {1560, 600, 852, 315}),
+      BirtDate(*this, "BirtDate", {660, 600, 2100, 315}),
+      BirtPlac(*this, "BirtPlac", {2820, 600, 2880, 315}),
       ChrLabel(*this, "ChrLabel", {120, 1020, 540, 255}, "Chr:"),
-      BapmDate(*this, "BapmDate", {660, 960, 840, 315}),
-      BapmPlac(*this, "BapmPlac", {1560, 960, 852, 315}),
+      BapmDate(*this, "BapmDate", {660, 960, 2100, 315}),
+      BapmPlac(*this, "BapmPlac", {2820, 960, 2880, 315}),
       DthLabel(*this, "DthLabel", {120, 1380, 540, 255}, "Dth:"),
-      DeatDate(*this, "DeatDate", {660, 1320, 840, 315}),
-      DeatPlac(*this, "DeatPlac", {1560, 1320, 852, 315}),
+      DeatDate(*this, "DeatDate", {660, 1320, 2100, 315}),
+      DeatPlac(*this, "DeatPlac", {2820, 1320, 2880, 315}),
       BurLabel(*this, "BurLabel", {120, 1740, 540, 255}, "Bur:"),
-      BuriDate(*this, "BuriDate", {660, 1680, 840, 315}),
-      BuriPlac(*this, "BuriPlac", {1560, 1680, 852, 315}),
+      BuriDate(*this, "BuriDate", {660, 1680, 2100, 315}),
+      BuriPlac(*this, "BuriPlac", {2820, 1680, 2880, 315}),
       AdptLabel(*this, "AdptLabel", {120, 2100, 540, 255}, "Adpt:"),
-      AdopDate(*this, "AdopDate", {660, 2040, 840, 315}),
-      AdopPlac(*this, "AdopPlac", {1560, 2040, 852, 315}),
+      AdopDate(*this, "AdopDate", {660, 2040, 2100, 315}),
+      AdopPlac(*this, "AdopPlac", {2820, 2040, 2880, 315}),
       AgeLabel(*this, "AgeLabel", {120, 2460, 540, 255}, "Age:"),
-      DeatAge(*this, "DeatAge", {660, 2400, 480, 315}),
-      NotesButton(*this, "NotesButton", {1200, 2370, 1260, 375}, "General Notes"),
-      Frame4(*this, "Frame4", {6660, 3840, 2532, 1380}, "Marriage"),
+      DeatAge(*this, "DeatAge", {660, 2400, 2100, 315}),
+      NotesButton(*this, "NotesButton", {2820, 2370, 1800, 375}, "General Notes"),
+      Frame4(*this, "Frame4", {7620, 3840, 5820, 1380}, "Marriage"),
       SpLabel(*this, "SpLabel", {120, 300, 420, 255}, "Sp:"),
-      SpouseList(*this, "SpouseList", {540, 240, 1872, 315}),
+      SpouseList(*this, "SpouseList", {660, 240, 5040, 315}),
       MarrLabel(*this, "MarrLabel", {120, 660, 540, 255}, "Marr:"),
-      MarrDate(*this, "MarrDate", {660, 600, 840, 315}),
-      MarrPlac(*this, "MarrPlac", {1560, 600, 852, 315}),
+      MarrDate(*this, "MarrDate", {660, 600, 2100, 315}),
+      MarrPlac(*this, "MarrPlac", {2820, 600, 2880, 315}),
       DivLabel(*this, "DivLabel", {120, 1020, 540, 255}, "Div:"),
       Div(*this, "Div", {660, 960, 420, 315}),
       mnuSelSpouse(*this, "mnuSelSpouse", "SelSpouse"),
@@ -80,8 +80,10 @@ BrowseList::BrowseList(app::App& app)
       mnuViewFamily(*this, "mnuViewFamily", "View Family", &mnuSelSpouse),
       mnuCancel(*this, "mnuCancel", "Cancel", &mnuSelSpouse),
       app_(app) {
-  DBGrid1.Columns = {{"Refn", 624}, {"Surname", 1968}, {"Given Names", 2160}, {"Titl", 720},
-                     {"RIN", 636}};
+  // Wide enough for the values of real trees: a reference number of a dozen characters, a
+  // RIN of seven digits (a tree of a million individuals).
+  DBGrid1.Columns = {{"Refn", 1020}, {"Surname", 1968}, {"Given Names", 2400}, {"Titl", 720},
+                     {"RIN", 960}};
   for (ui::Control* c : std::initializer_list<ui::Control*>{&RinLabel, &Rin, &RefnLabel, &Refn}) {
     c->SetContainer(&Frame1);
   }
@@ -113,6 +115,7 @@ BrowseList::BrowseList(app::App& app)
     DBGrid1_RowColChange();
   };
   DBGrid1.MouseUp = [this](int button) { DBGrid1_MouseUp(button); };
+  DBGrid1.KeySearch = [this](const std::string& typed) { DBGrid1_KeySearch(typed); };
   SpouseList.Click = [this] { SpouseList_Click(); };
   Frame4.MouseUp = [this](int button) { Frame4_MouseUp(button); };
   mnuGoTo.Click = [this] { mnuGoTo_Click(); };
@@ -247,6 +250,9 @@ void BrowseList::DBGrid1_GotFocus() {
   JustGotHere = false;
   FillSearch(SearchName());
   SrchString.SetSelection(0, static_cast<int>(SrchString.Text().size()));
+  // The user starts typing in the search box on every arrival, whichever control had the
+  // focus when the window was last closed.
+  SrchString.SetFocus();
 }
 
 void BrowseList::DBGrid1_Click() { Searching = false; }
@@ -256,6 +262,27 @@ void BrowseList::DBGrid1_RowColChange() {
     if (!Searching) FillSearch(SearchName());
     ShowFields();
     GetMarriageData();
+  });
+}
+
+void BrowseList::DBGrid1_KeySearch(const std::string& typed) {
+  Guarded("DBGrid1_KeySearch", [this, &typed] {
+    std::string key = common::ToUpper(common::Trim(typed));
+    if (!Data1 || key.empty()) return;
+    std::optional<db::Recordset::Bookmark> before;
+    if (HasRecord()) before = Data1->GetBookmark();
+    Data1->Index("Name");
+    Data1->Seek(">=", {key});
+    bool matched = HasRecord() &&
+                   common::ToUpper((*Data1)["Surname"].AsText()).compare(0, key.size(), key) == 0;
+    if (!matched) {
+      // No surname begins so: the grid stays where it was.
+      if (before) Data1->SetBookmark(*before);
+      return;
+    }
+    Searching = false;
+    FillSearch(SearchName());
+    RecordMoved(false);
   });
 }
 
@@ -426,6 +453,9 @@ void BrowseList::OkButton_Click() {
   Guarded("OkButton_Click", [this] {
     if (!HasRecord()) return;
     options::Options& options = app_.Options();
+    // Loaded first when it was never opened: loading would put its own start individual over
+    // the one handed over.
+    options.Load();
     const std::string name = PlainName(*Data1);
     options.StartNameTag = static_cast<long>((*Data1)["RIN"].AsLong());
     options.StartName.SetCaption(name);

@@ -96,6 +96,9 @@ class BrowseList : public ui::Form {
   void DBGrid1_Click();
   void DBGrid1_RowColChange();
   void DBGrid1_MouseUp(int button);
+  // Letters typed into the grid: the first individual whose surname begins with them (letter
+  // case ignored) becomes current, found through the "Name" index; none, and nothing moves.
+  void DBGrid1_KeySearch(const std::string& typed);
   void SpouseList_Click();
   void Frame4_MouseUp(int button);
   void mnuGoTo_Click();

@@ -29,13 +29,31 @@ std::string PlainLines(const std::string& text) {
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 CliHost::CliHost(std::ostream& err) : err_(err), tty_(isatty(STDERR_FILENO) != 0) {}
 
 void CliHost::InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnSigInt;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  // SIGTERM and SIGHUP end a job as Ctrl-C does, so that the tree is closed on the way out.
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
 }
 
 bool CliHost::Interrupted() { return interrupts > 0; }
@@ -44,7 +62,7 @@ ui::Answer CliHost::MsgBox(const std::string& text, int style, const std::string
   EndProgress();
   int icon = style & ui::mb::kIconMask;
   if (icon == ui::mb::Exclamation || icon == ui::mb::Critical) ++Failures;
-  err_ << (title.empty() ? "" : title + ": ") << PlainLines(text);
+  err_ << (title.empty() ? "" : Printable(title) + ": ") << Printable(PlainLines(text));
   ui::Answer answer = ui::Answer::OK;
   if ((style & ui::mb::kButtonMask) != ui::mb::OKOnly) {
     // After Ctrl-C the question is the job's "really cancel?"; otherwise the command's answer.

@@ -17,6 +17,10 @@
 
 namespace kw::cli {
 
+// Text from a tree or a GEDCOM file made safe for a terminal: control characters (an escape
+// sequence, say) are shown as \xNN; line breaks and tabs stay.
+std::string Printable(std::string_view text);
+
 class CliHost : public ui::Host {
  public:
   explicit CliHost(std::ostream& err);
@@ -36,8 +40,8 @@ class CliHost : public ui::Host {
   int Failures = 0;
   bool Ended = false;
 
-  // Installs the Ctrl-C handler: the first press asks the running job to cancel, the second
-  // ends the program at once.
+  // Installs the handler of Ctrl-C (and of SIGTERM and SIGHUP): the first signal asks the
+  // running job to cancel, the second ends the program at once.
   static void InstallInterruptHandler();
   static bool Interrupted();
 

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include "app/App.h"
@@ -48,7 +51,7 @@ bool PrintStats(std::ostream& out, app::App& app) {
   db::Recordset& stats = *app.Tables().StatsTbl;
   stats.MoveFirst();
   if (stats.Eof()) return false;
-  out << "Database: " << stats["DbName"].AsText() << "\n"
+  out << "Database: " << Printable(stats["DbName"].AsText()) << "\n"
       << "Individuals: " << stats["IndiCnt"].AsText() << "\n"
       << "Families: " << stats["MarrCnt"].AsText() << "\n";
   return true;
@@ -111,8 +114,9 @@ int FindCommand(Streams io, const std::filesystem::path& tree, const std::string
                                     : sn.compare(0, upperSurname.size(), upperSurname) == 0;
     if (!surnameMatches) break;
     if (withComma && gn.compare(0, upperGiven.size(), upperGiven) != 0) break;
-    io.out << indi["RIN"].AsLong() << "\t" << indi["Surname"].AsText() << "\t"
-           << indi["GivenNames"].AsText() << "\t" << indi["Titl"].AsText() << "\n";
+    io.out << indi["RIN"].AsLong() << "\t" << Printable(indi["Surname"].AsText()) << "\t"
+           << Printable(indi["GivenNames"].AsText()) << "\t" << Printable(indi["Titl"].AsText())
+           << "\n";
   }
   return 0;
 }
@@ -135,9 +139,9 @@ void PrintUnstored(std::ostream& out, const gedcom::UnstoredCounts& unstored) {
   if (rows.empty()) return;
   out << "Lines read but not stored:\n";
   for (const auto& [count, key] : rows) {
-    out << "  " << (key.second.empty() ? "(no tag)" : key.second) << " "
+    out << "  " << (key.second.empty() ? "(no tag)" : Printable(key.second)) << " "
         << common::WithThousands(count) << (count == 1 ? " line" : " lines") << " under "
-        << RecordWords(key.first) << "\n";
+        << Printable(RecordWords(key.first)) << "\n";
   }
 }
 
@@ -151,7 +155,14 @@ bool RunImport(Session& s, const std::filesystem::path& ged) {
   s.host.OnInterrupt = [&window] { window.CancelButton.Press(); };
   s.app.Menu().ImportGEDCOM.Click();
   s.host.OnInterrupt = nullptr;
-  return !s.app.Cancel && s.host.Failures == 0 && !CliHost::Interrupted();
+  // Once the records are saved the import is complete, whenever an interrupt came.
+  const bool saved = window.Saved && !window.Failed && s.host.Failures == 0;
+  if (saved && CliHost::Interrupted()) {
+    s.io.err << "kinweaver-cli: Import complete; the interrupt came after the records were saved\n";
+  } else if (!saved && CliHost::Interrupted()) {
+    s.io.err << "kinweaver-cli: the import was cancelled; the tree is as it was\n";
+  }
+  return saved;
 }
 
 }  // namespace
@@ -167,6 +178,9 @@ int ImportCommand(Streams io, const std::filesystem::path& tree, const std::file
   gedcom::ImportStatus& window = s.app.ImportStatus();
   PrintStats(io.out, s.app);
   io.out << "Lines read: " << common::WithThousands(window.LinesRead) << "\n";
+  if (window.NoTrailer) {
+    io.out << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
+  }
   PrintUnstored(io.out, window.Unstored);
   return 0;
 }
@@ -412,13 +426,27 @@ int GenerateCommand(Streams io, const std::filesystem::path& tree, const Generat
   return RunReport(s, g);
 }
 
+std::filesystem::path MakePrivateFolder(std::string& why) {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    why = ec.message();
+    return {};
+  }
+  std::string pattern = (base / "kinweaver-site-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {  // mode 0700
+    why = std::strerror(errno);
+    return {};
+  }
+  return pattern;
+}
+
 int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOptions& g) {
   std::error_code ec;
-  auto folder = std::filesystem::temp_directory_path(ec) /
-                ("kinweaver-site-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    io.err << "kinweaver-cli: cannot make a temporary folder: " << ec.message() << "\n";
+  std::string why;
+  const std::filesystem::path folder = MakePrivateFolder(why);
+  if (folder.empty()) {
+    io.err << "kinweaver-cli: cannot make a temporary folder: " << why << "\n";
     return 1;
   }
   struct Cleanup {

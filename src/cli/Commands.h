@@ -43,4 +43,9 @@ int OptionsCommand(Streams io, const std::filesystem::path& tree,
 int GenerateCommand(Streams io, const std::filesystem::path& tree, const GenerateOptions& options);
 int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOptions& options);
 
+// A new folder of a name no one can guess ("kinweaver-site-" and six random characters) in
+// the system's temporary folder, readable and writable by its owner alone. Empty, with `why`
+// set, when it cannot be made.
+std::filesystem::path MakePrivateFolder(std::string& why);
+
 }  // namespace kw::cli

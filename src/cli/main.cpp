@@ -1,6 +1,7 @@
 // kinweaver-cli: the command-line front end for scripted and headless use.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <new>
 
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
@@ -8,11 +9,16 @@
 
 namespace {
 
+// A path argument: an empty one is a usage error, not a file.
+const CLI::Validator kPath(
+    [](std::string& path) { return path.empty() ? std::string("the path is empty") : std::string(); },
+    "PATH");
+
 void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeRequired) {
   auto* type = cmd.add_option("--type", o.type, "Report type")
                    ->check(CLI::IsMember({"descendancy", "register", "family", "ahnentafel"}));
   if (typeRequired) type->required();
-  cmd.add_option("--out", o.out, "Output folder for the pages")->required();
+  cmd.add_option("--out", o.out, "Output folder for the pages")->required()->check(kPath);
   cmd.add_option("--start", o.start, "RIN of the start individual");
   cmd.add_option("--prefix", o.prefix, "File prefix of the pages");
   cmd.add_option("--ext", o.ext, "File extension of the pages")->check(CLI::IsMember({"htm", "html"}));
@@ -47,31 +53,31 @@ int main(int argc, char** argv) {
   kw::cli::GenerateOptions site;
 
   auto* cNew = cli.add_subcommand("new", "Create a new, empty tree");
-  cNew->add_option("TREE", tree, "Tree file")->required();
+  cNew->add_option("TREE", tree, "Tree file")->required()->check(kPath);
   cNew->add_flag("--force", force, "Replace an existing file");
 
   auto* cImport = cli.add_subcommand("import", "Import a GEDCOM file into a tree");
-  cImport->add_option("TREE", tree, "Tree file")->required();
-  cImport->add_option("GEDCOM", ged, "GEDCOM file")->required();
+  cImport->add_option("TREE", tree, "Tree file")->required()->check(kPath);
+  cImport->add_option("GEDCOM", ged, "GEDCOM file")->required()->check(kPath);
 
   auto* cStats = cli.add_subcommand("stats", "Show the tree's statistics");
-  cStats->add_option("TREE", tree, "Tree file")->required();
+  cStats->add_option("TREE", tree, "Tree file")->required()->check(kPath);
 
   auto* cFind = cli.add_subcommand("find", "Find individuals as the browse window's search does");
-  cFind->add_option("TREE", tree, "Tree file")->required();
+  cFind->add_option("TREE", tree, "Tree file")->required()->check(kPath);
   cFind->add_option("TEXT", text, "Surname, or \"Surname, Given\"")->required();
 
   auto* cOptions = cli.add_subcommand("options", "Show or set the tree's HTML output options");
-  cOptions->add_option("TREE", tree, "Tree file")->required();
+  cOptions->add_option("TREE", tree, "Tree file")->required()->check(kPath);
   cOptions->add_option("FIELD=VALUE", assignments, "Options to store");
 
   auto* cGenerate = cli.add_subcommand("generate", "Generate a report as linked HTML pages");
-  cGenerate->add_option("TREE", tree, "Tree file")->required();
+  cGenerate->add_option("TREE", tree, "Tree file")->required()->check(kPath);
   AddGenerateOptions(*cGenerate, gen, true);
 
   auto* cSite = cli.add_subcommand("site", "Import a GEDCOM file into a temporary tree and generate");
-  cSite->add_option("GEDCOM", ged, "GEDCOM file")->required();
-  cSite->add_option("DIR", out, "Output folder")->required();
+  cSite->add_option("GEDCOM", ged, "GEDCOM file")->required()->check(kPath);
+  cSite->add_option("DIR", out, "Output folder")->required()->check(kPath);
   site.type = "family";
   AddGenerateOptions(*cSite, site, false);
   cSite->get_option("--out")->required(false);
@@ -96,8 +102,11 @@ int main(int argc, char** argv) {
       if (site.out.empty()) site.out = out;
       return kw::cli::SiteCommand(io, ged, site);
     }
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kinweaver-cli: out of memory\n";
+    return 1;
   } catch (const std::exception& e) {
-    std::cerr << "kinweaver-cli: " << e.what() << "\n";
+    std::cerr << "kinweaver-cli: " << kw::cli::Printable(e.what()) << "\n";
     return 1;
   }
   return 2;

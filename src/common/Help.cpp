@@ -3,6 +3,11 @@
 
 #include "common/Text.h"
 
+// The help folder relative to the folder the programs are installed in, from the install layout.
+#ifndef KW_HELP_FROM_BINDIR
+#define KW_HELP_FROM_BINDIR "../share/kinweaver/help"
+#endif
+
 namespace kw::common {
 
 std::string HelpFolderFor(std::string programFolder) {
@@ -14,15 +19,24 @@ std::string HelpFolderFor(std::string programFolder) {
 std::filesystem::path HelpPage(const std::filesystem::path& helpFolder, HelpCommand command,
                                long data) {
   switch (command) {
-    case HelpCommand::Context: return helpFolder / (std::to_string(data) + ".html");
-    case HelpCommand::Contents: return helpFolder / "contents.html";
-    case HelpCommand::HelpOnHelp: return helpFolder / "howtohelp.html";
-    case HelpCommand::Quit: break;
+    case HelpCommand::Context:
+      return helpFolder / (std::to_string(data) + ".html");
+    case HelpCommand::Contents:
+      return helpFolder / "contents.html";
+    case HelpCommand::HelpOnHelp:
+      return helpFolder / "howtohelp.html";
+    case HelpCommand::Quit:
+      break;
   }
   return {};
 }
 
-std::string MissingHelpPage(long topic) {
+std::string MissingHelpPage(HelpCommand command, long topic) {
+  if (command != HelpCommand::Context) {
+    return "<html><head><title>No help contents</title></head><body>"
+           "<h1>No help contents</h1><p>The help pages of this program were not found.</p>"
+           "</body></html>";
+  }
   return "<html><head><title>No help for this topic</title></head><body>"
          "<h1>No help for this topic</h1><p>There is no help page for topic " +
          std::to_string(topic) +
@@ -30,16 +44,24 @@ std::string MissingHelpPage(long topic) {
          "</body></html>";
 }
 
-std::filesystem::path LocateHelpFolder(const std::filesystem::path& exeFolder) {
-  std::error_code ec;
-  std::filesystem::path installed = HelpFolderFor(exeFolder.string());
-  if (std::filesystem::is_directory(installed, ec)) return installed;
-  for (std::filesystem::path dir = exeFolder; !dir.empty(); dir = dir.parent_path()) {
-    std::filesystem::path candidate = dir / "docs" / "help";
-    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+std::vector<std::filesystem::path> HelpFolderCandidates(const std::filesystem::path& exeFolder) {
+  const std::filesystem::path folder = exeFolder.lexically_normal();
+  std::vector<std::filesystem::path> candidates{(folder / KW_HELP_FROM_BINDIR).lexically_normal(),
+                                                HelpFolderFor(folder.string())};
+  for (std::filesystem::path dir = folder; !dir.empty(); dir = dir.parent_path()) {
+    candidates.push_back(dir / "docs" / "help");
     if (dir == dir.parent_path()) break;
   }
-  return installed;
+  return candidates;
+}
+
+std::filesystem::path LocateHelpFolder(const std::filesystem::path& exeFolder) {
+  const std::vector<std::filesystem::path> candidates = HelpFolderCandidates(exeFolder);
+  std::error_code ec;
+  for (const std::filesystem::path& candidate : candidates) {
+    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+  }
+  return candidates.front();
 }
 
 }  // namespace kw::common

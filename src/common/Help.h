@@ -1,9 +1,11 @@
 // Help topics: the help of this program is a folder of HTML pages, one page per topic number,
-// beside the program (or the docs/help folder of the source tree while developing).
+// installed under <prefix>/share/kinweaver/help (or found in the build or source tree while
+// developing).
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kw::common {
 
@@ -19,11 +21,17 @@ std::string HelpFolderFor(std::string programFolder);
 std::filesystem::path HelpPage(const std::filesystem::path& helpFolder, HelpCommand command,
                                long data);
 
-// The page shown when the topic asked for has no page.
-std::string MissingHelpPage(long topic);
+// The page shown when the page of a help command is missing: "No help for this topic" for a
+// topic, "No help contents" for the contents and the help on help.
+std::string MissingHelpPage(HelpCommand command, long topic);
 
-// Where the help folder is for a program running from `exeFolder`: "help" beside the program
-// (installed), else the source tree's docs/help found by walking up from the program's folder.
+// The places the help folder may be for a program running from `exeFolder`, in the order they
+// are tried: the installed place (../share/kinweaver/help from the program's bin folder, so an
+// installed tree finds its help wherever its prefix lies), "help" beside the program (the build
+// tree), then docs/help in the program's folder and each folder above it (the source tree).
+std::vector<std::filesystem::path> HelpFolderCandidates(const std::filesystem::path& exeFolder);
+
+// The first of the candidates that is a folder; the installed place when none is.
 std::filesystem::path LocateHelpFolder(const std::filesystem::path& exeFolder);
 
 }  // namespace kw::common

@@ -130,4 +130,18 @@ std::string WithThousands(long long value) {
   return value < 0 ? "-" + result : result;
 }
 
+bool IsScriptAddress(std::string_view address) {
+  std::string scheme;
+  for (char c : address) {
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (scheme.empty() && static_cast<unsigned char>(c) <= ' ') continue;
+    if (c == ':') break;
+    scheme += c;
+    if (scheme.size() > 10) return false;
+  }
+  const std::string lower = ToLower(scheme);
+  return (lower == "javascript" || lower == "vbscript" || lower == "data") &&
+         address.find(':') != std::string_view::npos;
+}
+
 }  // namespace kw::common

@@ -8,8 +8,12 @@
 
 namespace kw::common {
 
-// The program's version text and the line break used in messages, notes and page lines.
-inline constexpr std::string_view kVersion = "1.3";
+// The program's version text (the project's version in CMakeLists.txt) and the line break used
+// in messages, notes and page lines.
+#ifndef KW_VERSION
+#error "KW_VERSION is set by the build (the project's version)"
+#endif
+inline constexpr std::string_view kVersion = KW_VERSION;
 inline constexpr std::string_view kLineBreak = "\r\n";
 
 // `text` repeated `count` times; "" when count is less than 1.
@@ -61,5 +65,10 @@ std::string HtmlEscape(std::string_view text, bool inAttribute = false);
 
 // A number with thousands separators: 1204 -> "1,204".
 std::string WithThousands(long long value);
+
+// True when a link or image address would run script in a browser: it starts with the scheme
+// "javascript:", "vbscript:" or "data:" in any letter case, read as browsers read it (spaces
+// and control characters in front, tabs and line breaks anywhere, are ignored).
+bool IsScriptAddress(std::string_view address);
 
 }  // namespace kw::common

@@ -1,6 +1,12 @@
 // The window that builds a new tree file.
 #include "db/CreateStatus.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/App.h"
@@ -13,6 +19,29 @@ namespace kw::db {
 namespace {
 constexpr const char* kLocale = ";LANGID=0x0409;CP=1252;COUNTRY=0";
 constexpr const char* kTitle = "Create Database";
+
+void RemoveTreeFiles(const std::string& path) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+}
+
+// Moves the finished tree to its name, unless something has appeared there meanwhile.
+void MoveIntoPlace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno == EINVAL || errno == ENOSYS) {  // a file system without the no-replace rename
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {
+      std::filesystem::rename(from, to, ec);
+      if (!ec) return;
+    }
+  }
+  const int error = errno;
+  RemoveTreeFiles(from);
+  throw DbError("cannot create the tree \"" + to + "\": " +
+                (error == EEXIST ? std::string("another program made the file meanwhile")
+                                 : std::string(std::strerror(error))));
+}
+
 }  // namespace
 
 CreateStatus::CreateStatus(app::App& app)
@@ -55,13 +84,26 @@ void CreateStatus::OkButton_Click() {
       Unload();
       return;
     }
-    std::filesystem::remove(app_.DbPath, ec);
-    // A tree leaves its write-ahead log beside it; an old one must not meet the new file.
-    std::filesystem::remove(app_.DbPath + "-wal", ec);
-    std::filesystem::remove(app_.DbPath + "-shm", ec);
+    // The old tree goes only when no other program is working on it; its journal goes with it,
+    // so that none meets the new file.
+    try {
+      auto lock = TreeLock::Take(app_.DbPath);
+      RemoveTreeFiles(app_.DbPath);
+    } catch (const DbError& e) {
+      host_.MsgBox(std::string(e.what()), ui::mb::OKOnly | ui::mb::Exclamation, kTitle);
+      Unload();
+      return;
+    }
   }
   ProgressBar1.SetVisible(true);
-  CreateFiles();
+  try {
+    CreateFiles();
+  } catch (const DbError& e) {
+    host_.SetPointer(ui::Pointer::Default);
+    host_.MsgBox(std::string(e.what()), ui::mb::OKOnly | ui::mb::Exclamation, kTitle);
+    Unload();
+    return;
+  }
   if (app_.Cancel) return;
   OkButton.SetEnabled(true);
   OkButton.SetCaption("Close");
@@ -87,16 +129,26 @@ void CreateStatus::CreateFiles() {
   FileInfo.SetCaption("Creating " + common::ShortPath(app_.DbPath));
   host_.DoEvents();
 
-  // Each step opens the file, builds its part and closes it again, so that a cancel between
-  // steps leaves no table open when the file is deleted.
-  auto step = [this](long progress, void (*build)(Database&)) {
-    auto db = Database::OpenDatabase(app_.DbPath);
+  // The tree is built under a name of its own beside its place and moved there when complete:
+  // no program ever opens half a tree. Each step opens the file, builds its part and closes it
+  // again, so that a cancel between steps leaves no table open when the file is deleted.
+  const std::string building = app_.DbPath + "-new" + std::to_string(::getpid());
+  RemoveTreeFiles(building);
+  struct Leftover {
+    const std::string& path;
+    bool keep = false;
+    ~Leftover() {
+      if (!keep) RemoveTreeFiles(path);
+    }
+  } leftover{building};
+  auto step = [&building, this](long progress, void (*build)(Database&)) {
+    auto db = Database::OpenDatabase(building);
     build(*db);
     db->Close();
     ProgressBar1.SetValue(progress);
   };
   {
-    auto db = Database::CreateDatabase(app_.DbPath, kLocale);
+    auto db = Database::CreateDatabase(building, kLocale);
     db->Close();
     ProgressBar1.SetValue(1);
   }
@@ -117,6 +169,8 @@ void CreateStatus::CreateFiles() {
   for (auto build : {CreateOptionsTbl, CreateStatsTbl, CreateAhnenTbl, CreateXrefTbl}) {
     step(progress++, build);
   }
+  MoveIntoPlace(building, app_.DbPath);
+  leftover.keep = true;
   ProgressBar1.SetValue(11);
   built_ = true;
   host_.SetPointer(ui::Pointer::Default);

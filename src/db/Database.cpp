@@ -2,12 +2,14 @@
 #include "db/Database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include "common/Text.h"
 #include "db/KeyText.h"
@@ -45,7 +47,11 @@ bool IsRowidName(std::string_view name) {
 // SQLite database carrying the tree's mark, before SQLite ever opens the file.
 void CheckTreeHeader(const std::filesystem::path& path) {
   std::error_code ec;
+  if (path.empty()) throw DbError("no tree file was named (the path is empty)");
   auto status = std::filesystem::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    throw DbError("cannot read the tree file " + PathText(path) + ": " + ec.message());  // a link loop
+  }
   if (!std::filesystem::exists(status)) throw DbError("the tree file " + PathText(path) + " does not exist");
   if (!std::filesystem::is_regular_file(status)) throw DbError(PathText(path) + " is not a file");
 
@@ -63,6 +69,17 @@ void CheckTreeHeader(const std::filesystem::path& path) {
   if (id != kApplicationId) {
     throw DbError(PathText(path) + " is not a tree database (an SQLite database of another program)");
   }
+}
+
+std::string InUse(const std::filesystem::path& path) {
+  return "the tree " + PathText(path) + " is in use by another program";
+}
+
+// The device and inode of the file at `path`, or {0, 0} when there is none.
+std::pair<std::uint64_t, std::uint64_t> FileIdentity(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {0, 0};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::int64_t QueryInt(sqlite3* db, const std::string& sql) {
@@ -214,8 +231,23 @@ void Database::Configure(sqlite3* db) {
   // One program holds a tree at a time: the connection keeps the file locked from its first
   // read until it closes, which also spares a system call for each statement.
   sqlite3_busy_timeout(db, 500);
-  detail::ExecSql(db, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536; "
+  detail::ExecSql(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; "
                       "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; PRAGMA mmap_size = 268435456");
+}
+
+void Database::UseRollbackJournal(sqlite3* db) {
+  // The rollback journal keeps every committed change in the tree file itself, so the file alone
+  // is the whole tree whenever no job runs (a write-ahead log would hold recent work beside it
+  // until a checkpoint). Switching a tree made with a write-ahead log moves the log into the
+  // file. A bulk import writes new pages, which need no journal. Between jobs the journal is an
+  // empty file (none once the tree is closed).
+  detail::ExecSql(db, "PRAGMA journal_mode = DELETE; PRAGMA journal_size_limit = 0");
+}
+
+void Database::LockExclusively(sqlite3* db) {
+  // From now until the tree is closed: a program that only read would hold a shared lock, and
+  // two such programs would each stop the other's writes.
+  detail::ExecSql(db, "BEGIN EXCLUSIVE; COMMIT");
 }
 
 namespace {
@@ -258,7 +290,8 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
     if (QueryInt(raw, "PRAGMA application_id") != kApplicationId) {
       throw DbError("cannot create the tree " + PathText(path) + ": the file was not written");
     }
-    detail::ExecSql(raw, "PRAGMA journal_mode = WAL");
+    LockExclusively(raw);
+    UseRollbackJournal(raw);
     db->locale_ = std::string(locale);
   } catch (...) {
     // Leave nothing behind of a tree that could not be made.
@@ -275,6 +308,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
 std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& path) {
   CheckTreeHeader(path);
   ConfigureLibrary();
+  const auto identity = FileIdentity(path);
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<Database> db(new Database(path, raw));
@@ -286,10 +320,9 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
   try {
     Configure(raw);
     id = QueryInt(raw, "PRAGMA application_id");
+    LockExclusively(raw);
   } catch (const DbError& e) {
-    if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) {
-      throw DbError("the tree " + PathText(path) + " is in use by another program", e.SqliteCode());
-    }
+    if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), e.SqliteCode());
     if ((e.SqliteCode() & 0xFF) == SQLITE_CORRUPT || (e.SqliteCode() & 0xFF) == SQLITE_NOTADB) {
       // A file cut short or overwritten: say so, not which setting happened to read it first.
       throw DbError("the tree " + PathText(path) + " is damaged (" + sqlite3_errstr(e.SqliteCode()) + ")",
@@ -302,7 +335,17 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
                         std::string(kMetaTable) + "'") != 1) {
     throw DbError(PathText(path) + " is not a tree database");
   }
-  detail::ExecSql(raw, "PRAGMA journal_mode = WAL");
+  // The program makes tables and indexes only: a trigger or a view would run or show what the
+  // program never wrote (a trigger stored in a file can change any table behind its back).
+  if (QueryInt(raw, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')") != 0) {
+    throw DbError(PathText(path) + " is not a tree database (it holds triggers or views)");
+  }
+  // The lock came with the first read. A program that replaced the tree while this one waited
+  // for it has left this one holding the old file: the tree was in use.
+  if (identity != FileIdentity(path)) throw DbError(InUse(path));
+  db->device_ = identity.first;
+  db->inode_ = identity.second;
+  UseRollbackJournal(raw);
   db->LoadCatalogue();
   return db;
 }
@@ -526,7 +569,12 @@ void Database::Exec(const char* sql) { detail::ExecSql(db_, sql); }
 void Database::BeginTrans() {
   if (db_ == nullptr) throw DbError("the tree database is closed");
   if (transDepth_ == 0) {
-    Exec("BEGIN IMMEDIATE");
+    try {
+      Exec("BEGIN IMMEDIATE");
+    } catch (const DbError& e) {
+      if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path_), e.SqliteCode());
+      throw;
+    }
   } else {
     Exec(("SAVEPOINT kw" + std::to_string(transDepth_)).c_str());
   }
@@ -538,6 +586,11 @@ void Database::CommitTrans() {
   if (transDepth_ == 0) throw DbError("CommitTrans without BeginTrans");
   DropCursors(nullptr);
   if (transDepth_ == 1) {
+    if (inode_ != 0 && FileIdentity(path_) != std::pair{device_, inode_}) {
+      Rollback();
+      throw DbError("the tree " + PathText(path_) +
+                    " was removed or replaced by another program; nothing was saved");
+    }
     Exec("COMMIT");
   } else {
     Exec(("RELEASE kw" + std::to_string(transDepth_ - 1)).c_str());
@@ -570,6 +623,32 @@ void Database::Execute(std::string_view sql) {
     throw;
   }
   InvalidateAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lock taken before a tree is replaced
+
+std::unique_ptr<TreeLock> TreeLock::Take(const std::filesystem::path& path) {
+  std::unique_ptr<TreeLock> lock(new TreeLock);
+  try {
+    CheckTreeHeader(path);
+  } catch (const DbError&) {
+    return lock;  // not a database: nothing can hold it as a tree
+  }
+  ConfigureLibrary();
+  int rc = sqlite3_open_v2(path.c_str(), &lock->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(lock->db_, 500);
+    // In exclusive locking mode the lock a transaction takes stays until the connection closes.
+    rc = sqlite3_exec(lock->db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
+                      nullptr, nullptr);
+  }
+  if ((rc & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), rc);
+  return lock;
+}
+
+TreeLock::~TreeLock() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
 }
 
 Transaction::~Transaction() {

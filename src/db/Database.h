@@ -5,8 +5,9 @@
 // Files: CreateDatabase makes a new file and refuses an existing one; OpenDatabase opens only a
 // file that is already a tree (it checks the SQLite header and the program's mark in it before
 // SQLite touches the file, so a missing path, an empty file, a text file or another program's
-// database is refused with a DbError and left byte for byte as it was). The file runs in WAL
-// mode; a killed process leaves at most the uncommitted transaction behind, never half of it.
+// database is refused with a DbError and left byte for byte as it was). The file keeps a
+// rollback journal: a killed process leaves at most the uncommitted transaction behind, never
+// half of it, and whenever no job runs the tree file alone holds the whole tree.
 //
 // Names: table, field and index names match without regard to ASCII case. In the file every
 // table and field has its own name; an index is named table + "_" + index ("AhnenTbl_Seqno"),
@@ -45,7 +46,8 @@ class Database {
 
   // Opens an existing tree for reading and writing. Throws DbError, without creating or changing
   // any file, when `path` is missing, not a regular file, not an SQLite database, an SQLite
-  // database of another program, or read-only.
+  // database of another program, or read-only, or when another program holds the tree ("in
+  // use"). The tree stays locked against every other program until it is closed.
   static std::unique_ptr<Database> OpenDatabase(const std::filesystem::path& path);
 
   // Closes the database (see Close).
@@ -80,7 +82,10 @@ class Database {
 
   // Transactions. BeginTrans may nest; CommitTrans and Rollback end the innermost one. A
   // long job runs inside one transaction so that it is saved all at once or not at all.
-  // CommitTrans or Rollback without a transaction throws DbError.
+  // CommitTrans or Rollback without a transaction throws DbError. The outermost CommitTrans
+  // first makes sure the path still names the file that was opened: when the tree was removed
+  // or replaced meanwhile it rolls back and throws DbError, so no job reports as saved what
+  // went into a file that is no longer the tree.
   void BeginTrans();
   void CommitTrans();
   void Rollback();
@@ -100,6 +105,8 @@ class Database {
 
   Database(std::filesystem::path path, sqlite3* db);
   static void Configure(sqlite3* db);
+  static void UseRollbackJournal(sqlite3* db);
+  static void LockExclusively(sqlite3* db);
   void LoadCatalogue();
   void LoadTable(const std::string& sqlName);
   detail::TableState& State(std::string_view name) const;
@@ -122,6 +129,26 @@ class Database {
   std::vector<Recordset*> recordsets_;
   int transDepth_ = 0;
   std::int64_t knownChanges_ = 0;  // sqlite3_total_changes64 after our own last write
+  std::uint64_t device_ = 0;       // the file opened: device and inode, 0 when unknown
+  std::uint64_t inode_ = 0;
+};
+
+// An existing tree file held locked against every other program, as an open tree holds it, for
+// as long as the object lives. Taken before a tree is deleted or replaced, so that no program is
+// left working on a tree that is gone.
+class TreeLock {
+ public:
+  // Throws DbError ("... is in use by another program") when another program holds the tree.
+  // A file that is not an SQLite database, or one SQLite cannot open for writing, is no tree in
+  // use: its lock holds nothing.
+  static std::unique_ptr<TreeLock> Take(const std::filesystem::path& path);
+  ~TreeLock();
+  TreeLock(const TreeLock&) = delete;
+  TreeLock& operator=(const TreeLock&) = delete;
+
+ private:
+  TreeLock() = default;
+  sqlite3* db_ = nullptr;
 };
 
 // Rolls back in its destructor unless Commit was called: a job that throws or returns early

@@ -20,17 +20,17 @@ namespace kw::db {
 namespace {
 
 const ui::FileRequest kTreeFile(const char* title) {
-  return {title, "Kinweaver Trees", "*.kwt", "*.kwt"};
-}
-
-void RemoveTreeFiles(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  std::filesystem::remove(path + "-wal", ec);
-  std::filesystem::remove(path + "-shm", ec);
+  return {title, "Kinweaver Trees", std::string("*") + kTreeExtension,
+          std::string("*") + kTreeExtension};
 }
 
 }  // namespace
+
+std::string WithTreeExtension(const std::string& path) {
+  std::filesystem::path p(path);
+  if (p.filename().empty() || p.has_extension()) return path;
+  return path + kTreeExtension;
+}
 
 void OpenTables(app::App& app) {
   auto tree = std::make_unique<app::OpenTree>();
@@ -54,13 +54,14 @@ void OpenTables(app::App& app) {
 void CreateDbCommand(app::App& app) {
   std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Create Database"));
   if (!path) return;
-  app.DbPath = *path;
+  // The name the file is made (and an existing file asked about) under.
+  app.DbPath = WithTreeExtension(*path);
   app.Armed = true;
   app.Cancel = false;
   CreateStatus& window = app.CreateStatus();
   window.ShowModal();
   if (app.Cancel) {
-    RemoveTreeFiles(app.DbPath);
+    // The window has deleted what it had built (the tree is built under a name of its own).
     app.host.MsgBox("Database Has been Deleted", ui::mb::OKOnly | ui::mb::Critical,
                     "Create Database");
     return;
@@ -86,7 +87,17 @@ void CreateDbCommand(app::App& app) {
 void OpenDbCommand(app::App& app) {
   std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Open Database"));
   if (!path) return;
-  app.DbPath = *path;
+  OpenDbFile(app, *path);
+}
+
+void OpenDbFile(app::App& app, const std::string& path) {
+  app.DbPath = path;
+  // "royal" opens royal.kwt when there is no file "royal".
+  std::error_code ec;
+  if (!std::filesystem::exists(app.DbPath, ec) &&
+      std::filesystem::exists(WithTreeExtension(app.DbPath), ec)) {
+    app.DbPath = WithTreeExtension(app.DbPath);
+  }
   app.host.SetPointer(ui::Pointer::Hourglass);
   long individuals = 0;
   try {

@@ -81,10 +81,17 @@ bool GedReader::Fill() {
   begin_ = 0;
   end_ = unread;
   if (buffer_.size() < unread + chunkSize_) buffer_.resize(unread + chunkSize_);
-  ssize_t got;
-  do {
-    got = ::read(fd_, buffer_.data() + end_, chunkSize_);
-  } while (got < 0 && errno == EINTR);
+  // No further than the size the file had when it was opened: a file still being written is
+  // read as it was then, not on until its writer stops. (A file that gives no size, as those
+  // of /proc, is read to its end.)
+  const std::uint64_t left =
+      fileLength_ == 0 ? chunkSize_ : fileLength_ - std::min(bytesRead_, fileLength_);
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize_, left));
+  ssize_t got = 0;
+  while (want > 0) {
+    got = ::read(fd_, buffer_.data() + end_, want);
+    if (got >= 0 || errno != EINTR) break;
+  }
   if (got < 0) Fail("the file cannot be read: " + Describe(errno));
   if (got == 0) {
     eof_ = true;

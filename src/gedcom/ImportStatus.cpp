@@ -44,11 +44,16 @@ void ImportStatus::ImportCommand() {
   std::optional<std::string> path =
       db::ShowFileDialog(app_, {"Open GEDCOM", "GEDCOM Files", "*.ged", "*.ged"});
   if (!path) return;
-  GedFile = *path;
+  ImportFile(*path);
+}
+
+void ImportStatus::ImportFile(const std::string& path) {
+  GedFile = path;
   app_.Armed = true;
+  Failed = false;
   try {
     ShowModal();
-    if (app_.Cancel) return;
+    if (app_.Cancel || Failed) return;
     app_.DbStats().ShowModal();
     app::Menu& m = app_.Menu();
     for (ui::MenuItem* item :
@@ -57,8 +62,9 @@ void ImportStatus::ImportCommand() {
     }
     m.OpenDb.SetEnabled(false);
   } catch (const std::exception& e) {
+    // The import itself rolled back whatever it wrote: the tree stays open as it was.
+    host_.SetPointer(ui::Pointer::Default);
     host_.MsgBox(e.what(), ui::mb::OKOnly | ui::mb::Exclamation, "Open Database");
-    host_.EndProgram();
   }
 }
 
@@ -91,6 +97,8 @@ void ImportStatus::CancelButton_Click() {
 void ImportStatus::ReadGed(const std::string& gedFile) {
   LinesRead = 0;
   Unstored.clear();
+  Saved = false;
+  NoTrailer = false;
   std::optional<GedReader> reader;
   db::Database* db = nullptr;
   bool began = false;
@@ -105,7 +113,9 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
     reader.reset();
     host_.SetPointer(ui::Pointer::Default);
     host_.MsgBox(message, style, title);
-    host_.EndProgram();
+    // The tree is exactly as it was before Start: back to the main window with it open.
+    Failed = true;
+    Unload();
   };
   try {
     app::OpenTree& tree = app_.Tables();
@@ -129,6 +139,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
     std::uint64_t shown = 0;
     long lines = 0;
     bool started = false;
+    bool trailer = false;  // the last record line read is "0 TRLR"
     while (!reader->AtEnd()) {
       host_.DoEvents();
       if (app_.Cancel) {
@@ -154,6 +165,10 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
         ProgressBar1.SetValue(
             static_cast<long>(std::min<std::uint64_t>(count, reader->FileLength())));
       }
+      std::string_view text = common::TrimLeft(line);
+      if (!text.empty() && text[0] == '0') {
+        trailer = common::EqualsNoCase(common::Trim(text.substr(1)), "TRLR");
+      }
       importer.ProcessLine(line);
     }
     reader->Close();
@@ -170,6 +185,8 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
       RefreshCounts(tree, app_.DbPath);
       db->CommitTrans();
       began = false;
+      Saved = true;
+      NoTrailer = !trailer;
       LinesRead = lines;
       Unstored = importer.Unstored();
     }

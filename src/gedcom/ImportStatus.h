@@ -2,7 +2,8 @@
 // file is read line by line into the open tree inside one transaction of the store, with a
 // progress bar and a Cancel button. A completed import is committed, a confirmed cancel rolls
 // it back (the tree is then exactly as before), and an error rolls it back, says what went
-// wrong and ends the program.
+// wrong and closes the window: the user is back in the main window with the tree open and
+// unchanged.
 #pragma once
 
 #include <string>
@@ -29,11 +30,16 @@ class ImportStatus : public ui::Form {
   // refreshes the counts, shows the statistics window and enables the commands that need
   // individuals.
   void ImportCommand();
+  // File > Import of the GEDCOM file at `path`, chosen without the dialog.
+  void ImportFile(const std::string& path);
 
   void OkButton_Click();
   void CancelButton_Click();
   // The close box acts as Cancel.
   void CloseBox() override { CancelButton_Click(); }
+
+  // True when the last import failed (its message shown, the tree rolled back).
+  bool Failed = false;
 
   // Imports the file into the open tree (called by Start; see the file comment).
   void ReadGed(const std::string& GedFile);
@@ -45,6 +51,12 @@ class ImportStatus : public ui::Form {
   // the tree, by record kind and tag (see UnstoredCounts in Importer.h).
   long LinesRead = 0;
   UnstoredCounts Unstored;
+  // True once the last import's records were saved (committed): a cancel that comes later
+  // cancels nothing.
+  bool Saved = false;
+  // True when the last import's file ended without its trailer record (0 TRLR): it may have been
+  // cut short, and what it held was imported.
+  bool NoTrailer = false;
 
  protected:
   void Form_Load() override;

@@ -78,20 +78,20 @@ int CurrentYear() {
 }  // namespace
 
 Options::Options(app::App& app)
-    : Form(app.host, "Options", "HTML Output Options", 7572, 5052, 90),
-      SSTab1(*this, "SSTab1", {60, 60, 7452, 4380}, {"General", "Format", "Colors", "URL Information"}),
-      OkButton(*this, "OkButton", {1140, 4560, 1095, 375}, "Close"),
-      CancelButton(*this, "CancelButton", {2460, 4560, 1095, 375}, "Cancel"),
-      ApplyButton(*this, "ApplyButton", {3780, 4560, 1095, 375}, "Apply"),
-      Command1(*this, "Command1", {5100, 4560, 1095, 375}, "Help"),
+    : Form(app.host, "Options", "HTML Output Options", 7572, 5472, 90),
+      SSTab1(*this, "SSTab1", {60, 60, 7452, 4800}, {"General", "Format", "Colors", "URL Information"}),
+      OkButton(*this, "OkButton", {1140, 4980, 1095, 375}, "Close"),
+      CancelButton(*this, "CancelButton", {2460, 4980, 1095, 375}, "Cancel"),
+      ApplyButton(*this, "ApplyButton", {3780, 4980, 1095, 375}, "Apply"),
+      Command1(*this, "Command1", {5100, 4980, 1095, 375}, "Help"),
       // General
-      Frame2(*this, "Frame2", {120, 420, 7212, 780}, "Report Options"),
+      Frame2(*this, "Frame2", {120, 420, 7212, 1200}, "Report Options"),
       TypeLabel(*this, "TypeLabel", {120, 300, 480, 255}, "Type"),
       RepType(*this, "RepType", {600, 240, 2400, 315}),
-      NameLabel(*this, "NameLabel", {3180, 300, 540, 255}, "Name"),
-      StartName(*this, "StartName", {3720, 240, 2400, 315}),
-      IndiBrowse(*this, "IndiBrowse", {6240, 240, 840, 315}, "Choose"),
-      Frame5(*this, "Frame5", {120, 1260, 7212, 3060}, "HTML Output"),
+      NameLabel(*this, "NameLabel", {120, 720, 480, 255}, "Name"),
+      StartName(*this, "StartName", {720, 660, 5400, 315}),
+      IndiBrowse(*this, "IndiBrowse", {6240, 660, 840, 315}, "Choose"),
+      Frame5(*this, "Frame5", {120, 1680, 7212, 3060}, "HTML Output"),
       DirLabel(*this, "DirLabel", {120, 300, 1800, 255}, "Create In Directory"),
       DirName(*this, "DirName", {1920, 240, 4200, 315}),
       DirBrowse(*this, "DirBrowse", {6240, 240, 840, 315}, "Choose"),
@@ -259,6 +259,8 @@ Options::Options(app::App& app)
   FileExtension.AddItem("htm");
   FileExtension.AddItem("html");
   StartName.SetBackColor(kWhite);
+  // The link samples look like links.
+  for (ui::Label* sample : {&LKSample, &ALSample, &VLSample}) sample->SetFontUnderline(true);
   OkButton.SetDefault(true);
   CancelButton.SetCancel(true);
 
@@ -548,6 +550,8 @@ bool Options::ValidateOptions() {
                             const char* notFoundTitle) {
     if (box.Text().empty()) {
       fail("Missing File Name", missingTitle);
+    } else if (common::IsScriptAddress(box.Text())) {
+      fail("Script Not Allowed as File Name", notFoundTitle);
     } else if (!FileExists(box.Text())) {
       fail("File Not Found", notFoundTitle);
     }
@@ -571,6 +575,8 @@ bool Options::ValidateOptions() {
   if (UseURLOption.Value() == 1) {
     if (HomeURL.Text().empty()) {
       fail("Missing URL", "URL");
+    } else if (common::IsScriptAddress(HomeURL.Text())) {
+      fail("Script Not Allowed as URL", "URL");
     } else if (HomeImageSel.Value()) {
       checkImage(HomeImage, "Home Image File", "Home Image File");
     }

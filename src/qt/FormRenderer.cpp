@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -25,6 +27,10 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
+#include <QWindow>
+
+#include <functional>
 
 #include "qt/GridModel.h"
 #include "qt/QtHost.h"
@@ -82,11 +88,80 @@ class ClickFrame : public QGroupBox {
   ui::Control& control_;
 };
 
+// The grid's view. Tab and Shift+Tab leave the grid for the next or previous control (the cells
+// are never edited, so there is nothing to tab between). Letters typed into the grid go to the
+// grid's KeySearch handler, which finds the row through the bound table's index; the view's own
+// search would read every row of the column until one matched.
+class GridView : public QTableView {
+ public:
+  GridView(ui::Grid& g, QWidget* parent) : QTableView(parent), grid_(g) {
+    setTabKeyNavigation(false);
+  }
+
+  void keyboardSearch(const QString& search) override {
+    if (!grid_.KeySearch || search.isEmpty()) return;
+    if (!sinceTyped_.isValid() || sinceTyped_.elapsed() > QApplication::keyboardInputInterval()) {
+      typed_.clear();
+    }
+    sinceTyped_.start();
+    typed_ += search;
+    grid_.KeySearch(typed_.toStdString());
+  }
+
+ private:
+  ui::Grid& grid_;
+  QString typed_;
+  QElapsedTimer sinceTyped_;
+};
+
+// The directory list. Enter on a folder opens it, as a double click does; Enter on the folder
+// already open goes on to the dialog (its default button), so a second Enter chooses it.
+class DirListView : public QListWidget {
+ public:
+  DirListView(ui::DirectoryList& d, QWidget* parent) : QListWidget(parent), dir_(d) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    QListWidgetItem* item = currentItem();
+    if (enter && item && e->modifiers() == Qt::NoModifier) {
+      std::string entry = item->data(Qt::UserRole).toString().toStdString();
+      if (entry != dir_.Path()) {
+        dir_.SetPath(entry);
+        e->accept();
+        return;
+      }
+    }
+    QListWidget::keyPressEvent(e);
+  }
+
+ private:
+  ui::DirectoryList& dir_;
+};
+
+// What the directory list shows for an entry: the folder's own name, indented by its depth
+// below the root, as a directory tree shows it.
+QString DirEntryText(const std::string& entry, const std::string& path) {
+  QString full = Q(entry);
+  QString name = full == "/" ? full : QFileInfo(full).fileName();
+  int depth = full == "/" ? 0 : static_cast<int>(full.count('/'));
+  QString text = QString(2 * depth, ' ') + name;
+  return entry == path ? text + "  [open]" : text;
+}
+
+// A frame whose caption sits on its top border, inside the frame's own rectangle.
+constexpr const char* kFrameStyle =
+    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.6em; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
+    " padding: 0px 2px; }";
+
 }  // namespace
 
 FormRenderer::FormRenderer(QtHost& host, ui::Form& form) : host_(host), form_(form) {
   Build();
   form_.SetObserver(this);
+  // A control that asked for the focus before the window was made (while the form loaded).
+  if (ui::Control* active = form_.ActiveControl()) FocusRequested(*active);
 }
 
 FormRenderer::~FormRenderer() {
@@ -136,6 +211,7 @@ void FormRenderer::Build() {
     if (QWidget* w = Make(*c, ParentFor(*c))) widgets_[c] = w;
   }
   if (isMain) BuildMenus();
+  SetTabOrder();
   for (auto& [c, w] : widgets_) Sync(*c);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window_);
   QObject::connect(f1, &QShortcut::activated, [this] { HelpKey(); });
@@ -144,6 +220,36 @@ void FormRenderer::Build() {
   } else {
     window_->setFixedSize(Px(form_.ClientWidth()), Px(form_.ClientHeight()));
   }
+}
+
+void FormRenderer::SetTabOrder() {
+  // Tab goes through the controls in the order the form declares them, with the controls of a
+  // frame or a tab where the frame or tab stands (the buttons below a tab control come after
+  // the controls on its tabs).
+  std::vector<QWidget*> order;
+  std::function<void(ui::Control*)> add = [&](ui::Control* container) {
+    for (ui::Control* c : form_.Controls()) {
+      if (c->Container() != container) continue;
+      switch (c->Kind()) {
+        case ui::ControlKind::Frame:
+        case ui::ControlKind::TabControl: add(c); break;
+        case ui::ControlKind::TextBox:
+        case ui::ControlKind::Button:
+        case ui::ControlKind::CheckBox:
+        case ui::ControlKind::OptionButton:
+        case ui::ControlKind::ComboBox:
+        case ui::ControlKind::ListBox:
+        case ui::ControlKind::Grid:
+        case ui::ControlKind::DriveList:
+        case ui::ControlKind::DirectoryList:
+          if (QWidget* w = widgets_.count(c) ? widgets_[c] : nullptr) order.push_back(w);
+          break;
+        default: break;
+      }
+    }
+  };
+  add(nullptr);
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 QWidget* FormRenderer::ParentFor(ui::Control& control) {
@@ -164,7 +270,9 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
   switch (c.Kind()) {
     case ui::ControlKind::Label: {
       auto* l = new QLabel(parent);
-      l->setWordWrap(true);
+      // Only a label designed taller than one line wraps; a one-line label that wrapped would
+      // show its first line and hide the rest.
+      l->setWordWrap(c.Geometry().height >= 400);
       l->setAlignment(static_cast<ui::Label&>(c).Alignment == 1   ? Qt::AlignRight | Qt::AlignTop
                       : static_cast<ui::Label&>(c).Alignment == 2 ? Qt::AlignHCenter | Qt::AlignTop
                                                                   : Qt::AlignLeft | Qt::AlignTop);
@@ -251,7 +359,12 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
       w = b;
       break;
     }
-    case ui::ControlKind::Frame: w = new ClickFrame(c, parent); break;
+    case ui::ControlKind::Frame: {
+      auto* f = new ClickFrame(c, parent);
+      f->setStyleSheet(kFrameStyle);
+      w = f;
+      break;
+    }
     case ui::ControlKind::TabControl: {
       auto& t = static_cast<ui::TabControl&>(c);
       auto* tabs = new QTabWidget(parent);
@@ -264,14 +377,20 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
     }
     case ui::ControlKind::ProgressBar: w = new QProgressBar(parent); break;
     case ui::ControlKind::StatusBar: {
+      // The text is a permanent widget of the bar: the tips of the menu items, shown in the
+      // bar as the pointer passes over them, then never replace it.
       if (auto* mw = qobject_cast<QMainWindow*>(window_)) {
-        w = mw->statusBar();
+        auto* text = new QLabel(mw->statusBar());
+        text->setObjectName(Q(c.Name()));
+        text->setIndent(4);
+        mw->statusBar()->addPermanentWidget(text, 1);
+        w = text;
       }
       break;
     }
     case ui::ControlKind::Grid: {
       auto& g = static_cast<ui::Grid&>(c);
-      auto* view = new QTableView(parent);
+      auto* view = new GridView(g, parent);
       // Rows of one fixed height, set before the rows arrive: the view then keeps no size per
       // row, so a million rows cost no more to lay out than a screenful.
       view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -305,7 +424,7 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
     }
     case ui::ControlKind::DirectoryList: {
       auto& d = static_cast<ui::DirectoryList&>(c);
-      auto* b = new QListWidget(parent);
+      auto* b = new DirListView(d, parent);
       QObject::connect(b, &QListWidget::currentRowChanged, [this, &d](int i) {
         if (!syncing_) d.SetListIndex(i);
       });
@@ -383,7 +502,8 @@ void FormRenderer::Sync(ui::Control& c) {
   if (c.Kind() == ui::ControlKind::MenuItem) {
     auto it = actions_.find(&c);
     if (it == actions_.end()) return;
-    it->second->setText(Q(c.Caption()));
+    // A separator's caption "-" marks it as one; it is no text to show.
+    if (!static_cast<ui::MenuItem&>(c).IsSeparator()) it->second->setText(Q(c.Caption()));
     it->second->setEnabled(c.Enabled());
     it->second->setVisible(c.Visible());
     return;
@@ -399,6 +519,7 @@ void FormRenderer::Sync(ui::Control& c) {
     QFont font = w->font();
     if (c.FontSize() > 0) font.setPointSize(c.FontSize());
     font.setBold(c.FontBold());
+    font.setUnderline(c.FontUnderline());
     w->setFont(font);
     if (c.BackColor() != ui::kDefaultColour || c.ForeColor() != ui::kDefaultColour) {
       QPalette p = w->palette();
@@ -419,11 +540,25 @@ void FormRenderer::Sync(ui::Control& c) {
     case ui::ControlKind::TextBox: {
       auto& t = static_cast<ui::TextBox&>(c);
       if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->text() != Q(t.Text())) e->setText(Q(t.Text()));
+        if (e->text() != Q(t.Text())) {
+          e->setText(Q(t.Text()));
+          // A value put into the box shows from its first character (a long value would
+          // otherwise show its end, where setText leaves the cursor).
+          e->setCursorPosition(0);
+        }
         e->setReadOnly(t.Locked());
-        if (t.SelLength() > 0) e->setSelection(t.SelStart(), t.SelLength());
+        // A value too long for its box is shown whole as the box's tip.
+        if (t.ToolTip().empty()) {
+          bool cut = e->fontMetrics().horizontalAdvance(e->text()) > e->width() - 12;
+          e->setToolTip(cut ? e->text() : QString());
+        }
+        // A selection keeps the cursor at its start, so the box still shows the beginning.
+        if (t.SelLength() > 0) e->setSelection(t.SelStart() + t.SelLength(), -t.SelLength());
       } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-        if (p->toPlainText() != Q(t.Text())) p->setPlainText(Q(t.Text()));
+        if (p->toPlainText() != Q(t.Text())) {
+          p->setPlainText(Q(t.Text()));
+          p->moveCursor(QTextCursor::Start);
+        }
         p->setReadOnly(t.Locked());
       }
       break;
@@ -470,7 +605,7 @@ void FormRenderer::Sync(ui::Control& c) {
       break;
     }
     case ui::ControlKind::StatusBar:
-      static_cast<QStatusBar*>(w)->showMessage(Q(static_cast<ui::StatusBar&>(c).SimpleText()));
+      static_cast<QLabel*>(w)->setText(Q(static_cast<ui::StatusBar&>(c).SimpleText()));
       break;
     case ui::ControlKind::Grid: {
       auto* view = static_cast<QTableView*>(w);
@@ -494,10 +629,13 @@ void FormRenderer::Sync(ui::Control& c) {
       auto* b = static_cast<QListWidget*>(w);
       b->clear();
       for (const auto& entry : d.Entries()) {
-        auto* item = new QListWidgetItem(Q(entry == d.Path() ? "[" + entry + "]" : entry), b);
+        auto* item = new QListWidgetItem(DirEntryText(entry, d.Path()), b);
         item->setData(Qt::UserRole, Q(entry));
+        item->setToolTip(Q(entry));
+        // Without a row chosen, the keyboard starts from the open folder.
+        if (d.ListIndex() < 0 && entry == d.Path()) b->setCurrentRow(b->count() - 1);
       }
-      b->setCurrentRow(d.ListIndex());
+      if (d.ListIndex() >= 0) b->setCurrentRow(d.ListIndex());
       break;
     }
     default: break;
@@ -509,10 +647,19 @@ void FormRenderer::ControlChanged(ui::Control& control) { Sync(control); }
 
 void FormRenderer::FormChanged(ui::Form& form) { window_->setWindowTitle(Q(form.Caption())); }
 
+void FormRenderer::FocusRequested(ui::Control& control) {
+  auto it = widgets_.find(&control);
+  if (it == widgets_.end() || !it->second) return;
+  // On a hidden window this makes the widget the window's focus child, which takes the focus
+  // when the window is shown; on a shown one it takes it now.
+  it->second->setFocus(Qt::OtherFocusReason);
+}
+
 void FormRenderer::ExecModal() {
   auto* d = qobject_cast<QDialog*>(window_);
   if (!d) return;
   if (form_.Left || form_.Top) d->move(Px(form_.Left), Px(form_.Top));
+  host_.MakeModalToOpener(*d);
   if (modalRunning_) {
     // Shown again from one of its own handlers after hiding itself (the options dialog around
     // the person chooser): the dialog's own exec is still on the stack, so wait in a loop of

@@ -36,6 +36,7 @@ class FormRenderer : public ui::FormObserver {
 
   void ControlChanged(ui::Control& control) override;
   void FormChanged(ui::Form& form) override;
+  void FocusRequested(ui::Control& control) override;
 
   // The user closes the window (close box or Esc without a cancel button).
   void UserClose();
@@ -48,6 +49,7 @@ class FormRenderer : public ui::FormObserver {
   QWidget* Make(ui::Control& control, QWidget* parent);
   void Sync(ui::Control& control);
   void BuildMenus();
+  void SetTabOrder();
 
   QtHost& host_;
   ui::Form& form_;

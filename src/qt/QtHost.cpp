@@ -8,13 +8,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QSpacerItem>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,6 +49,38 @@ FormRenderer& QtHost::RendererFor(ui::Form& form) {
 
 QWidget* QtHost::WidgetFor(ui::Form& form) { return RendererFor(form).Window(); }
 
+QTextBrowser* QtHost::HelpWindow() const { return helpWindow_; }
+
+QWidget* QtHost::MainWindow() const {
+  for (const auto& [form, renderer] : renderers_) {
+    if (qobject_cast<QMainWindow*>(renderer->Window())) return renderer->Window();
+  }
+  return nullptr;
+}
+
+void QtHost::MakeModalToOpener(QWidget& dialog) {
+  dialog.winId();  // the native window, to carry the owner
+  // The window the user works in, unless it is hidden, the help window, or owned (through its
+  // owners) by this very dialog: a dialog shown again after a window it opened must not be
+  // owned by that window. Else the main window.
+  auto ownedByDialog = [&dialog](QWidget* w) {
+    for (QWindow* o = w->windowHandle(); o; o = o->transientParent()) {
+      if (o == dialog.windowHandle()) return true;
+    }
+    return false;
+  };
+  QWidget* opener = QApplication::activeWindow();
+  if (!opener || !opener->isVisible() || opener == helpWindow_ || ownedByDialog(opener)) {
+    opener = MainWindow();
+  }
+  if (opener && (opener == &dialog || ownedByDialog(opener))) opener = nullptr;
+  bool owned = opener && opener->winId() && dialog.windowHandle();
+  if (owned) dialog.windowHandle()->setTransientParent(opener->windowHandle());
+  dialog.setWindowModality(owned ? Qt::WindowModal : Qt::ApplicationModal);
+  // The native window was made modal when it was made; it follows the widget only from here.
+  if (dialog.windowHandle()) dialog.windowHandle()->setModality(dialog.windowModality());
+}
+
 ui::Answer QtHost::MsgBox(const std::string& text, int style, const std::string& title) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(Q(title));
@@ -66,6 +103,15 @@ ui::Answer QtHost::MsgBox(const std::string& text, int style, const std::string&
     default: buttons = B::Ok;
   }
   box.setStandardButtons(buttons);
+  // Wide enough for its title: a short text would make a box whose title bar cuts the title.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    int titleWidth = QFontMetrics(titleFont).horizontalAdvance(Q(title)) + 120;
+    grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  if (box.parentWidget()) box.setWindowModality(Qt::WindowModal);
   // The pointer is an arrow while the user answers.
   int overrides = overrideCursors_;
   if (overrides) QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -114,6 +160,10 @@ std::optional<std::string> QtHost::ShowOpen(const ui::FileRequest& request) {
   dialog.setFileMode(QFileDialog::AnyFile);  // a name that does not exist yet is accepted
   QString patterns = Q(request.pattern).replace(';', ' ');
   dialog.setNameFilter(Q(request.filterDescription) + " (" + patterns + ")");
+  // A name typed without an extension gets the filter's ("royal" -> "royal.kwt").
+  if (request.pattern.rfind("*.", 0) == 0 && request.pattern.find(';') == std::string::npos) {
+    dialog.setDefaultSuffix(Q(request.pattern.substr(2)));
+  }
   if (!request.presetName.empty() && request.presetName.find('*') == std::string::npos) {
     dialog.selectFile(Q(request.presetName));
   }
@@ -155,22 +205,42 @@ void QtHost::Help(const std::string& helpFolder, common::HelpCommand command, lo
     if (helpWindow_) helpWindow_->close();
     return;
   }
-  if (!helpWindow_) {
+  bool fresh = !helpWindow_;
+  if (fresh) {
+    // A window of its own, owned by no dialog: the dialogs are modal only to the windows that
+    // open them, so help opened from a dialog can be read, scrolled and closed while it is up.
     helpWindow_ = new QTextBrowser();
+    helpWindow_->setWindowFlag(Qt::Window);
     helpWindow_->setAttribute(Qt::WA_DeleteOnClose);
     helpWindow_->setOpenExternalLinks(false);
-    helpWindow_->resize(720, 560);
+    helpWindow_->setObjectName("HelpWindow");
   }
   QString page = QString::fromStdString(common::HelpPage(helpFolder, command, data).string());
   helpWindow_->setSearchPaths({Q(helpFolder)});
   if (QFile::exists(page)) {
     helpWindow_->setSource(QUrl::fromLocalFile(page));
   } else {
-    helpWindow_->setHtml(Q(common::MissingHelpPage(data)));
+    helpWindow_->setHtml(Q(common::MissingHelpPage(command, data)));
   }
   helpWindow_->setWindowTitle("Kinweaver Help");
+  if (fresh) PlaceHelpWindow();
   helpWindow_->show();
   helpWindow_->raise();
+  helpWindow_->activateWindow();
+}
+
+void QtHost::PlaceHelpWindow() {
+  // Against the right edge of the screen the program is on and as tall as fits, so that it
+  // stands beside the centred dialogs rather than on them.
+  QWidget* main = MainWindow();
+  QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  constexpr int kFrame = 40;  // room for the window frame and title bar
+  int width = std::max(240, std::min(720, area.width() - kFrame));
+  int height = std::max(240, std::min(720, area.height() - kFrame));
+  helpWindow_->resize(width, height);
+  helpWindow_->move(std::max(area.left(), area.right() - width - kFrame / 2),
+                    area.top() + std::max(0, (area.height() - height - kFrame) / 2));
 }
 
 void QtHost::PopupMenu(ui::MenuItem& menu) {

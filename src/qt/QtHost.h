@@ -32,6 +32,11 @@ class QtHost : public ui::Host {
   // Destroys every window the host made. Called before the forms themselves go (the App is
   // destroyed before the host that was handed to it).
   void CloseWindows();
+  // Makes `dialog` modal to the window that opens it (and that window's own owners) only, so
+  // that the help window, a window of its own, stays usable while the dialog is open.
+  void MakeModalToOpener(QWidget& dialog);
+  // The help window while it is open (nullptr otherwise).
+  QTextBrowser* HelpWindow() const;
 
   ui::Answer MsgBox(const std::string& text, int style, const std::string& title) override;
   void ShowModal(ui::Form& form) override;
@@ -52,6 +57,10 @@ class QtHost : public ui::Host {
   ui::ScreenSize Screen() const override;
 
  private:
+  // The main window, when it has been made.
+  QWidget* MainWindow() const;
+  void PlaceHelpWindow();
+
   std::map<ui::Form*, std::unique_ptr<FormRenderer>> renderers_;
   QPointer<QTextBrowser> helpWindow_;
   QElapsedTimer sinceEvents_;

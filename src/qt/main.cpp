@@ -1,19 +1,113 @@
-// The desktop program: starts the main window and runs until it closes.
+// The desktop program: starts the main window and runs until it closes. A tree file given on the
+// command line is opened, and a GEDCOM file given with it imported, once the window is up. Every
+// way it ends closes the open tree first: File > Exit, the close box, SIGTERM, SIGINT and SIGHUP
+// (through a pipe to the event loop), and an error that ends it.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QIcon>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
 
 #include "app/App.h"
 #include "app/HelpCalls.h"
+#include "app/StartFiles.h"
+#include "common/Help.h"
+#include "common/Text.h"
 #include "qt/QtHost.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+kw::app::App* runningApp = nullptr;
+
+extern "C" void OnEndSignal(int signo) {
+  const unsigned char byte = static_cast<unsigned char>(signo);
+  if (::write(signalPipe[1], &byte, 1) != 1) std::_Exit(128 + signo);
+}
+
+void InstallEndSignals() {
+  if (::pipe(signalPipe) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) sigaction(signo, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setOrganizationName("Kinweaver");
   QApplication::setApplicationName("Kinweaver");
+  QApplication::setApplicationVersion(QString::fromUtf8(
+      kw::common::kVersion.data(), static_cast<int>(kw::common::kVersion.size())));
+  QGuiApplication::setDesktopFileName("org.kinweaver.Kinweaver");
+  QApplication::setWindowIcon(QIcon::fromTheme("org.kinweaver.Kinweaver"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Kinweaver: turns a family tree into a small web site.");
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption helpFolder("help-folder",
+                                      "Print the folder the help pages are read from, and exit.");
+  parser.addOption(helpFolder);
+  parser.addPositionalArgument("files",
+                               "A tree file to open, and a GEDCOM file (.ged) to import into it.",
+                               "[TREE] [GEDCOM]");
+  if (!parser.parse(QCoreApplication::arguments())) {
+    std::cerr << "kinweaver: " << parser.errorText().toStdString() << "\n";
+    return 2;
+  }
+  if (parser.isSet(help)) parser.showHelp(0);
+  if (parser.isSet(version)) parser.showVersion();
+
+  const std::string programFolder =
+      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  if (parser.isSet(helpFolder)) {
+    std::cout << kw::common::LocateHelpFolder(programFolder).string() << "\n";
+    return 0;
+  }
+  std::vector<std::string> args;
+  for (const QString& arg : parser.positionalArguments())
+    args.push_back(QFile::encodeName(arg).toStdString());
+  const kw::app::StartFiles files = kw::app::SortStartFiles(args);
+  if (!files.error.empty()) {
+    std::cerr << "kinweaver: " << files.error << "\n";
+    return 2;
+  }
+
   kw::qt::QtHost host;
-  kw::app::App app(host, QCoreApplication::applicationDirPath().toStdString());
+  kw::app::App app(host, programFolder);
+  runningApp = &app;
+  std::set_terminate([] {
+    // An error nothing caught: close the tree (an unfinished job rolls back), then end.
+    try {
+      if (runningApp != nullptr) runningApp->Tree.reset();
+    } catch (...) {
+    }
+    std::abort();
+  });
+  InstallEndSignals();
+  QSocketNotifier endSignal(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&endSignal, &QSocketNotifier::activated, [&app] {
+    unsigned char signo = 0;
+    if (::read(signalPipe[0], &signo, 1) != 1) signo = SIGTERM;
+    app.Tree.reset();
+    std::_Exit(128 + signo);
+  });
   host.OnHelpKey = [&app](long topic) { kw::app::HelpContext(app, topic); };
   kw::app::Main(app);
+  QTimer::singleShot(0, &application, [&app, &files] { kw::app::OpenStartFiles(app, files); });
   int status = QApplication::exec();
   host.CloseWindows();
-  return status;
+  runningApp = nullptr;
+  return status;  // the program's windows, then its tree, close with `app`
 }

@@ -1,5 +1,7 @@
 // Renders the windows of the desktop program, and the first page of a generated site, into PNG
-// files without a display: kinweaver-screenshots OUTDIR TREE [PAGE].
+// files without a display: kinweaver-screenshots OUTDIR TREE [PAGE [LONGTREE]]. LONGTREE is a tree
+// whose first individual has a long name, places and dates: the browse window and the options
+// dialog are shown once more on it.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: kinweaver-screenshots OUTDIR TREE [PAGE]\n");
+    std::fprintf(stderr, "usage: kinweaver-screenshots OUTDIR TREE [PAGE [LONGTREE]]\n");
     return 2;
   }
   QString out = QString::fromLocal8Bit(argv[1]);
@@ -97,6 +99,20 @@ int main(int argc, char** argv) {
       page.setHtml(QString::fromLatin1(file.readAll()));
       if (!Save(&page, out + "/generated-page.png")) ++failures;
     }
+  }
+  if (argc > 4) {
+    app.BrowseList().Unload();
+    options.Unload();
+    app.Tree.reset();
+    app.DbPath = argv[4];
+    kw::db::OpenTables(app);
+    menu.StatusBar1.SetSimpleText(app.DbPath);
+    shot(app.BrowseList(), "browse-long-name", [&app] { app.BrowseList().OkButton.SetCaption("Close"); });
+    shot(options, "options-long-name", [&options] {
+      options.OkButton.SetCaption("Run");
+      options.RepType.SetListIndex(1);
+      options.SSTab1.SetTab(0);
+    });
   }
   std::fflush(stdout);
   std::_Exit(failures == 0 ? 0 : 1);

@@ -7,6 +7,7 @@
 // " (descendants shown above)" when the first walk wrote children under it.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -116,12 +117,16 @@ class Descendancy {
   }
 
   // True when a family walked for the person (as husband for "M", as wife for "F") has a child
-  // in IndiTbl, i.e. when the person's walk wrote at least one child line. Moves IndiTbl.
+  // in IndiTbl, i.e. when the person's walk wrote at least one child line. Moves IndiTbl. The
+  // answer is kept: a person met again thousands of times (listed over and over as a child of
+  // one family) costs one look at the families, not one each time.
   bool HasChildInTree(long long rin, const std::string& sex) {
     if (sex != "M" && sex != "F") return false;
+    auto [known, added] = hadChildren_.try_emplace(rin, false);
+    if (!added) return known->second;
     for (const FamilyOfPerson& family : FamiliesOf(fam_, rin, sex == "M")) {
       for (long long child : ChildrenOf(child_, family.mrin)) {
-        if (SeekIndi(indi_, child)) return true;
+        if (SeekIndi(indi_, child)) return known->second = true;
       }
     }
     return false;
@@ -164,6 +169,8 @@ class Descendancy {
   db::Recordset& child_;
   // The people whose descent has been walked.
   std::unordered_set<long long> walked_;
+  // HasChildInTree's answers by RIN.
+  std::unordered_map<long long, bool> hadChildren_;
 };
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The page file of a report.
 #include "report/PageFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -9,8 +13,44 @@
 namespace kw::report {
 
 namespace {
+
 constexpr std::size_t kBufferSize = 1 << 16;
+
+// Opens `path` for writing from its start, creating it when missing. A link of that name that
+// someone planted is removed and a file made in its place: a symbolic link is never followed,
+// and a regular file with another name elsewhere (a hard link) is never written into. Anything
+// else of that name (a file of the run's own, a device) is opened as it is. -1 with errno set
+// when it cannot be opened.
+int OpenReplacingLinks(const std::filesystem::path& path) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno != ELOOP || ::unlink(path.c_str()) != 0) return -1;  // ELOOP: a symbolic link
+      continue;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    if (S_ISREG(info.st_mode) && info.st_nlink > 1) {
+      ::close(fd);
+      if (::unlink(path.c_str()) != 0) return -1;
+      continue;
+    }
+    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
+
+}  // namespace
 
 PageFile::~PageFile() { Abandon(); }
 
@@ -25,9 +65,13 @@ void PageFile::Fail(std::string_view action) {
 void PageFile::Open(const std::filesystem::path& path) {
   Close();
   path_ = path;
-  errno = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) Fail("create");
+  int fd = OpenReplacingLinks(path);
+  if (fd < 0) Fail("create");
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    ::close(fd);
+    Fail("create");
+  }
   std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
 }
 

@@ -25,8 +25,9 @@ class PageFile {
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
 
-  // Creates the file at `path` for writing, replacing an existing file of that name. A page
-  // still open is closed first (see Close). Throws PageError when the file cannot be created.
+  // Creates the file at `path` for writing, replacing an existing file of that name: a link of
+  // that name is replaced, never written through. A page still open is closed first (see
+  // Close). Throws PageError when the file cannot be created.
   void Open(const std::filesystem::path& path);
 
   // Appends `line` and CR LF unless the line is empty or only spaces (a tab is text); the line

@@ -12,6 +12,22 @@ namespace {
 
 using common::Trim;
 
+// An option text inside a quoted attribute: its quotes cannot end the attribute.
+std::string Quoted(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '\'' ? std::string("&#39;") : std::string(1, c);
+  return out;
+}
+
+// An address from the options as a page may carry it; one that would run script ends the run.
+std::string SafeAddress(std::string_view address, const char* what) {
+  if (common::IsScriptAddress(address)) {
+    throw std::runtime_error(std::string(what) + " \"" + std::string(address) +
+                             "\" would run a script in the pages; it is not written");
+  }
+  return Quoted(address);
+}
+
 // One home or e-mail link line. `imageTarget` is used with the image, `textTarget` with the
 // link text.
 void WriteLinkLine(PageFile& page, bool imageSel, bool textSel, std::string_view imageTarget,
@@ -19,12 +35,14 @@ void WriteLinkLine(PageFile& page, bool imageSel, bool textSel, std::string_view
   std::string line;
   if (imageSel) {
     // The space in front of the closing quote of the image source is part of the page.
-    line = "<CENTER><A HREF='" + std::string(imageTarget) + "'><IMG SRC='" +
-           std::string(Trim(image)) + " '></A></CENTER>";
+    line = "<CENTER><A HREF='" + SafeAddress(imageTarget, "The link") + "'><IMG SRC='" +
+           SafeAddress(Trim(image), "The image") + " '></A></CENTER>";
   } else if (textSel) {
+    // The words around and between the marks are text; only the marks make the link.
     LinkText parts = SplitLinkText(text);
-    line = "<CENTER>" + parts.before + "<A HREF='" + std::string(textTarget) + "'>" +
-           parts.inner + "</A>" + parts.after + "</CENTER>";
+    line = "<CENTER>" + common::HtmlEscape(parts.before) + "<A HREF='" +
+           SafeAddress(textTarget, "The link") + "'>" + common::HtmlEscape(parts.inner) + "</A>" +
+           common::HtmlEscape(parts.after) + "</CENTER>";
   }
   page.WriteHTMLLine(line);
 }
@@ -45,10 +63,12 @@ void HtmlHead(PageFile& page, const PageOptions& o, std::string_view cHead) {
   if (o.BkgndFile.empty()) {
     page.WriteHTMLLine("<BODY BGCOLOR=" + o.BGColor + links);
   } else {
-    page.WriteHTMLLine("<BODY BACKGROUND='" + o.BkgndFile + "'" + links);
+    page.WriteHTMLLine("<BODY BACKGROUND='" + SafeAddress(o.BkgndFile, "The background image") + "'" +
+                       links);
   }
   if (o.UseBanner) {
-    page.WriteHTMLLine("<CENTER><IMG SRC='" + o.BannFile + "'></CENTER>");
+    page.WriteHTMLLine("<CENTER><IMG SRC='" + SafeAddress(o.BannFile, "The banner image") +
+                       "'></CENTER>");
     page.WriteHTMLLine("<BR>");
   }
   if (o.UseTitle) {

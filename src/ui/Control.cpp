@@ -62,6 +62,13 @@ void Control::SetFontBold(bool bold) {
   Changed();
 }
 
+void Control::SetFontUnderline(bool underline) {
+  common_.fontUnderline = underline;
+  Changed();
+}
+
+void Control::SetFocus() { owner_.NotifyFocus(*this); }
+
 void Control::SetContainer(Control* container, int tabPage) {
   container_ = container;
   tabPage_ = tabPage;

@@ -43,6 +43,7 @@ struct CommonProps {
   long foreColor = kDefaultColour;
   int fontSize = 0;  // points; 0 keeps the form's font
   bool fontBold = false;
+  bool fontUnderline = false;
   std::string toolTip;
 };
 
@@ -75,6 +76,8 @@ class Control {
   void SetFontSize(int points);
   bool FontBold() const { return common_.fontBold; }
   void SetFontBold(bool bold);
+  bool FontUnderline() const { return common_.fontUnderline; }
+  void SetFontUnderline(bool underline);
   const std::string& ToolTip() const { return common_.toolTip; }
   void SetToolTip(std::string text) { common_.toolTip = std::move(text); }
 
@@ -89,6 +92,9 @@ class Control {
   Handler DblClick;
   Handler Change;
   std::function<void(int button)> MouseUp;  // 1 left, 2 right
+
+  // Gives the control the keyboard focus (once its window is shown, when it is not yet).
+  void SetFocus();
 
   // Runs a handler if one is set.
   static void Fire(const Handler& handler) {
@@ -339,6 +345,10 @@ class Grid : public Control {
   long Generation() const { return generation_; }
   // The current row changed by the user: runs RowColChange.
   Handler RowColChange;
+  // The user typed `typed` into the grid (the letters typed in quick succession, so far): the
+  // handler moves the bound record set to the row they name. Without a handler typing moves
+  // nothing (a grid's own search would read every row).
+  std::function<void(const std::string& typed)> KeySearch;
 
  private:
   GridSource* source_ = nullptr;

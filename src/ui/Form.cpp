@@ -52,6 +52,7 @@ void Form::Unload() {
   bool wasVisible = visible_;
   loaded_ = false;
   visible_ = false;
+  activeControl_ = nullptr;
   caption_ = designCaption_;
   for (Control* control : controls_) control->RestoreDesign();
   if (wasVisible) host_.Hide(*this);
@@ -86,6 +87,11 @@ void Form::Unregister(Control& control) {
 
 void Form::NotifyChanged(Control& control) {
   if (observer_) observer_->ControlChanged(control);
+}
+
+void Form::NotifyFocus(Control& control) {
+  activeControl_ = &control;
+  if (observer_) observer_->FocusRequested(control);
 }
 
 void CenterForm(Form& form) {

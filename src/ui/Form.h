@@ -17,6 +17,8 @@ class FormObserver {
   virtual ~FormObserver() = default;
   virtual void ControlChanged(Control& control) = 0;
   virtual void FormChanged(Form& form) = 0;
+  // A control asked for the keyboard focus.
+  virtual void FocusRequested(Control& /*control*/) {}
 };
 
 class Form {
@@ -75,6 +77,9 @@ class Form {
   void Register(Control& control);
   void Unregister(Control& control);
   void NotifyChanged(Control& control);
+  void NotifyFocus(Control& control);
+  // The control that asked for the focus last (nullptr when none has since the form loaded).
+  Control* ActiveControl() const { return activeControl_; }
 
  protected:
   // Called at the end of a derived form's constructor: the controls' properties as they stand
@@ -98,6 +103,7 @@ class Form {
   bool modal_ = false;
   std::vector<Control*> controls_;
   FormObserver* observer_ = nullptr;
+  Control* activeControl_ = nullptr;
 };
 
 // Centres the form on the screen.

@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "db/DbStats.h"
 #include "db/Recordset.h"
+#include "db/TreeCommands.h"
 #include "support/TreeFixture.h"
 
 namespace kw::app {
@@ -68,6 +69,38 @@ TEST(TreeCommandsTest, CloseThenOpenFollowsTheIndividualCount) {
   EXPECT_EQ(States(m), "00111111");
 }
 
+TEST(TreeCommandsTest, TheTreeExtensionIsAddedToANameWithout) {
+  struct Case {
+    const char* chosen;
+    const char* made;
+  } cases[] = {{"/t/royal", "/t/royal.kwt"},
+               {"/t/royal.kwt", "/t/royal.kwt"},
+               {"/t/royal.old", "/t/royal.old"},
+               {"/t.d/royal", "/t.d/royal.kwt"}};
+  for (const Case& c : cases) EXPECT_EQ(db::WithTreeExtension(c.chosen), c.made) << c.chosen;
+
+  // File > New with the name "royal" makes royal.kwt, Open finds it under either name, and New
+  // asks before replacing it.
+  TreeFixture t(false);
+  std::string bare = (t.dir / "royal").string();
+  t.NewTree(bare);
+  EXPECT_EQ(t.app.DbPath, bare + ".kwt");
+  EXPECT_TRUE(std::filesystem::exists(bare + ".kwt"));
+  EXPECT_FALSE(std::filesystem::exists(bare));
+  t.app.Menu().CloseDb.Click();
+  t.OpenTree(bare);
+  EXPECT_TRUE(t.app.Tree);
+  EXPECT_EQ(t.app.Menu().StatusBar1.SimpleText(), bare + ".kwt");
+  t.app.Menu().CloseDb.Click();
+
+  t.host.ChooseFile(bare);
+  t.host.AnswerNext(ui::Answer::No);
+  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<db::CreateStatus&>(f).OkButton.Press(); });
+  t.app.Menu().CreateDb.Click();
+  ASSERT_EQ(t.host.messages.size(), 1u);
+  EXPECT_NE(t.host.messages[0].text.find("royal.kwt Already Exists"), std::string::npos);
+}
+
 TEST(TreeCommandsTest, NewOverAnExistingFile) {
   for (bool replace : {true, false}) {
     SCOPED_TRACE(replace ? "Yes" : "No");
@@ -96,6 +129,44 @@ TEST(TreeCommandsTest, NewOverAnExistingFile) {
       EXPECT_EQ(States(t.app.Menu()), "11000000");
     }
   }
+}
+
+TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
+  // Another program (here another connection) has the tree open: it stays as it is.
+  TreeFixture t(false);
+  auto path = t.dir / "busy.kwt";
+  t.NewTree(path);
+  t.app.Menu().CloseDb.Click();
+  const std::string before = ReadFile(path);
+  auto other = db::Database::OpenDatabase(path);
+  t.host.ChooseFile(path.string());
+  t.host.AnswerNext(ui::Answer::Yes);
+  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<db::CreateStatus&>(f).OkButton.Press(); });
+  t.app.Menu().CreateDb.Click();
+  ASSERT_EQ(t.host.messages.size(), 2u);
+  EXPECT_EQ(t.host.messages[1].text, "the tree \"" + path.string() + "\" is in use by another program");
+  EXPECT_EQ(t.host.messages[1].style, ui::mb::OKOnly | ui::mb::Exclamation);
+  EXPECT_FALSE(t.app.Tree);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_TRUE(other->HasTable("IndiTbl"));
+
+  // Once the other program lets go, the tree is replaced, and nothing is left beside it.
+  other.reset();
+  t.host.ChooseFile(path.string());
+  t.host.AnswerNext(ui::Answer::Yes);
+  t.host.OnModal("CreateStatus", [](ui::Form& f) {
+    auto& w = static_cast<db::CreateStatus&>(f);
+    w.OkButton.Press();
+    w.OkButton.Press();
+  });
+  t.app.Menu().CreateDb.Click();
+  EXPECT_TRUE(t.app.Tree);
+  t.app.Menu().CloseDb.Click();
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(t.dir.Path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"busy.kwt"});
 }
 
 TEST(TreeCommandsTest, CancelDuringTheBuildDeletesTheFile) {

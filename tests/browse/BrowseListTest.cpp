@@ -295,6 +295,35 @@ TEST(BrowseListTest, CloseCopiesTheCurrentIndividualIntoTheOptionsWithTheBannerO
   }
 }
 
+TEST(BrowseListTest, CloseHandsTheIndividualToAnOptionsDialogNeverOpened) {
+  BrowseFixture f;
+  f.AddIndi("Adams", "Al");
+  long mary = f.AddIndi("Jones", "Mary", "F");
+  options::Options& options = f.app.Options();
+  ASSERT_FALSE(options.IsLoaded());
+  for (int opening = 0; opening < 2; ++opening) {
+    f.host.OnModal("BrowseList", [&](ui::Form& form) {
+      auto& b = static_cast<BrowseList&>(form);
+      // Every arrival puts the user in the search box.
+      EXPECT_EQ(b.ActiveControl(), &b.SrchString) << "opening " << opening;
+      f.Type("jones");
+      b.OkButton.Press();
+    });
+    f.app.Menu().ViewDatabase.Click();
+  }
+  EXPECT_TRUE(options.IsLoaded());
+  EXPECT_EQ(options.StartName.Caption(), "Mary Jones");
+  EXPECT_EQ(options.StartNameTag, mary);
+  // Opening the dialog later shows the individual handed over.
+  f.host.OnModal("Options", [&](ui::Form& form) {
+    auto& o = static_cast<options::Options&>(form);
+    EXPECT_EQ(o.StartName.Caption(), "Mary Jones");
+    o.Hide();
+  });
+  f.app.Menu().ReportOptions.Click();
+  EXPECT_EQ(options.StartNameTag, mary);
+}
+
 TEST(BrowseListTest, ClosingTheWindowCopiesNothing) {
   BrowseFixture f;
   f.AddIndi("Adams", "Al");

@@ -1,6 +1,8 @@
 // The command-line program, run as a process as a script would run it.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -91,6 +93,68 @@ TEST(CliTest, TreeCommandsSucceed) {
   }
 }
 
+TEST(CliTest, AFileWithoutItsTrailerImportsWithANote) {
+  TempDir dir;
+  const fs::path tree = dir / "t.kwt";
+  const fs::path cut = dir / "cut.ged";
+  const fs::path whole = dir / "whole.ged";
+  std::string text = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Cut/\n0 @I2@ INDI\n1 NAME Bob /Cut/\n1 BIRT\n2 DA";
+  test::WriteFile(cut, text);
+  test::WriteFile(whole, "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Whole/\n0 TRLR\n");
+  ASSERT_EQ(Cli({"new", tree.string()}).exitCode, 0);
+  ProcessResult r = Cli({"import", tree.string(), cut.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Individuals: 2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The file ends without its trailer record (0 TRLR) and may be incomplete\n"),
+            std::string::npos)
+      << r.out;
+  r = Cli({"import", tree.string(), whole.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("trailer"), std::string::npos) << r.out;
+}
+
+TEST(CliTest, MessagesSayWhatHappened) {
+  TempDir dir;
+  const fs::path tree = dir / "t.kwt";
+  ASSERT_EQ(Cli({"new", tree.string()}).exitCode, 0);
+  // Control characters from a GEDCOM file are shown escaped, never sent to the terminal.
+  test::WriteFile(dir / "esc.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Esc\x1B[2J/\n0 TRLR\n");
+  ASSERT_EQ(Cli({"import", tree.string(), (dir / "esc.ged").string()}).exitCode, 0);
+  ProcessResult found = Cli({"find", tree.string(), "Esc"});
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_NE(found.out.find("ESC\\x1B[2J"), std::string::npos) << found.out;
+  EXPECT_EQ(found.out.find('\x1B'), std::string::npos);
+
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  fs::copy_file(tree, dir / "trigger.kwt");
+
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "trigger.kwt").c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "CREATE TRIGGER t AFTER UPDATE ON IndiTbl BEGIN DELETE FROM FamTbl; END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{"stats", ""}, 2, "the path is empty"},
+      {{"import", tree.string(), ""}, 2, "the path is empty"},
+      {{"stats", (dir / "loop1").string()}, 1, "Too many levels of symbolic links"},
+      {{"stats", (dir / "trigger.kwt").string()}, 1, "is not a tree database (it holds triggers or views)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    ProcessResult r = Cli(c.args);
+    EXPECT_EQ(r.exitCode, c.status);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
 TEST(CliTest, RefusalsAndUsageErrors) {
   TempDir dir;
   std::string tree = (dir / "family.kwt").string();
@@ -127,6 +191,13 @@ TEST(CliTest, RefusalsAndUsageErrors) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_EQ(Cli({"new", tree, "--force"}).exitCode, 0);
+
+  // A name without an extension gets the tree's; a wrong file imported is refused with exit 1.
+  auto made = Cli({"new", (dir / "royal").string()});
+  EXPECT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_TRUE(fs::exists(dir / "royal.kwt"));
+  EXPECT_EQ(Cli({"new", (dir / "royal").string()}).exitCode, 1);
+  EXPECT_EQ(Cli({"import", tree, (dir / "text.kwt").string()}).exitCode, 1);
 }
 
 TEST(CliTest, SiteLinksResolve) {

@@ -3,6 +3,7 @@
 
 #include "common/Help.h"
 #include "common/Text.h"
+#include "support/TreeFixture.h"
 
 namespace kw::common {
 namespace {
@@ -90,11 +91,46 @@ TEST(HelpTest, FolderAndPages) {
   EXPECT_EQ(HelpPage("/h", HelpCommand::Context, 110), "/h/110.html");
   EXPECT_EQ(HelpPage("/h", HelpCommand::Contents, 0), "/h/contents.html");
   EXPECT_EQ(HelpPage("/h", HelpCommand::HelpOnHelp, 0), "/h/howtohelp.html");
-  EXPECT_NE(MissingHelpPage(999).find("No help for this topic"), std::string::npos);
+  EXPECT_NE(MissingHelpPage(HelpCommand::Context, 999).find("No help for this topic"),
+            std::string::npos);
+  // Contents and help on help carry no topic: their page never names "topic 0".
+  for (HelpCommand command : {HelpCommand::Contents, HelpCommand::HelpOnHelp}) {
+    std::string page = MissingHelpPage(command, 0);
+    EXPECT_NE(page.find("No help contents"), std::string::npos);
+    EXPECT_EQ(page.find("topic"), std::string::npos);
+  }
+}
+
+TEST(HelpTest, FolderFoundFromTheProgramsFolder) {
+  // <top>/usr/bin holds the program; which help folders exist decides which one is used:
+  // installed before the build tree's copy beside the program before the source tree's.
+  const std::string installed = "usr/share/kinweaver/help";
+  const std::string beside = "usr/bin/help";
+  const std::string source = "docs/help";
+  struct Case {
+    std::vector<std::string> present;
+    std::string found;
+  } cases[] = {
+      {{installed, beside, source}, installed},
+      {{beside, source}, beside},
+      {{source}, source},
+      {{"usr/docs/help", source}, "usr/docs/help"},  // the nearest source tree above
+      {{}, installed},  // none: the installed place, whose pages then say there is no help
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.present));
+    test::TempDir top;
+    std::filesystem::create_directories(top / "usr/bin");
+    for (const std::string& folder : c.present) std::filesystem::create_directories(top / folder);
+    EXPECT_EQ(LocateHelpFolder(top / "usr/bin"), top / c.found);
+    EXPECT_EQ(LocateHelpFolder(top.Path().string() + "/usr/bin/"), top / c.found);
+  }
 }
 
 TEST(HelpTest, EveryTopicHasAPage) {
-  std::filesystem::path folder = LocateHelpFolder(KW_BINARY_DIR);
+  // The build copies the pages beside the programs, so a build folder anywhere has them.
+  std::filesystem::path folder = HelpFolderFor(KW_BINARY_DIR);
+  EXPECT_EQ(LocateHelpFolder(KW_BINARY_DIR), folder);
   ASSERT_TRUE(std::filesystem::exists(folder / "contents.html")) << folder;
   for (long topic : {10, 30, 40, 70, 80, 90, 110, 120, 130, 140, 160, 170, 260, 1510, 1520, 1530}) {
     EXPECT_TRUE(std::filesystem::exists(HelpPage(folder, HelpCommand::Context, topic))) << topic;

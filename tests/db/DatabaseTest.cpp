@@ -72,7 +72,7 @@ TEST(DatabaseTest, CreateRefusesAnExistingFileAndOpenFindsTheTreeAgain) {
 
   {
     auto db = Database::CreateDatabase(path, kLocale);
-    EXPECT_EQ(QueryText(db->Handle(), "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(QueryText(db->Handle(), "PRAGMA journal_mode"), "delete");
     CreateIndiTbl(*db);
     auto indi = db->OpenRecordset("IndiTbl");
     indi->AddNew();
@@ -82,7 +82,7 @@ TEST(DatabaseTest, CreateRefusesAnExistingFileAndOpenFindsTheTreeAgain) {
   }
   auto db = Database::OpenDatabase(path);
   EXPECT_EQ(db->Locale(), kLocale);
-  EXPECT_EQ(QueryText(db->Handle(), "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(QueryText(db->Handle(), "PRAGMA journal_mode"), "delete");
   EXPECT_EQ(QueryText(db->Handle(), "PRAGMA integrity_check"), "ok");
   EXPECT_EQ(db->OpenRecordset("IndiTbl")->Field("Surname"), Value("Caf\xE9"));
 }

@@ -152,7 +152,7 @@ TEST_F(SchemaTest, ANewTreeHoldsEveryTableFieldAndIndex) {
   }
   EXPECT_EQ(Rows(raw, "SELECT Name, Value FROM KwMeta WHERE Name LIKE 'Primary:%' ORDER BY Name"),
             (std::vector<std::string>{"Primary:AhnenTbl'|Seqno'", "Primary:IndiTbl'|RIN'"}));
-  EXPECT_EQ(Rows(raw, "PRAGMA journal_mode"), std::vector<std::string>{"wal'"});
+  EXPECT_EQ(Rows(raw, "PRAGMA journal_mode"), std::vector<std::string>{"delete'"});
 
   auto db = Database::OpenDatabase(path);
   EXPECT_TRUE(db->GetTable("IndiTbl").FindIndex("RIN")->primary);

@@ -2,6 +2,7 @@
 // every kind of file it refuses.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,19 @@ TEST(GedReaderTest, LongLinesAcrossManyRefills) {
   test::WriteFile(dir / "t.ged", "0 HEAD\r\n1 NOTE " + longValue + "\r\n0 TRLR");
   GedReader reader(dir / "t.ged", 4096);
   EXPECT_EQ(ReadAll(reader), (Lines{"0 HEAD", "1 NOTE " + longValue, "0 TRLR"}));
+}
+
+TEST(GedReaderTest, ReadsNoFurtherThanTheSizeTheFileHadWhenOpened) {
+  // A file still being written: what comes after the opening is not read.
+  test::TempDir dir;
+  const auto path = dir / "growing.ged";
+  for (std::size_t chunk : {4u, 1u << 20}) {
+    SCOPED_TRACE(chunk);
+    test::WriteFile(path, "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n");
+    GedReader reader(path, chunk);
+    std::ofstream(path, std::ios::app) << "1 SEX M\n0 TRLR\n";
+    EXPECT_EQ(ReadAll(reader), (Lines{"0 HEAD", "0 @I1@ INDI", "1 NAME A /B/"}));
+  }
 }
 
 std::string Refusal(const std::filesystem::path& path, std::size_t chunk = 1 << 20) {

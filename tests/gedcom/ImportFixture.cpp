@@ -33,9 +33,12 @@ std::string ImportDriver::ImportFailing(const std::filesystem::path& path) {
   f.host.OnModal("ImportStatus",
                  [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
   std::size_t before = f.host.messages.size();
-  EXPECT_THROW(Window().ImportCommand(), ui::ProgramEnded);
-  EXPECT_TRUE(f.host.programEnded);
-  f.host.programEnded = false;
+  // The message, then back to the main window: the program goes on with the tree open.
+  EXPECT_NO_THROW(Window().ImportCommand());
+  EXPECT_FALSE(f.host.programEnded);
+  EXPECT_TRUE(Window().Failed);
+  EXPECT_FALSE(Window().IsLoaded());
+  EXPECT_TRUE(f.app.Tree != nullptr);
   if (f.host.messages.size() != before + 1) {
     ADD_FAILURE() << "expected one message, got " << f.host.messages.size() - before;
     return "";

@@ -228,7 +228,8 @@ TEST_F(ImportTest, FilesThatCannotBeReadAreRefusedAndTheTreeKept) {
     std::filesystem::remove(path);
     static_cast<ImportStatus&>(w).OkButton.Press();
   });
-  EXPECT_THROW(Window().ImportCommand(), ui::ProgramEnded);
+  EXPECT_NO_THROW(Window().ImportCommand());
+  EXPECT_TRUE(Window().Failed);
   EXPECT_NE(f.host.messages.back().text.find("does not exist"), std::string::npos);
   EXPECT_EQ(Rows(), before);
 

@@ -422,6 +422,27 @@ TEST_F(OptionsTest, ValidateOptionsChecksEveryGroupInOrder) {
          w.HomeImageSel.SetValue(true);
        },
        {{"Missing URL", "URL"}}},
+      {"home URL that runs script",
+       [](Options& w) {
+         w.UseURLOption.SetValue(1);
+         w.HomeURL.SetText(" JavaScript:alert(document.cookie)");
+         w.HomeText.SetText("<Home>");
+       },
+       {{"Script Not Allowed as URL", "URL"}}},
+      {"home image that runs script",
+       [](Options& w) {
+         w.UseURLOption.SetValue(1);
+         w.HomeURL.SetText("http://example.org");
+         w.HomeImageSel.SetValue(true);
+         w.HomeImage.SetText("data:image/png;base64,AAAA");
+       },
+       {{"Script Not Allowed as File Name", "Home Image File"}}},
+      {"banner that runs script",
+       [](Options& w) {
+         w.UseBanner.SetValue(1);
+         w.BannFile.SetText("vbscript:x");
+       },
+       {{"Script Not Allowed as File Name", "Banner Image File"}}},
       {"home image without a name",
        [](Options& w) {
          w.UseURLOption.SetValue(1);

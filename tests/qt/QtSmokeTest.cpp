@@ -11,7 +11,12 @@
 #include "app/About.h"
 #include "app/App.h"
 #include "app/Menu.h"
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "db/TreeCommands.h"
 #include "qt/QtHost.h"
+#include "support/TreeDump.h"
+#include "support/TreeFixture.h"
 
 namespace kw::qt {
 namespace {
@@ -53,6 +58,33 @@ TEST(QtSmokeTest, MainWindowAndAboutBox) {
   app.Menu().CreateDb.SetEnabled(false);
   EXPECT_FALSE(main->menuBar()->actions()[0]->menu()->actions()[0]->isEnabled());
   host.CloseWindows();
+}
+
+// File > Exit ends the program at once: the tree is closed first, so that the tree file alone,
+// copied without anything beside it, holds the change made just before.
+TEST(QtExitTest, FileExitLeavesTheWholeTreeInItsFile) {
+  test::TreeFixture fx;
+  fx.app.Menu().CloseDb.Click();
+  const std::filesystem::path tree = fx.treePath;
+  EXPECT_EXIT(
+      {
+        QApplication application(argc, argv);
+        QtHost host;
+        app::App app(host, KW_BINARY_DIR);
+        app::Main(app);
+        app.DbPath = tree.string();
+        db::OpenTables(app);
+        db::Recordset& options = *app.Tables().Options;
+        options.MoveFirst();
+        options.Edit();
+        options.SetField("BannTitle", "Saved before Exit");
+        options.Update();
+        app.Menu().ExitProg.Click();
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::filesystem::path alone = fx.dir / "alone.kwt";
+  std::filesystem::copy_file(tree, alone);
+  EXPECT_NE(test::DumpTreeFile(alone).find("Saved before Exit"), std::string::npos);
 }
 
 }  // namespace

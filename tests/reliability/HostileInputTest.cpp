@@ -190,5 +190,31 @@ TEST_F(HostileInputTest, FamiliesInCyclesImportAndEveryReportEnds) {
   }
 }
 
+TEST_F(HostileInputTest, AWifeListedOverAndOverAsHerOwnChildIsShownOnceThenReferred) {
+  // Wyn is the wife of her family and listed as its child again and again: her descent is
+  // written once, every other meeting is one line saying it is shown above (a crafted file of
+  // 10,000 such rows takes a fraction of a second; each meeting used to read all the rows).
+  constexpr int kRows = 50;
+  std::string ged = "0 @I1@ INDI\n1 NAME Hal /Crafted/\n1 SEX M\n1 FAMS @F1@\n"
+                    "0 @I2@ INDI\n1 NAME Wyn /Crafted/\n1 SEX F\n1 FAMS @F1@\n1 FAMC @F1@\n"
+                    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
+  for (int i = 0; i < kRows; ++i) ged += "1 CHIL @I2@\n";
+  EXPECT_EQ(Import(ged + "0 TRLR\n"), "");
+  fx.app.Menu().CloseDb.Click();
+  auto out = fx.dir / "out";
+  fs::create_directory(out);
+  ProcessResult r = Cli({"generate", fx.treePath.string(), "--type", "descendancy", "--out", out.string(),
+                         "--start", "4"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string page = ReadFile(r.out.substr(0, r.out.find('\n')));
+  std::size_t referred = 0;
+  for (std::size_t at = page.find("(descendants shown above)"); at != std::string::npos;
+       at = page.find("(descendants shown above)", at + 1)) {
+    ++referred;
+  }
+  // Under Hal: Wyn walked once and met again kRows - 1 times; under Wyn herself: kRows times.
+  EXPECT_EQ(referred, 2u * kRows - 1);
+}
+
 }  // namespace
 }  // namespace kw::test

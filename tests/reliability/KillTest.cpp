@@ -5,9 +5,7 @@
 // a run ends before its kill.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +19,6 @@
 #include "reliability/Reliability.h"
 #include "support/TreeDump.h"
 
-extern char** environ;
-
 namespace kw::test {
 namespace {
 
@@ -33,24 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr long kIndividuals = 8000;
 // Where the kills fall, as parts of the time a whole run takes.
 constexpr double kKillPoints[] = {0.03, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.88, 0.94, 0.98};
-
-// kinweaver-cli with `args`, started and not waited for; its output goes nowhere.
-pid_t StartCli(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {KW_CLI_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> raw;
-  for (auto& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd : {0, 1, 2}) {
-    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  }
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
 
 // Starts kinweaver-cli with `args` and kills it `after` its start. Returns nullopt when it was
 // killed, otherwise how long it ran (it ended before the kill).
@@ -79,7 +57,7 @@ Clock::duration Timed(const std::vector<std::string>& args) {
 
 // A copy of a closed tree, with no journal left of an earlier copy.
 void CopyTree(const fs::path& from, const fs::path& to) {
-  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(to.string() + suffix);
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(to.string() + suffix);
   fs::copy_file(from, to);
 }
 
@@ -161,6 +139,42 @@ TEST_F(KillTest, AKilledReportLeavesATreeWhoseNextReportSucceeds) {
     EXPECT_TRUE(!firstPage.empty() && fs::exists(firstPage)) << "the first page: " << next.out;
   });
   EXPECT_GE(killed, 10) << "too few kills fell inside the report";
+}
+
+// Ctrl-C at any point of an import gets an honest answer: exit 0 with the statistics when the
+// records were saved (the interrupt came too late to cancel), exit 1 saying so when it was
+// cancelled and the tree is as it was. Never a failure for a saved import.
+TEST_F(KillTest, ACtrlCAtAnyPointOfAnImportEndsHonestly) {
+  const std::string before = DumpTreeFile(base, ImportedRecords());
+  const std::vector<std::string> import = {"import", work.string(), big.string()};
+  CopyTree(base, work);
+  Clock::duration whole = Timed(import);
+  const std::string after = DumpTreeFile(work, ImportedRecords());
+  const fs::path out = dir / "out.txt";
+  const fs::path err = dir / "err.txt";
+  int saved = 0;
+  int cancelled = 0;
+  for (double point : {0.2, 0.5, 0.8, 0.9, 0.95, 0.97, 0.99, 1.0}) {
+    SCOPED_TRACE("Ctrl-C at " + std::to_string(point) + " of the import");
+    CopyTree(base, work);
+    pid_t pid = StartCli(import, out, err);
+    std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(whole * point));
+    ::kill(pid, SIGINT);
+    const int status = WaitFor(pid);
+    const std::string now = DumpTreeFile(work, ImportedRecords());
+    if (status == 0) {
+      ++saved;
+      EXPECT_EQ(now, after);
+      EXPECT_NE(ReadFile(out).find("Individuals: "), std::string::npos);
+    } else {
+      ++cancelled;
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(now, before);
+      EXPECT_NE(ReadFile(err).find("the import was cancelled"), std::string::npos) << ReadFile(err);
+    }
+  }
+  EXPECT_GT(cancelled, 0);
+  EXPECT_EQ(saved + cancelled, 8);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <linux/fs.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <spawn.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 
 #include "app/App.h"
 #include "app/Menu.h"
@@ -20,6 +23,8 @@
 #include "gedcom/ImportStatus.h"
 #include "options/Options.h"
 #include "support/TreeDump.h"
+
+extern char** environ;
 
 namespace kw::test {
 
@@ -44,6 +49,32 @@ ProcessResult Cli(std::vector<std::string> args) {
   return RunProcess(args);
 }
 
+pid_t StartCli(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+  std::vector<std::string> argv = {KW_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  const std::string outName = out.empty() ? "/dev/null" : out.string();
+  const std::string errName = err.empty() ? "/dev/null" : err.string();
+  posix_spawn_file_actions_addopen(&actions, 1, outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " KW_CLI_PATH);
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
 void Generate(const fs::path& ged, long individuals) {
   ProcessResult r = RunProcess({KW_GEDGEN_PATH, std::to_string(individuals), "--quiet"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -54,15 +85,13 @@ std::string ImportThroughWindow(TreeFixture& fx, const fs::path& ged) {
   std::size_t before = fx.host.messages.size();
   fx.host.ChooseFile(ged.string());
   fx.host.OnModal("ImportStatus", [&fx](ui::Form& w) {
-    static_cast<gedcom::ImportStatus&>(w).OkButton.Press();
-    // Reached only when the import completed: the statistics window follows.
-    fx.host.OnModal("DbStats", [](ui::Form& stats) { stats.Unload(); });
+    auto& window = static_cast<gedcom::ImportStatus&>(w);
+    window.OkButton.Press();
+    // The statistics window follows a completed import; a failed one goes back to the main
+    // window after its message.
+    if (!window.Failed) fx.host.OnModal("DbStats", [](ui::Form& stats) { stats.Unload(); });
   });
-  try {
-    fx.app.Menu().ImportGEDCOM.Click();
-  } catch (const ui::ProgramEnded&) {
-    fx.host.programEnded = false;  // the import ends the program after its message
-  }
+  fx.app.Menu().ImportGEDCOM.Click();
   return Joined(fx.host, before);
 }
 

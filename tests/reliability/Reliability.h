@@ -3,6 +3,8 @@
 // systems of the test's own (a small one that fills up) where the system permits mounting.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +23,12 @@ inline constexpr int kAhnentafelList = 4;
 
 // kinweaver-cli with `args`.
 ProcessResult Cli(std::vector<std::string> args);
+// kinweaver-cli with `args`, started and not waited for; its standard output and error go to
+// the files `out` and `err` (nowhere when not given). Throws when it cannot be started.
+pid_t StartCli(const std::vector<std::string>& args, const std::filesystem::path& out = {},
+               const std::filesystem::path& err = {});
+// Waits for a program started by StartCli: its exit status, or 128 + signal.
+int WaitFor(pid_t pid);
 // A GEDCOM file of about `individuals` people from the generator.
 void Generate(const std::filesystem::path& ged, long individuals);
 

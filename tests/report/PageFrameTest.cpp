@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "common/Text.h"
 #include "report/PageFile.h"
 #include "report/PageFrame.h"
 #include "support/TreeFixture.h"
@@ -136,7 +137,19 @@ TEST(PageFrameTest, Foot) {
       {"home text all link", homeText("<Home>"),
        {"<BR><BR>", "<CENTER><A HREF='http://example.org/ '>Home</A></CENTER>"}},
       {"home text with > before <", homeText("a>b<c>d"),
-       {"<BR><BR>", "<CENTER>a>b<A HREF='http://example.org/ '></A>b<c>d</CENTER>"}},
+       {"<BR><BR>", "<CENTER>a&gt;b<A HREF='http://example.org/ '></A>b&lt;c&gt;d</CENTER>"}},
+      // Words around the marks are text, never markup; quotes cannot leave an attribute.
+      {"home text with markup", homeText("Go <home> <img src=x onerror=alert(2)> & back"),
+       {"<BR><BR>", "<CENTER>Go <A HREF='http://example.org/ '>home</A> &lt;img src=x "
+                    "onerror=alert(2)&gt; &amp; back</CENTER>"}},
+      {"e-mail address with a quote",
+       [](PageOptions& o) {
+         o.UseEMailOption = true;
+         o.EMailTextSel = true;
+         o.EMailAddress = "me@x.org' onmouseover='alert(3)";
+         o.EMailText = "<me>";
+       },
+       {"<BR><BR>", "<CENTER><A HREF='mailto:me@x.org&#39; onmouseover=&#39;alert(3)'>me</A></CENTER>"}},
       {"home image",
        [](PageOptions& o) {
          o.UseURLOption = true;
@@ -181,6 +194,33 @@ TEST(PageFrameTest, Foot) {
     PageOptions o = Plain();
     c.set(o);
     EXPECT_EQ(WritePage([&](PageFile& p) { HtmlFoot(p, o); }), Join(c.links, end));
+  }
+}
+
+TEST(PageFrameTest, AddressesThatRunScriptEndTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void(PageOptions&)> set;
+  } cases[] = {
+      {"home URL", [](PageOptions& o) { o.UseURLOption = o.HomeTextSel = true, o.HomeText = "<h>", o.HomeURL = "javascript:alert(1)"; }},
+      {"home URL, spaced and in capitals", [](PageOptions& o) { o.UseURLOption = o.HomeTextSel = true, o.HomeText = "<h>", o.HomeURL = " \tJava\nScript:x"; }},
+      {"home image", [](PageOptions& o) { o.UseURLOption = o.HomeImageSel = true, o.HomeURL = "h.htm", o.HomeImage = "data:image/svg+xml,x"; }},
+      {"e-mail image", [](PageOptions& o) { o.UseEMailOption = o.EMailImageSel = true, o.EMailAddress = "a@b", o.EMailImage = "vbscript:x"; }},
+      {"banner", [](PageOptions& o) { o.UseBanner = true, o.BannFile = "javascript:x"; }},
+      {"background", [](PageOptions& o) { o.BkgndFile = "DATA:x"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageOptions o = Plain();
+    c.set(o);
+    EXPECT_THROW(WritePage([&](PageFile& p) {
+                   HtmlHead(p, o, "T");
+                   HtmlFoot(p, o);
+                 }),
+                 std::runtime_error);
+  }
+  for (const char* fine : {"http://example.org/javascript:x", "datafile.gif", "java.gif", "mailto:me"}) {
+    EXPECT_FALSE(common::IsScriptAddress(fine)) << fine;
   }
 }
 
