@@ -151,10 +151,11 @@ void GenStatus::CopyImages() {
     fs::path to = dir / name;
     std::error_code ec;
     if (fs::equivalent(from, to, ec)) continue;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
+    try {
+      CopyReplacingLinks(from, to);
+    } catch (const std::system_error& e) {
       throw PageError("Cannot copy the image " + from.string() + " into " + dir.string() + ": " +
-                      ec.message());
+                      e.code().message());
     }
   }
 }

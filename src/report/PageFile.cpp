@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <system_error>
 
 #include "common/Text.h"
 
@@ -51,6 +53,37 @@ int OpenReplacingLinks(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void CopyReplacingLinks(const std::filesystem::path& from, const std::filesystem::path& to) {
+  auto fail = [] { throw std::system_error(errno, std::generic_category()); };
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) fail();
+  int out = OpenReplacingLinks(to);
+  if (out < 0) {
+    int error = errno;
+    ::close(in);
+    throw std::system_error(error, std::generic_category());
+  }
+  std::string buffer(kBufferSize, '\0');
+  int error = 0;
+  for (;;) {
+    ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < got && error == 0;) {
+      ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno != EINTR) error = errno;
+      if (put > 0) done += put;
+    }
+    if (error != 0) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error != 0) throw std::system_error(error, std::generic_category());
+}
 
 PageFile::~PageFile() { Abandon(); }
 

@@ -17,6 +17,10 @@ class PageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Copies the file `from` to `to` the way pages are written: a link planted at `to` is replaced,
+// never written through. Throws std::system_error with the system's reason when it fails.
+void CopyReplacingLinks(const std::filesystem::path& from, const std::filesystem::path& to);
+
 class PageFile {
  public:
   PageFile() = default;

@@ -291,6 +291,9 @@ TEST_F(GenerateReportTest, ImagesTheOptionsUseAreCopiedIntoTheOutputFolder) {
   fs::create_directory(pictures);
   for (const std::string& name : images) test::WriteFile(pictures / name, "picture " + name);
   test::WriteFile(out / "back.gif", "an older background");
+  // A link planted where an image goes is replaced, not written through.
+  test::WriteFile(fx.dir / "victim", "not an image");
+  fs::create_symlink(fx.dir / "victim", out / "home.gif");
 
   fx.host.AnswerNext(ui::Answer::No);
   Run(kDescendancy, out, [&](options::Options& o) { ChooseImages(fx.host, o, pictures); });
@@ -299,6 +302,8 @@ TEST_F(GenerateReportTest, ImagesTheOptionsUseAreCopiedIntoTheOutputFolder) {
     EXPECT_EQ(test::ReadFile(out / name), "picture " + name) << name;
     EXPECT_EQ(test::ReadFile(pictures / name), "picture " + name) << name;
   }
+  EXPECT_FALSE(fs::is_symlink(out / "home.gif"));
+  EXPECT_EQ(test::ReadFile(fx.dir / "victim"), "not an image");
   // The pages name the images as before: by the bare name, now beside them.
   std::string page = test::ReadFile(out / "DL0001.htm");
   EXPECT_NE(page.find("<BODY BACKGROUND='back.gif' "), std::string::npos) << page;
