@@ -1,5 +1,5 @@
 // import_bench: how fast the GEDCOM import runs, beside the time it takes merely to read the
-// same file and split it into lines.
+// same file and split it into lines, and beside SQLite's own bulk load of what the import wrote.
 //
 //   import_bench N [--seed S]     generates about N individuals with gedgen (found beside this
 //                                 program) into a temporary file and imports it
@@ -8,7 +8,14 @@
 // Each run imports into a fresh tree in a temporary folder, through the import window as the
 // Start button runs it, and prints the file's size and lines, the time to read and split it,
 // the time to import it (lines and megabytes per second), the counts of the tree and the
-// process's peak resident memory. Times are wall-clock; the processor time beside them shows
+// process's peak resident memory.
+//
+// The baseline: every row the import wrote, loaded by SQLite into a second new tree with the
+// program's settings (the same tables, indexes, collation and pragmas) in one transaction, one
+// prepared INSERT per table, rowids kept. The rows stream from the imported tree, which has just
+// been read once so that it comes from the page cache; that read is timed and shown on its own
+// (it is part of the baseline's time, as parsing a text file is part of a shell's .import). The
+// ratio is import time over baseline time. Times are wall-clock; the processor time beside them shows
 // what the run cost when other programs share the processor. Build with optimisation (the
 // default RelWithDebInfo, -O2). Run one size per process: the peak memory is the process's.
 
@@ -22,9 +29,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "app/App.h"
 #include "db/Database.h"
@@ -131,6 +141,99 @@ void CreateTree(kw::app::App& app, const fs::path& path) {
   kw::db::OpenTables(app);
 }
 
+// The tables of a tree, all created by CreateTree.
+constexpr const char* kTables[] = {"IndiTbl",    "ChildTbl", "FamTbl",  "NotesTbl",
+                                   "RegiTbl",    "Options", "StatsTbl", "AhnenTbl",
+                                   "IndiXRef",   "FamXRef"};
+
+struct BulkLoad {
+  double readSeconds = 0;  // one pass over every row of the source alone
+  double loadSeconds = 0;  // the load, reading included
+  double loadCpu = 0;
+  long long rows = 0;
+};
+
+// A prepared statement, finalised when it goes.
+using Stmt = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+// Loads every row of the tree `source` into a new tree at `target` in one transaction.
+BulkLoad LoadRows(const fs::path& source, const fs::path& target) {
+  BulkLoad result;
+  auto from = kw::db::Database::OpenDatabase(source);
+  sqlite3* in = from->Handle();
+  auto check = [](sqlite3* db, int rc, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+    }
+  };
+  auto prepare = [&](sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), sql.c_str());
+    return Stmt(stmt, &sqlite3_finalize);
+  };
+  auto select = [&](const char* table) {
+    return prepare(in, std::string("SELECT rowid, * FROM \"") + table + "\" ORDER BY rowid");
+  };
+
+  // The read alone (and the source into the page cache).
+  auto start = Clock::now();
+  for (const char* table : kTables) {
+    Stmt rows = select(table);
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(rows.get()); ++c) {
+        (void)sqlite3_column_value(rows.get(), c);
+      }
+    }
+    check(in, rc, table);
+  }
+  result.readSeconds = Seconds(start);
+
+  {
+    auto to = kw::db::Database::CreateDatabase(target, ";LANGID=0x0409;CP=1252;COUNTRY=0");
+    for (auto build : {kw::db::CreateIndiTbl, kw::db::CreateChildTbl, kw::db::CreateFamTbl,
+                       kw::db::CreateNotesTbl, kw::db::CreateRegiTbl, kw::db::CreateOptionsTbl,
+                       kw::db::CreateStatsTbl, kw::db::CreateAhnenTbl, kw::db::CreateXrefTbl}) {
+      build(*to);
+    }
+    sqlite3* out = to->Handle();
+    // A new tree starts with an options record: the load brings the imported tree's own.
+    for (const char* table : kTables) {
+      const std::string sql = std::string("DELETE FROM \"") + table + "\"";
+      check(out, sqlite3_exec(out, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
+    }
+    start = Clock::now();
+    const double cpu = CpuSeconds();
+    check(out, sqlite3_exec(out, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
+    for (const char* table : kTables) {
+      Stmt rows = select(table);
+      const int columns = sqlite3_column_count(rows.get());
+      std::string names = "rowid";
+      std::string params = "?";
+      for (int c = 1; c < columns; ++c) {
+        names += std::string(", \"") + sqlite3_column_name(rows.get(), c) + "\"";
+        params += ", ?";
+      }
+      Stmt insert = prepare(out, std::string("INSERT INTO \"") + table + "\" (" +
+                                              names + ") VALUES (" + params + ")");
+      int rc;
+      while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+          sqlite3_bind_value(insert.get(), c + 1, sqlite3_column_value(rows.get(), c));
+        }
+        check(out, sqlite3_step(insert.get()), table);
+        sqlite3_reset(insert.get());
+        ++result.rows;
+      }
+      check(in, rc, table);
+    }
+    check(out, sqlite3_exec(out, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
+    result.loadSeconds = Seconds(start);
+    result.loadCpu = CpuSeconds() - cpu;
+  }
+  return result;
+}
+
 int Run(const fs::path& gedFile, const fs::path& folder) {
   const double megabytes = static_cast<double>(fs::file_size(gedFile)) / 1e6;
 
@@ -150,34 +253,45 @@ int Run(const fs::path& gedFile, const fs::path& folder) {
   const double readCpu = CpuSeconds() - cpu;
 
   BenchHost host;
-  kw::app::App app(host, folder);
-  CreateTree(app, folder / "bench.kwt");
-  kw::gedcom::ImportStatus& window = app.ImportStatus();
+  auto app = std::make_unique<kw::app::App>(host, folder);
+  CreateTree(*app, folder / "bench.kwt");
+  kw::gedcom::ImportStatus& window = app->ImportStatus();
   window.GedFile = gedFile.string();
   window.Load();
-  app.Armed = true;
+  app->Armed = true;
   start = Clock::now();
   cpu = CpuSeconds();
   window.OkButton.Press();
   const double importSeconds = Seconds(start);
   const double importCpu = CpuSeconds() - cpu;
+  const long linesRead = window.LinesRead;
 
-  long individuals = app.Tables().IndiTbl->RecordCount();
-  long families = app.Tables().FamTbl->RecordCount();
-  long children = app.Tables().ChildTbl->RecordCount();
-  long notes = app.Tables().NotesTbl->RecordCount();
+  long individuals = app->Tables().IndiTbl->RecordCount();
+  long families = app->Tables().FamTbl->RecordCount();
+  long children = app->Tables().ChildTbl->RecordCount();
+  long notes = app->Tables().NotesTbl->RecordCount();
+  const double importPeak = PeakMegabytes();
+  app.reset();  // closes the tree
+
+  const BulkLoad baseline = LoadRows(folder / "bench.kwt", folder / "baseline.kwt");
+
   std::printf("file          %s\n", gedFile.filename().c_str());
   std::printf("size          %.1f MB, %ld lines (%zu bytes in lines)\n", megabytes, lines, bytes);
   std::printf("read+split    %7.3f s   %9.0f lines/s   %6.1f MB/s   (processor time %.3f s)\n",
               readSeconds, static_cast<double>(lines) / readSeconds, megabytes / readSeconds,
               readCpu);
   std::printf("import        %7.3f s   %9.0f lines/s   %6.1f MB/s   (processor time %.3f s)\n",
-              importSeconds, static_cast<double>(window.LinesRead) / importSeconds,
+              importSeconds, static_cast<double>(linesRead) / importSeconds,
               megabytes / importSeconds, importCpu);
   std::printf("tree          %ld individuals, %ld families, %ld child links, %ld notes\n",
               individuals, families, children, notes);
-  std::printf("peak memory   %.0f MB\n", PeakMegabytes());
-  return window.LinesRead == lines ? 0 : 1;
+  std::printf("peak memory   %.0f MB (import)\n", importPeak);
+  std::printf("baseline      %7.3f s   %lld rows loaded by SQLite in one transaction "
+              "(reading them alone %.3f s; processor time %.3f s)\n",
+              baseline.loadSeconds, baseline.rows, baseline.readSeconds, baseline.loadCpu);
+  std::printf("ratio         %7.2f   import / baseline (processor time %.2f)\n",
+              importSeconds / baseline.loadSeconds, importCpu / baseline.loadCpu);
+  return linesRead == lines ? 0 : 1;
 }
 
 }  // namespace

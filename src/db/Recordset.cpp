@@ -214,6 +214,19 @@ std::size_t Recordset::FieldOrdinal(std::string_view name) const {
   return static_cast<std::size_t>(field);
 }
 
+std::size_t Recordset::FieldOrdinal(FieldId field) const {
+  if (field.ordinal >= table_->def.fields.size()) {
+    throw DbError("table \"" + table_->def.name + "\" has no field number " +
+                  std::to_string(field.ordinal));
+  }
+  return field.ordinal;
+}
+
+Recordset::FieldId Recordset::FieldOf(std::string_view name) const {
+  Check();
+  return FieldId{FieldOrdinal(name)};
+}
+
 Value Recordset::Convert(std::size_t field, Value value, bool forKey) const {
   const FieldDef& def = table_->def.fields[field];
   auto where = [&] { return " for field \"" + def.name + "\" of \"" + table_->def.name + "\""; };
@@ -353,7 +366,16 @@ void Recordset::RequireCurrent() const {
 Value Recordset::Field(std::string_view name) const {
   Settle();
   Check();
-  const std::size_t field = FieldOrdinal(name);
+  return FieldAt(FieldOrdinal(name));
+}
+
+Value Recordset::Field(FieldId field) const {
+  Settle();
+  Check();
+  return FieldAt(FieldOrdinal(field));
+}
+
+Value Recordset::FieldAt(std::size_t field) const {
   if (editMode_ != EditMode::None) return buffer_[field];
   RequireCurrent();
   // Reading may reshape the cursor, which changes no record and no position: record sets are
@@ -399,7 +421,16 @@ void Recordset::ReadCursorRow() const {
 void Recordset::SetField(std::string_view name, Value value) {
   // Only the pending record changes: no need to look for changes made elsewhere.
   if (db_ == nullptr) throw DbError("the record set's database is closed");
-  const std::size_t field = FieldOrdinal(name);
+  SetFieldAt(FieldOrdinal(name), name, std::move(value));
+}
+
+void Recordset::SetField(FieldId field, Value value) {
+  if (db_ == nullptr) throw DbError("the record set's database is closed");
+  const std::size_t ordinal = FieldOrdinal(field);
+  SetFieldAt(ordinal, table_->def.fields[ordinal].name, std::move(value));
+}
+
+void Recordset::SetFieldAt(std::size_t field, std::string_view name, Value value) {
   if (editMode_ == EditMode::None) {
     throw DbError("SetField of \"" + std::string(name) + "\" without AddNew or Edit");
   }

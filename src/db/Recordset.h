@@ -134,6 +134,18 @@ class Recordset {
   // n characters, or a number out of range for an Integer or Long field.
   void SetField(std::string_view name, Value value);
 
+  // A field's position in the table, found once by name (without regard to case) so that the
+  // Field and SetField calls of a loop skip looking the name up. It holds for every record set
+  // of the same table. Throws DbError for an unknown field; Field and SetField throw DbError for
+  // a position the table does not have.
+  struct FieldId {
+    std::size_t ordinal = 0;
+  };
+  FieldId FieldOf(std::string_view name) const;
+  Value Field(FieldId field) const;
+  Value operator[](FieldId field) const { return Field(field); }
+  void SetField(FieldId field, Value value);
+
  private:
   friend class Database;
   Recordset(Database& db, detail::TableState& table);
@@ -141,6 +153,9 @@ class Recordset {
   void Check() const;
 
   std::size_t FieldOrdinal(std::string_view name) const;
+  std::size_t FieldOrdinal(FieldId field) const;
+  Value FieldAt(std::size_t field) const;
+  void SetFieldAt(std::size_t field, std::string_view name, Value value);
   Value Convert(std::size_t field, Value value, bool forKey) const;
   Value ReadField(std::size_t field);
   int ColumnOf(std::size_t field) const;

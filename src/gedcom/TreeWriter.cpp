@@ -1,6 +1,8 @@
 // Writing imported records into the tree.
 #include "gedcom/TreeWriter.h"
 
+#include <algorithm>
+
 #include "app/App.h"
 #include "db/Database.h"
 #include "gedcom/GedLine.h"
@@ -33,16 +35,16 @@ std::array<std::size_t, N> FieldSizes(db::Recordset& table,
   return sizes;
 }
 
-void Assign(std::string& target, std::string_view value, std::size_t size) {
-  target.assign(size == 0 ? value : CutChars(value, size));
+template <std::size_t N>
+std::array<db::Recordset::FieldId, N> FieldIds(db::Recordset& table,
+                                               const std::array<const char*, N>& names) {
+  std::array<db::Recordset::FieldId, N> ids{};
+  for (std::size_t i = 0; i < N; ++i) ids[i] = table.FieldOf(names[i]);
+  return ids;
 }
 
-// Adds a record of two numbers (the work tables and ChildTbl).
-void AddPair(db::Recordset& table, const char* first, long a, const char* second, long b) {
-  table.AddNew();
-  table.SetField(first, a);
-  table.SetField(second, b);
-  table.Update();
+void Assign(std::string& target, std::string_view value, std::size_t size) {
+  target.assign(size == 0 ? value : CutChars(value, size));
 }
 
 }  // namespace
@@ -58,10 +60,30 @@ void TreeWriter::Held<N>::Reset(long n) {
   changed = 0;
 }
 
+TreeWriter::Fields::Fields(app::OpenTree& tree)
+    : indi(FieldIds(*tree.IndiTbl, kIndiNames)),
+      indiRin(tree.IndiTbl->FieldOf("RIN")),
+      adopDate(tree.IndiTbl->FieldOf("AdopDate")),
+      adopPlac(tree.IndiTbl->FieldOf("AdopPlac")),
+      fam(FieldIds(*tree.FamTbl, kFamNames)),
+      famMrin(tree.FamTbl->FieldOf("MRIN")),
+      husb(tree.FamTbl->FieldOf("Husb")),
+      wife(tree.FamTbl->FieldOf("Wife")),
+      marrNo(tree.FamTbl->FieldOf("MarrNo")),
+      note(FieldIds(*tree.NotesTbl, kNoteNames)),
+      noteRin(tree.NotesTbl->FieldOf("RIN")),
+      xrefIndi(tree.IndiXRef->FieldOf("Indi")),
+      xrefRin(tree.IndiXRef->FieldOf("RIN")),
+      xrefFam(tree.FamXRef->FieldOf("Fam")),
+      xrefMrin(tree.FamXRef->FieldOf("MRIN")),
+      childMrin(tree.ChildTbl->FieldOf("MRIN")),
+      childRin(tree.ChildTbl->FieldOf("RIN")) {}
+
 TreeWriter::TreeWriter(app::OpenTree& tree)
     : tree_(tree),
       indiSizes_(FieldSizes(*tree.IndiTbl, kIndiNames)),
-      famSizes_(FieldSizes(*tree.FamTbl, kFamNames)) {}
+      famSizes_(FieldSizes(*tree.FamTbl, kFamNames)),
+      fields_(tree) {}
 
 long TreeWriter::GetLastIndi() {
   db::Recordset& t = *tree_.IndiTbl;
@@ -78,15 +100,19 @@ long TreeWriter::GetLastFam() {
 }
 
 void TreeWriter::EmptyWorkTables() {
+  xrefsInMemory_ = false;
   tree_.Db->Execute("DELETE FROM FamXRef");
   tree_.Db->Execute("DELETE FROM IndiXRef");
+  indiXrefs_.Clear();
+  famXrefs_.Clear();
+  xrefsInMemory_ = true;
 }
 
 // --- the held records ----------------------------------------------------------------------
 
 template <std::size_t N>
 bool TreeWriter::Select(Held<N>& slot, long number, db::Recordset& table, const char* index,
-                        void (TreeWriter::*flush)(), const char* textField) {
+                        void (TreeWriter::*flush)(), const FieldId* textField) {
   if (slot.held && slot.number == number) return slot.present;
   (this->*flush)();
   slot.Reset(number);
@@ -95,14 +121,14 @@ bool TreeWriter::Select(Held<N>& slot, long number, db::Recordset& table, const 
   if (!table.NoMatch()) {
     slot.present = true;
     slot.bookmark = table.GetBookmark();
-    if (textField != nullptr) slot.text[0] = table[textField].AsText();
+    if (textField != nullptr) slot.text[0] = table[*textField].AsText();
   }
   return slot.present;
 }
 
 template <std::size_t N, class Extra>
-void TreeWriter::Write(Held<N>& slot, db::Recordset& table, const char* key,
-                       const std::array<const char*, N>& names, Extra&& extra) {
+void TreeWriter::Write(Held<N>& slot, db::Recordset& table, FieldId key,
+                       const std::array<FieldId, N>& fields, Extra&& extra) {
   if (!slot.held) return;
   slot.held = false;
   if (!slot.present || (!slot.isNew && slot.changed == 0)) return;
@@ -114,7 +140,7 @@ void TreeWriter::Write(Held<N>& slot, db::Recordset& table, const char* key,
     table.Edit();
   }
   for (std::size_t i = 0; i < N; ++i) {
-    if (slot.isNew || (slot.changed & (1u << i)) != 0) table.SetField(names[i], slot.text[i]);
+    if (slot.isNew || (slot.changed & (1u << i)) != 0) table.SetField(fields[i], slot.text[i]);
   }
   extra(table, slot.isNew);
   table.Update();
@@ -147,10 +173,10 @@ bool TreeWriter::SetSurname(long rin, std::string_view value) {
 }
 
 void TreeWriter::FlushIndi() {
-  Write(indi_, *tree_.IndiTbl, "RIN", kIndiNames, [](db::Recordset& t, bool isNew) {
+  Write(indi_, *tree_.IndiTbl, fields_.indiRin, fields_.indi, [this](db::Recordset& t, bool isNew) {
     if (isNew) {
-      t.SetField("AdopDate", "");
-      t.SetField("AdopPlac", "");
+      t.SetField(fields_.adopDate, "");
+      t.SetField(fields_.adopPlac, "");
     }
   });
 }
@@ -188,17 +214,17 @@ bool TreeWriter::SetSpouse(long mrin, bool husband, long rin) {
 }
 
 void TreeWriter::FlushFam() {
-  Write(fam_, *tree_.FamTbl, "MRIN", kFamNames, [this](db::Recordset& t, bool isNew) {
-    if (isNew || (fam_.changed & kHusbBit) != 0) t.SetField("Husb", fam_.husb);
-    if (isNew || (fam_.changed & kWifeBit) != 0) t.SetField("Wife", fam_.wife);
-    if (isNew) t.SetField("MarrNo", fam_.marrNo);
+  Write(fam_, *tree_.FamTbl, fields_.famMrin, fields_.fam, [this](db::Recordset& t, bool isNew) {
+    if (isNew || (fam_.changed & kHusbBit) != 0) t.SetField(fields_.husb, fam_.husb);
+    if (isNew || (fam_.changed & kWifeBit) != 0) t.SetField(fields_.wife, fam_.wife);
+    if (isNew) t.SetField(fields_.marrNo, fam_.marrNo);
   });
 }
 
 // --- notes ---------------------------------------------------------------------------------
 
 bool TreeWriter::HasNote(long rin) {
-  return Select(note_, rin, *tree_.NotesTbl, "Notes", &TreeWriter::FlushNote, "Notes");
+  return Select(note_, rin, *tree_.NotesTbl, "Notes", &TreeWriter::FlushNote, &fields_.note[0]);
 }
 
 void TreeWriter::AddNoteRecord(long rin) {
@@ -219,12 +245,19 @@ bool TreeWriter::AppendToNote(long rin, std::string_view a, std::string_view b) 
 }
 
 void TreeWriter::FlushNote() {
-  Write(note_, *tree_.NotesTbl, "RIN", kNoteNames, [](db::Recordset&, bool) {});
+  Write(note_, *tree_.NotesTbl, fields_.noteRin, fields_.note, [](db::Recordset&, bool) {});
 }
 
 // --- links ---------------------------------------------------------------------------------
 
-std::optional<long> TreeWriter::FindXref(db::Recordset& table, const char* index, const char* field,
+void TreeWriter::AddPair(db::Recordset& table, FieldId first, long a, FieldId second, long b) {
+  table.AddNew();
+  table.SetField(first, a);
+  table.SetField(second, b);
+  table.Update();
+}
+
+std::optional<long> TreeWriter::FindXref(db::Recordset& table, const char* index, FieldId field,
                                          long xref) {
   table.Index(index);
   table.Seek("=", {xref});
@@ -233,23 +266,80 @@ std::optional<long> TreeWriter::FindXref(db::Recordset& table, const char* index
 }
 
 std::optional<long> TreeWriter::FindIndi(long xref) {
-  return FindXref(*tree_.IndiXRef, "IndiXRef", "RIN", xref);
+  if (xrefsInMemory_) return indiXrefs_.Find(xref);
+  return FindXref(*tree_.IndiXRef, "IndiXRef", fields_.xrefRin, xref);
 }
 
 std::optional<long> TreeWriter::FindFam(long xref) {
-  return FindXref(*tree_.FamXRef, "FamXRef", "MRIN", xref);
+  if (xrefsInMemory_) return famXrefs_.Find(xref);
+  return FindXref(*tree_.FamXRef, "FamXRef", fields_.xrefMrin, xref);
+}
+
+void TreeWriter::AddXref(db::Recordset& table, FieldId xrefField, FieldId numberField,
+                         XrefMap& map, long xref, long number) {
+  AddPair(table, xrefField, xref, numberField, number);
+  // The row is in (both numbers fit a Long field); a number the table cannot hold in its slots
+  // sends every later lookup back to the tables.
+  if (xref < 0 || xref > kMaxXref) {
+    xrefsInMemory_ = false;
+    return;
+  }
+  map.Add(xref, number);
 }
 
 void TreeWriter::AddIndiXref(long xref, long rin) {
-  AddPair(*tree_.IndiXRef, "Indi", xref, "RIN", rin);
+  AddXref(*tree_.IndiXRef, fields_.xrefIndi, fields_.xrefRin, indiXrefs_, xref, rin);
 }
 
 void TreeWriter::AddFamXref(long xref, long mrin) {
-  AddPair(*tree_.FamXRef, "Fam", xref, "MRIN", mrin);
+  AddXref(*tree_.FamXRef, fields_.xrefFam, fields_.xrefMrin, famXrefs_, xref, mrin);
+}
+
+// --- cross-references in memory ------------------------------------------------------------
+
+std::size_t TreeWriter::XrefMap::Home(std::uint32_t key) const {
+  // Fibonacci hashing: the top bits of the product, as many as the table has slots.
+  const std::uint64_t product = std::uint64_t{key} * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(product >> 32) & (slots_.size() - 1);
+}
+
+std::optional<long> TreeWriter::XrefMap::Find(long xref) const {
+  if (slots_.empty() || xref < 0 || xref > kMaxXref) return std::nullopt;
+  const auto key = static_cast<std::uint32_t>(xref) + 1;
+  for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].key == key) return slots_[i].value;
+    if (slots_[i].key == 0) return std::nullopt;
+  }
+}
+
+void TreeWriter::XrefMap::Add(long xref, long number) {
+  if ((used_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
+    used_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.key != 0) Add(static_cast<long>(slot.key) - 1, slot.value);
+    }
+  }
+  const auto key = static_cast<std::uint32_t>(xref) + 1;
+  for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].key == key) return;  // the first row for a number is the one found
+    if (slots_[i].key == 0) {
+      slots_[i] = Slot{key, static_cast<std::int32_t>(number)};
+      ++used_;
+      return;
+    }
+  }
+}
+
+void TreeWriter::XrefMap::Clear() {
+  slots_.clear();
+  slots_.shrink_to_fit();
+  used_ = 0;
 }
 
 void TreeWriter::AddChild(long mrin, long rin) {
-  AddPair(*tree_.ChildTbl, "MRIN", mrin, "RIN", rin);
+  AddPair(*tree_.ChildTbl, fields_.childMrin, mrin, fields_.childRin, rin);
 }
 
 void TreeWriter::Flush() {

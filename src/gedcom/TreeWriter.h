@@ -2,7 +2,8 @@
 // lines are being read for are held here and written once each, when another record of their
 // table is needed or when the import ends, instead of once per line; the tree ends up the same,
 // records added in the same order. The work tables IndiXRef and FamXRef, which map the file's
-// cross-reference numbers to RINs and MRINs, and the child links are written at once.
+// cross-reference numbers to RINs and MRINs, and the child links are written at once; the
+// work tables' rows are kept in memory as well, so that looking a number up costs no query.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/Recordset.h"
 
@@ -48,6 +50,8 @@ inline constexpr std::size_t kFamFields = 3;
 inline constexpr std::size_t kMaxNoteLength = 64436;
 
 class TreeWriter {
+  using FieldId = db::Recordset::FieldId;
+
  public:
   explicit TreeWriter(app::OpenTree& tree);
 
@@ -82,7 +86,8 @@ class TreeWriter {
   bool AppendToNote(long rin, std::string_view a, std::string_view b);
 
   // The work tables: the RIN / MRIN mapped to a cross-reference number (the first row for it),
-  // and adding a row.
+  // and adding a row. After EmptyWorkTables the answers come from memory (the rows added since);
+  // before it, or after a number that does not fit the memory's table, from the tables.
   std::optional<long> FindIndi(long xref);
   std::optional<long> FindFam(long xref);
   void AddIndiXref(long xref, long rin);
@@ -118,17 +123,40 @@ class TreeWriter {
   // given) from the tree. True when the tree has the record.
   template <std::size_t N>
   bool Select(Held<N>& slot, long number, db::Recordset& table, const char* index,
-              void (TreeWriter::*flush)(), const char* textField = nullptr);
+              void (TreeWriter::*flush)(), const FieldId* textField = nullptr);
+  // Cross-reference numbers (0 to 2^31 - 1) to the first RIN / MRIN added for each: open
+  // addressing, eight bytes a slot, at most half full.
+  class XrefMap {
+   public:
+    std::optional<long> Find(long xref) const;
+    // Keeps the first number given for a cross-reference number.
+    void Add(long xref, long number);
+    void Clear();
+
+   private:
+    struct Slot {
+      std::uint32_t key = 0;  // xref + 1; 0: empty
+      std::int32_t value = 0;
+    };
+    std::size_t Home(std::uint32_t key) const;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+  };
+  // Adds a work table row and its number in memory.
+  void AddXref(db::Recordset& table, FieldId xrefField, FieldId numberField, XrefMap& map,
+               long xref, long number);
+
   // Writes the held record: adds it (`key` = its number) or saves its changed text fields;
   // `extra(table, isNew)` sets the other fields.
   template <std::size_t N, class Extra>
-  void Write(Held<N>& slot, db::Recordset& table, const char* key,
-             const std::array<const char*, N>& names, Extra&& extra);
+  void Write(Held<N>& slot, db::Recordset& table, FieldId key,
+             const std::array<FieldId, N>& fields, Extra&& extra);
   void FlushIndi();
   void FlushFam();
   void FlushNote();
-  std::optional<long> FindXref(db::Recordset& table, const char* index, const char* field,
-                               long xref);
+  std::optional<long> FindXref(db::Recordset& table, const char* index, FieldId field, long xref);
+  // Adds a record of two numbers (the work tables and ChildTbl).
+  static void AddPair(db::Recordset& table, FieldId first, long a, FieldId second, long b);
 
   app::OpenTree& tree_;
   Held<kIndiFields> indi_;
@@ -136,6 +164,23 @@ class TreeWriter {
   Held<1> note_;
   std::array<std::size_t, kIndiFields> indiSizes_{};  // field sizes; 0 = any length
   std::array<std::size_t, kFamFields> famSizes_{};
+  // The positions of the fields written, found once.
+  struct Fields {
+    explicit Fields(app::OpenTree& tree);
+    std::array<FieldId, kIndiFields> indi;
+    FieldId indiRin, adopDate, adopPlac;
+    std::array<FieldId, kFamFields> fam;
+    FieldId famMrin, husb, wife, marrNo;
+    std::array<FieldId, 1> note;
+    FieldId noteRin;
+    FieldId xrefIndi, xrefRin, xrefFam, xrefMrin;
+    FieldId childMrin, childRin;
+  };
+  Fields fields_;
+  // The work tables' rows since they were emptied; `xrefsInMemory_`: every row is here.
+  XrefMap indiXrefs_;
+  XrefMap famXrefs_;
+  bool xrefsInMemory_ = false;
 };
 
 // Writes the database path and the numbers of individuals and families of the whole tree into

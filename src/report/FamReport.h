@@ -12,9 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kw::db {
-class Recordset;
-}
+#include "db/Recordset.h"
 
 namespace kw::report {
 
@@ -127,6 +125,17 @@ class FamReport {
   db::Recordset& fam_;
   db::Recordset& child_;
   db::Recordset& notes_;
+  // The positions of the fields the record walk reads, found once when FamReportList starts
+  // (the notes block, which the Modified Register prints too, reads by name).
+  struct Fields {
+    using Id = db::Recordset::FieldId;
+    Id rin, sex, seqNo, birtDate, birtPlac, bapmDate, bapmPlac, deatDate, deatPlac, buriDate,
+        buriPlac, occu, refn;
+    Id mrin, husb, wife, marrNo, marrDate, marrPlac, div;
+    Id childMrin;
+  };
+  void FindFields();
+  Fields fields_{};
   FamPages pages_;
   bool withSurnames_ = false;
   bool indiMoved_ = false;           // IndiTbl left the record's individual for a relative

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "common/Text.h"
+#include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/Value.h"
 #include "options/Options.h"
@@ -47,9 +48,34 @@ FamReport::FamReport(GenStatus& gs)
       child_(*gs.Program().Tables().ChildTbl),
       notes_(*gs.Program().Tables().NotesTbl) {}
 
+void FamReport::FindFields() {
+  fields_ = {.rin = indi_.FieldOf("RIN"),
+             .sex = indi_.FieldOf("Sex"),
+             .seqNo = indi_.FieldOf("SeqNo"),
+             .birtDate = indi_.FieldOf("BirtDate"),
+             .birtPlac = indi_.FieldOf("BirtPlac"),
+             .bapmDate = indi_.FieldOf("BapmDate"),
+             .bapmPlac = indi_.FieldOf("BapmPlac"),
+             .deatDate = indi_.FieldOf("DeatDate"),
+             .deatPlac = indi_.FieldOf("DeatPlac"),
+             .buriDate = indi_.FieldOf("BuriDate"),
+             .buriPlac = indi_.FieldOf("BuriPlac"),
+             .occu = indi_.FieldOf("Occu"),
+             .refn = indi_.FieldOf("Refn"),
+             .mrin = fam_.FieldOf("MRIN"),
+             .husb = fam_.FieldOf("Husb"),
+             .wife = fam_.FieldOf("Wife"),
+             .marrNo = fam_.FieldOf("MarrNo"),
+             .marrDate = fam_.FieldOf("MarrDate"),
+             .marrPlac = fam_.FieldOf("MarrPlac"),
+             .div = fam_.FieldOf("Div"),
+             .childMrin = child_.FieldOf("MRIN")};
+}
+
 void FamReport::FamReportList() {
   options::Options& opt = gs_.Program().Options();
 
+  FindFields();
   indi_.MoveLast();
   long count = indi_.RecordCount();
   // An empty tree keeps its option: a FileMax of 0 would be refused by the next run's checks.
@@ -90,19 +116,13 @@ void FamReport::ClosePage() {
 
 bool FamReport::NumberIndividuals() {
   gs_.FileInfo.SetCaption("Initializing...");
-  indi_.Index("RIN");
-  long long seqNo = 0;
-  for (indi_.MoveFirst(); !indi_.Eof(); indi_.MoveNext()) {
-    if (gs_.CancelPressed()) return false;
-    // A number kept from an earlier run of the same tree needs no writing.
-    ++seqNo;
-    db::Value number = indi_["SeqNo"];
-    if (number.IsNull() || number.AsLong() != seqNo) {
-      indi_.Edit();
-      indi_.SetField("SeqNo", seqNo);
-      indi_.Update();
-    }
-  }
+  if (indi_.RecordCount() > 0 && gs_.CancelPressed()) return false;
+  // One statement numbers the whole tree in the order of the RIN index (equal RINs in the order
+  // they were added); a number kept from an earlier run of the same tree is not written again.
+  gs_.Program().Tables().Db->Execute(
+      "UPDATE IndiTbl SET SeqNo = n.seq FROM (SELECT rowid AS id, row_number() OVER "
+      "(ORDER BY RIN, rowid) AS seq FROM IndiTbl) AS n WHERE IndiTbl.rowid = n.id AND "
+      "IndiTbl.SeqNo IS NOT n.seq");
   return true;
 }
 
@@ -122,8 +142,8 @@ bool FamReport::WriteRecords() {
     }
     if (gs_.CancelPressed()) return false;
 
-    long long rin = indi_["RIN"].AsLong();
-    bool male = common::Trim(indi_["Sex"].AsText()) == "M";
+    long long rin = indi_[fields_.rin].AsLong();
+    bool male = common::Trim(indi_[fields_.sex].AsText()) == "M";
     indiMoved_ = false;
     FamRepIndiPrint(firstInPage);
     firstInPage = false;
@@ -144,7 +164,7 @@ bool FamReport::WriteRecords() {
 }
 
 void FamReport::PrintFamilies(long long rin, bool male) {
-  const char* spouseField = male ? "Husb" : "Wife";
+  const db::Recordset::FieldId spouseField = male ? fields_.husb : fields_.wife;
   fam_.Index(male ? "HRIN" : "WRIN");
   // Only the leading key: families without a marriage number come first, then MarrNo 0, 1 ...
   fam_.Seek(">=", {db::Value(rin)});

@@ -26,8 +26,8 @@ constexpr std::size_t kRelatives = 16384;
 constexpr std::size_t kFamilies = 8192;
 
 // A field of the current record as stored, or "" when it is empty after trimming.
-std::string PresentField(const db::Recordset& rs, std::string_view name) {
-  std::string value = rs[name].AsText();
+std::string PresentField(const db::Recordset& rs, db::Recordset::FieldId field) {
+  std::string value = rs[field].AsText();
   return Trim(value).empty() ? std::string() : value;
 }
 
@@ -78,12 +78,12 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
   indiMoved_ = true;
   if (!SeekIndi(indi_, rin)) return slot;
   slot.found = true;
-  slot.seqNo = indi_["SeqNo"].AsLong();
+  slot.seqNo = indi_[fields_.seqNo].AsLong();
   slot.name = gs_.IndiName();
   slot.omitted = gs_.DatesOmitted();
   // The dates as stored, untrimmed: " 9 NOV 1841" keeps its leading space.
-  slot.dates = "(" + HtmlEscape(indi_["BirtDate"].AsText()) + "  - " +
-               HtmlEscape(indi_["DeatDate"].AsText()) + ")";
+  slot.dates = "(" + HtmlEscape(indi_[fields_.birtDate].AsText()) + "  - " +
+               HtmlEscape(indi_[fields_.deatDate].AsText()) + ")";
   return slot;
 }
 
@@ -101,8 +101,8 @@ const FamReport::Family& FamReport::FindFamily(long long mrin) {
   fam_.Seek("=", {db::Value(mrin)});
   if (fam_.NoMatch()) return slot;
   slot.found = true;
-  slot.husb = fam_["Husb"].AsLong();
-  slot.wife = fam_["Wife"].AsLong();
+  slot.husb = fam_[fields_.husb].AsLong();
+  slot.wife = fam_[fields_.wife].AsLong();
   return slot;
 }
 
@@ -123,25 +123,26 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
     gs_.WriteHTMLLine("<BR>");
     gs_.WriteHTMLLine("<HR>");
   }
-  gs_.WriteHTMLLine("<A NAME='I" + std::to_string(indi_["RIN"].AsLong()) + "'></A>");
+  gs_.WriteHTMLLine("<A NAME='I" + std::to_string(indi_[fields_.rin].AsLong()) + "'></A>");
   gs_.WriteHTMLLine(NameFont(gs_) + gs_.IndiName() + "</FONT>");
   gs_.WriteHTMLLine("<P>");
 
   if (!gs_.DatesOmitted()) {
-    for (auto [label, date, place] : {std::tuple{"Born.........: ", "BirtDate", "BirtPlac"},
-                                      {"Christeneded.: ", "BapmDate", "BapmPlac"},
-                                      {"Died.........: ", "DeatDate", "DeatPlac"},
-                                      {"Buried.......: ", "BuriDate", "BuriPlac"}}) {
+    for (auto [label, date, place] :
+         {std::tuple{"Born.........: ", fields_.birtDate, fields_.birtPlac},
+          {"Christeneded.: ", fields_.bapmDate, fields_.bapmPlac},
+          {"Died.........: ", fields_.deatDate, fields_.deatPlac},
+          {"Buried.......: ", fields_.buriDate, fields_.buriPlac}}) {
       gs_.WriteHTMLLine(GenStatus::FamRecText(label, indi_[date].AsText(), indi_[place].AsText()));
     }
   }
 
   // Occupation and reference are no dates: the omission rule leaves them. Both are written as
   // stored.
-  if (std::string occupation = PresentField(indi_, "Occu"); !occupation.empty()) {
+  if (std::string occupation = PresentField(indi_, fields_.occu); !occupation.empty()) {
     gs_.WriteHTMLLine("<I>Occupation...:</I>" + HtmlEscape(occupation) + "<BR>");
   }
-  if (std::string reference = PresentField(indi_, "Refn"); !reference.empty()) {
+  if (std::string reference = PresentField(indi_, fields_.refn); !reference.empty()) {
     gs_.WriteHTMLLine("<I>Reference...:</I>" + HtmlEscape(reference) + "<BR>");
   }
 }
@@ -151,7 +152,7 @@ void FamReport::FamRepParentsPrint(long long rin) {
   child_.Index("ChildRIN");
   child_.Seek("=", {db::Value(rin)});
   if (child_.NoMatch()) return;
-  const Family& family = FindFamily(child_["MRIN"].AsLong());
+  const Family& family = FindFamily(child_[fields_.childMrin].AsLong());
   if (!family.found) return;
 
   if (const Relative& father = FindRelative(family.husb); father.found) {
@@ -164,20 +165,21 @@ void FamReport::FamRepParentsPrint(long long rin) {
 
 void FamReport::FamRepFamilyPrint(bool male) {
   gs_.WriteHTMLLine("<P>");
-  gs_.WriteHTMLLine("<U><I>Family </I>(" + fam_["MarrNo"].AsText() + ")</U>");
+  gs_.WriteHTMLLine("<U><I>Family </I>(" + fam_[fields_.marrNo].AsText() + ")</U>");
   gs_.WriteHTMLLine("<P>");
 
-  const Relative& spouse = FindRelative(fam_[male ? "Wife" : "Husb"].AsLong());
+  const Relative& spouse = FindRelative(fam_[male ? fields_.wife : fields_.husb].AsLong());
   gs_.WriteHTMLLine("<I>Spouse..: </I>" + (spouse.found ? Link(spouse) : "UNKNOWN") + "<BR>");
   // The spouse's birth year decides whether the date shows; without a spouse it always does.
   if (!spouse.omitted) {
     gs_.WriteHTMLLine(
-        GenStatus::FamRecText("Married.: ", fam_["MarrDate"].AsText(), fam_["MarrPlac"].AsText()));
+        GenStatus::FamRecText("Married.: ", fam_[fields_.marrDate].AsText(),
+                              fam_[fields_.marrPlac].AsText()));
   }
 
-  if (fam_["Div"].AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");
+  if (fam_[fields_.div].AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");
 
-  const std::vector<long long>& children = ChildrenOf(fam_["MRIN"].AsLong());
+  const std::vector<long long>& children = ChildrenOf(fam_[fields_.mrin].AsLong());
   if (!children.empty()) {
     gs_.WriteHTMLLine("<P><UL>");
     for (long long rin : children) {

@@ -381,6 +381,32 @@ TEST_F(RecordsetTest, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(db->GetTable("Ahnentbl").name, "AhnenTbl");
 }
 
+// A field found once by name reads and writes what its name does, on any record set of the
+// table; an unknown name or a position past the table's fields is refused.
+TEST_F(RecordsetTest, AFieldFoundOnceActsAsItsName) {
+  AddPerson(1, "Ames", "A");
+  const Recordset::FieldId surname = indi->FieldOf("surname");
+  auto other = db->OpenRecordset("IndiTbl");
+  other->Index("RIN");
+  other->Seek("=", {1});
+  EXPECT_EQ((*other)[surname], Value("Ames"));
+  other->Edit();
+  other->SetField(surname, "Bell");
+  EXPECT_EQ(other->Field(surname), Value("Bell"));  // the pending record
+  other->Update();
+  EXPECT_EQ((*other)["Surname"], Value("Bell"));
+  // Conversions and checks are those of the name.
+  other->Edit();
+  EXPECT_THROW(other->SetField(indi->FieldOf("RIN"), "x"), DbError);
+  other->CancelUpdate();
+
+  EXPECT_THROW(indi->FieldOf("Nickname"), DbError);
+  const Recordset::FieldId past{indi->Table().fields.size()};
+  EXPECT_THROW((*other)[past], DbError);
+  other->Edit();
+  EXPECT_THROW(other->SetField(past, "x"), DbError);
+}
+
 TEST_F(RecordsetTest, ValuesAreConvertedToTheFieldTypeOrRefused) {
   db->CreateTable({"Kinds",
                    {{"L", FieldType::Long}, {"I", FieldType::Integer}, {"B", FieldType::Boolean},

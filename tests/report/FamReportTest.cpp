@@ -299,25 +299,25 @@ TEST_F(FamReportPages, IndividualsPerFileThatIsNoNumberEndsTheReportAtOnce) {
 TEST_F(FamReportPages, CancelEndsEachStepAsPromised) {
   struct Case {
     const char* step;
-    long at;
+    long at;  // the call of DoEvents that presses Cancel: the numbering asks once, each record once
     std::set<std::string> files;
     std::string unfinished;  // the page left without its foot ("": none)
     std::string gendex;      // gendex.txt when written
   } cases[] = {
-      {"numbering", 3, {"fam0001.htm"}, "fam0001.htm", ""},
-      {"records", 10, {"fam0001.htm", "fam0002.htm"}, "fam0002.htm", ""},
+      {"numbering", 1, {"fam0001.htm"}, "fam0001.htm", ""},
+      {"records", 5, {"fam0001.htm", "fam0002.htm"}, "fam0002.htm", ""},
       {"surname list",
-       14,
+       9,
        {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "gendex.txt"},
        "famsurn.htm",
        ""},
       {"index",
-       17,
+       12,
        {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "famindx.htm", "gendex.txt"},
        "famindx.htm",
        ""},
       {"gendex",
-       22,
+       17,
        {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "famindx.htm", "gendex.txt"},
        "",
        "fam0002.htm|ABEL|Ann /ABEL/|1899||1970||\r\n"},
