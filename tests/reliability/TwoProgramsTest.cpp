@@ -3,7 +3,9 @@
 // the tree holds.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,17 +21,35 @@ namespace fs = std::filesystem;
 // A few seconds of import.
 constexpr long kIndividuals = 40000;
 
+// Whether the program `pid` still runs. A program that ended is left unreaped (WNOWAIT), so that
+// WaitFor still gets its exit status.
 bool Running(pid_t pid) {
-  int status = 0;
-  return ::waitpid(pid, &status, WNOHANG) == 0;
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
 }
 
-// Waits until the program `pid` holds `tree` (another program is told it is in use). False when
-// the program ended first.
+// Whether another process holds the lock a program keeps on an open tree (SQLite's exclusive
+// lock: a write lock on the shared-lock bytes of the file). Only asks; takes no lock, so the
+// program opening the tree is never turned away by the test itself.
+bool HeldByAnother(const fs::path& tree) {
+  int fd = ::open(tree.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0x40000002;  // SQLite's shared-lock range
+  lock.l_len = 510;
+  bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+// Waits until the program `pid` holds `tree`. False when the program ended first.
 bool WaitUntilHeld(pid_t pid, const fs::path& tree) {
   while (Running(pid)) {
-    if (Cli({"stats", tree.string()}).err.find("in use by another program") != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (HeldByAnother(tree)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
 }
