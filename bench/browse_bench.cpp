@@ -22,9 +22,9 @@
 
 #include "NameTree.h"
 #include "app/App.h"
-#include "browse/BrowseList.h"
-#include "browse/NameGrid.h"
-#include "db/TreeCommands.h"
+#include "forms/BrowseList.h"
+#include "forms/NameGrid.h"
+#include "forms/TreeCommands.h"
 #include "qt/GridModel.h"
 #include "qt/QtHost.h"
 
@@ -82,11 +82,11 @@ int main(int argc, char** argv) {
     kw::app::App app(*host, fs::path(argv[0]).parent_path());
     app.DbPath = tree.string();
     Timer open;
-    kw::db::OpenTables(app);
+    kw::forms::OpenTables(app);
     std::printf("opening the tree (File > Open): %8.2f ms (processor %.2f ms)\n", open.Wall(),
                 open.Cpu());
 
-    kw::browse::BrowseList& browse = app.BrowseList();
+    kw::forms::BrowseList& browse = app.BrowseList();
     Timer show;
     browse.Load();
     browse.OkButton.SetCaption("Close");
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     view->viewport()->grab();
     double wall = show.Wall();
     double cpu = show.Cpu();
-    auto* rows = static_cast<kw::browse::NameGrid*>(browse.DBGrid1.Source());
+    auto* rows = static_cast<kw::forms::NameGrid*>(browse.DBGrid1.Source());
     std::printf("opening the browse window and painting its first screen: %.2f ms (processor "
                 "%.2f ms; target < 500 ms); %ld rows read by the model, %ld records by the "
                 "grid source\n",

@@ -40,7 +40,7 @@
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
-#include "db/TreeCommands.h"
+#include "forms/TreeCommands.h"
 #include "gedcom/GedReader.h"
 #include "gedcom/ImportStatus.h"
 
@@ -138,7 +138,7 @@ void CreateTree(kw::app::App& app, const fs::path& path) {
     }
   }
   app.DbPath = path.string();
-  kw::db::OpenTables(app);
+  kw::forms::OpenTables(app);
 }
 
 // The tables of a tree, all created by CreateTree.

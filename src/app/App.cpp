@@ -3,36 +3,36 @@
 
 #include <stdexcept>
 
-#include "app/About.h"
-#include "app/Browser.h"
-#include "app/Menu.h"
-#include "browse/BrowseList.h"
-#include "browse/Family.h"
-#include "browse/ViewNotes.h"
+#include "forms/About.h"
+#include "forms/Browser.h"
+#include "forms/Menu.h"
+#include "forms/BrowseList.h"
+#include "forms/Family.h"
+#include "forms/ViewNotes.h"
 #include "common/Text.h"
-#include "db/CreateStatus.h"
-#include "db/DbStats.h"
+#include "forms/CreateStatus.h"
+#include "forms/DbStats.h"
 #include "gedcom/ImportStatus.h"
-#include "options/DirList.h"
-#include "options/Options.h"
+#include "forms/DirList.h"
+#include "forms/Options.h"
 #include "report/GenStatus.h"
 
 namespace kw::app {
 
 App::App(ui::Host& hostRef, std::filesystem::path programFolder)
     : host(hostRef), ProgramFolder(std::move(programFolder)) {
-  menu_ = std::make_unique<app::Menu>(*this);
-  browser_ = std::make_unique<app::Browser>(*this);
-  about_ = std::make_unique<app::About>(*this);
-  createStatus_ = std::make_unique<db::CreateStatus>(*this);
-  dbStats_ = std::make_unique<db::DbStats>(*this);
+  menu_ = std::make_unique<forms::Menu>(*this);
+  browser_ = std::make_unique<forms::Browser>(*this);
+  about_ = std::make_unique<forms::About>(*this);
+  createStatus_ = std::make_unique<forms::CreateStatus>(*this);
+  dbStats_ = std::make_unique<forms::DbStats>(*this);
   importStatus_ = std::make_unique<gedcom::ImportStatus>(*this);
   genStatus_ = std::make_unique<report::GenStatus>(*this);
-  options_ = std::make_unique<options::Options>(*this);
-  dirList_ = std::make_unique<options::DirList>(*this);
-  browseList_ = std::make_unique<browse::BrowseList>(*this);
-  family_ = std::make_unique<browse::Family>(*this);
-  viewNotes_ = std::make_unique<browse::ViewNotes>(*this);
+  options_ = std::make_unique<forms::Options>(*this);
+  dirList_ = std::make_unique<forms::DirList>(*this);
+  browseList_ = std::make_unique<forms::BrowseList>(*this);
+  family_ = std::make_unique<forms::Family>(*this);
+  viewNotes_ = std::make_unique<forms::ViewNotes>(*this);
 }
 
 App::~App() {
@@ -52,7 +52,7 @@ App::~App() {
   Tree.reset();
 }
 
-OpenTree& App::Tables() {
+db::Tree& App::Tables() {
   if (!Tree) throw std::logic_error("No tree is open");
   return *Tree;
 }

@@ -7,14 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "db/Tree.h"
 #include "ui/Host.h"
 
 namespace kw {
 namespace db {
 class Database;
 class Recordset;
-class CreateStatus;
-class DbStats;
 }  // namespace db
 namespace gedcom {
 class ImportStatus;
@@ -22,42 +21,20 @@ class ImportStatus;
 namespace report {
 class GenStatus;
 }
-namespace options {
-class Options;
-class DirList;
-}  // namespace options
-namespace browse {
-class BrowseList;
-class Family;
-class ViewNotes;
-}  // namespace browse
-
-namespace app {
-
+namespace forms {
 class Menu;
 class Browser;
 class About;
+class CreateStatus;
+class DbStats;
+class Options;
+class DirList;
+class BrowseList;
+class Family;
+class ViewNotes;
+}  // namespace forms
 
-// The open tree: the database and one table-type record set per table, opened together and
-// shared by every part of the program until File > Close.
-struct OpenTree {
-  OpenTree();
-  ~OpenTree();
-  OpenTree(const OpenTree&) = delete;
-  OpenTree& operator=(const OpenTree&) = delete;
-
-  std::unique_ptr<db::Database> Db;
-  std::unique_ptr<db::Recordset> FamTbl;
-  std::unique_ptr<db::Recordset> IndiTbl;
-  std::unique_ptr<db::Recordset> NotesTbl;
-  std::unique_ptr<db::Recordset> ChildTbl;
-  std::unique_ptr<db::Recordset> RegiTbl;
-  std::unique_ptr<db::Recordset> Options;
-  std::unique_ptr<db::Recordset> StatsTbl;
-  std::unique_ptr<db::Recordset> AhnenTbl;
-  std::unique_ptr<db::Recordset> IndiXRef;
-  std::unique_ptr<db::Recordset> FamXRef;
-};
+namespace app {
 
 // The colour texts ("#RRGGBB") of the eight colour options, kept up to date by the options
 // dialog and read by the page writer.
@@ -90,41 +67,41 @@ class App {
   // The full path of the open (or last) tree file.
   std::string DbPath;
   // The open tree; null while none is open.
-  std::unique_ptr<OpenTree> Tree;
+  std::unique_ptr<db::Tree> Tree;
   ColourTexts Colours;
   // The help folder named by HelpInit.
   std::string HelpFile;
 
   // The windows.
-  app::Menu& Menu() { return *menu_; }
-  app::Browser& Browser() { return *browser_; }
-  app::About& About() { return *about_; }
-  db::CreateStatus& CreateStatus() { return *createStatus_; }
-  db::DbStats& DbStats() { return *dbStats_; }
+  forms::Menu& Menu() { return *menu_; }
+  forms::Browser& Browser() { return *browser_; }
+  forms::About& About() { return *about_; }
+  forms::CreateStatus& CreateStatus() { return *createStatus_; }
+  forms::DbStats& DbStats() { return *dbStats_; }
   gedcom::ImportStatus& ImportStatus() { return *importStatus_; }
   report::GenStatus& GenStatus() { return *genStatus_; }
-  options::Options& Options() { return *options_; }
-  options::DirList& DirList() { return *dirList_; }
-  browse::BrowseList& BrowseList() { return *browseList_; }
-  browse::Family& Family() { return *family_; }
-  browse::ViewNotes& ViewNotes() { return *viewNotes_; }
+  forms::Options& Options() { return *options_; }
+  forms::DirList& DirList() { return *dirList_; }
+  forms::BrowseList& BrowseList() { return *browseList_; }
+  forms::Family& Family() { return *family_; }
+  forms::ViewNotes& ViewNotes() { return *viewNotes_; }
 
   // The record sets of the open tree (throws when no tree is open).
-  OpenTree& Tables();
+  db::Tree& Tables();
 
  private:
-  std::unique_ptr<app::Menu> menu_;
-  std::unique_ptr<app::Browser> browser_;
-  std::unique_ptr<app::About> about_;
-  std::unique_ptr<db::CreateStatus> createStatus_;
-  std::unique_ptr<db::DbStats> dbStats_;
+  std::unique_ptr<forms::Menu> menu_;
+  std::unique_ptr<forms::Browser> browser_;
+  std::unique_ptr<forms::About> about_;
+  std::unique_ptr<forms::CreateStatus> createStatus_;
+  std::unique_ptr<forms::DbStats> dbStats_;
   std::unique_ptr<gedcom::ImportStatus> importStatus_;
   std::unique_ptr<report::GenStatus> genStatus_;
-  std::unique_ptr<options::Options> options_;
-  std::unique_ptr<options::DirList> dirList_;
-  std::unique_ptr<browse::BrowseList> browseList_;
-  std::unique_ptr<browse::Family> family_;
-  std::unique_ptr<browse::ViewNotes> viewNotes_;
+  std::unique_ptr<forms::Options> options_;
+  std::unique_ptr<forms::DirList> dirList_;
+  std::unique_ptr<forms::BrowseList> browseList_;
+  std::unique_ptr<forms::Family> family_;
+  std::unique_ptr<forms::ViewNotes> viewNotes_;
 };
 
 // Start-up: sets the program-wide values and the captions, and shows the main window.

@@ -10,14 +10,14 @@
 #include <ostream>
 
 #include "app/App.h"
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "cli/CliHost.h"
 #include "common/Text.h"
-#include "db/CreateStatus.h"
+#include "forms/CreateStatus.h"
 #include "db/Recordset.h"
 #include "gedcom/ImportStatus.h"
-#include "browse/BrowseList.h"
-#include "options/Options.h"
+#include "forms/BrowseList.h"
+#include "forms/Options.h"
 #include "report/GenStatus.h"
 
 namespace kw::cli {
@@ -66,7 +66,7 @@ int NewCommand(Streams io, const std::filesystem::path& tree, bool force) {
     return force ? ui::Answer::Yes : ui::Answer::No;
   };
   s.host.Drivers["CreateStatus"] = [](ui::Form& f) {
-    auto& w = static_cast<db::CreateStatus&>(f);
+    auto& w = static_cast<forms::CreateStatus&>(f);
     w.OkButton.Press();
     if (w.IsVisible()) w.OkButton.Press();
   };
@@ -267,7 +267,7 @@ void PrintOptions(std::ostream& out, app::App& app) {
 
 // Sets one stored option in the options dialog as a user would. False (with a message) when
 // the value is not one the option takes.
-bool SetOption(Session& s, options::Options& o, const OptionField& f, const std::string& value) {
+bool SetOption(Session& s, forms::Options& o, const OptionField& f, const std::string& value) {
   auto refuse = [&] {
     s.io.err << "kinweaver-cli: " << f.name << ": invalid value \"" << value << "\"\n";
     return false;
@@ -326,7 +326,7 @@ int OptionsCommand(Streams io, const std::filesystem::path& tree,
     PrintOptions(io.out, s.app);
     return 0;
   }
-  options::Options& o = s.app.Options();
+  forms::Options& o = s.app.Options();
   o.Load();
   bool ok = true;
   for (const std::string& a : assignments) {
@@ -359,11 +359,11 @@ int RepTypeIndex(const std::string& type) {
 // chosen (which applies its presets), the start individual picked in the browse window, the
 // options given set, then "Run". Returns the exit status.
 int RunReport(Session& s, const GenerateOptions& g) {
-  options::Options& o = s.app.Options();
+  forms::Options& o = s.app.Options();
   bool startPicked = false;
   bool refused = false;
   s.host.Drivers["BrowseList"] = [&s, &g](ui::Form& f) {
-    auto& browse = static_cast<browse::BrowseList&>(f);
+    auto& browse = static_cast<forms::BrowseList&>(f);
     if (browse.ShowIndividual(*g.start)) {
       browse.OkButton.Press();
     } else {
@@ -466,7 +466,7 @@ int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOpti
   Session s(io);
   s.host.Files.push_back((folder / "site.kwt").string());
   s.host.Drivers["CreateStatus"] = [](ui::Form& f) {
-    auto& w = static_cast<db::CreateStatus&>(f);
+    auto& w = static_cast<forms::CreateStatus&>(f);
     w.OkButton.Press();
     if (w.IsVisible()) w.OkButton.Press();
   };

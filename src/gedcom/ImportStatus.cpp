@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "app/App.h"
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "common/Text.h"
 #include "db/Database.h"
-#include "db/DbStats.h"
-#include "db/SelectDb.h"
+#include "forms/DbStats.h"
+#include "forms/SelectDb.h"
 #include "gedcom/GedReader.h"
 #include "gedcom/GedcomError.h"
 
@@ -42,7 +42,7 @@ ImportStatus::ImportStatus(app::App& app)
 
 void ImportStatus::ImportCommand() {
   std::optional<std::string> path =
-      db::ShowFileDialog(app_, {"Open GEDCOM", "GEDCOM Files", "*.ged", "*.ged"});
+      forms::ShowFileDialog(app_, {"Open GEDCOM", "GEDCOM Files", "*.ged", "*.ged"});
   if (!path) return;
   ImportFile(*path);
 }
@@ -55,7 +55,7 @@ void ImportStatus::ImportFile(const std::string& path) {
     ShowModal();
     if (app_.Cancel || Failed) return;
     app_.DbStats().ShowModal();
-    app::Menu& m = app_.Menu();
+    forms::Menu& m = app_.Menu();
     for (ui::MenuItem* item :
          {&m.ViewDatabase, &m.ViewStatistics, &m.ReportOptions, &m.GenHTML, &m.CloseDb}) {
       item->SetEnabled(true);
@@ -118,7 +118,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
     Unload();
   };
   try {
-    app::OpenTree& tree = app_.Tables();
+    db::Tree& tree = app_.Tables();
     reader.emplace(gedFile);  // opens the file, checks it and finds its line terminator
     FileInfo.SetCaption("Importing " + common::ShortPath(gedFile));
     const auto length = static_cast<long>(reader->FileLength());

@@ -17,7 +17,7 @@ constexpr std::string_view kNone;
 
 }  // namespace
 
-Importer::Importer(app::OpenTree& tree, std::string lineBreak)
+Importer::Importer(db::Tree& tree, std::string lineBreak)
     : writer_(tree), lineBreak_(std::move(lineBreak)) {}
 
 template <class Body>

@@ -45,7 +45,7 @@ using UnstoredCounts = std::map<std::pair<std::string, std::string>, long>;
 class Importer {
  public:
   // `lineBreak` separates note paragraphs (CR LF).
-  Importer(app::OpenTree& tree, std::string lineBreak);
+  Importer(db::Tree& tree, std::string lineBreak);
 
   // Starts an import: empties the work tables and takes the numbering base (the highest RIN
   // and MRIN in the tree).

@@ -60,7 +60,7 @@ void TreeWriter::Held<N>::Reset(long n) {
   changed = 0;
 }
 
-TreeWriter::Fields::Fields(app::OpenTree& tree)
+TreeWriter::Fields::Fields(db::Tree& tree)
     : indi(FieldIds(*tree.IndiTbl, kIndiNames)),
       indiRin(tree.IndiTbl->FieldOf("RIN")),
       adopDate(tree.IndiTbl->FieldOf("AdopDate")),
@@ -79,7 +79,7 @@ TreeWriter::Fields::Fields(app::OpenTree& tree)
       childMrin(tree.ChildTbl->FieldOf("MRIN")),
       childRin(tree.ChildTbl->FieldOf("RIN")) {}
 
-TreeWriter::TreeWriter(app::OpenTree& tree)
+TreeWriter::TreeWriter(db::Tree& tree)
     : tree_(tree),
       indiSizes_(FieldSizes(*tree.IndiTbl, kIndiNames)),
       famSizes_(FieldSizes(*tree.FamTbl, kFamNames)),
@@ -348,7 +348,7 @@ void TreeWriter::Flush() {
   FlushNote();
 }
 
-void RefreshCounts(app::OpenTree& tree, const std::string& dbPath) {
+void RefreshCounts(db::Tree& tree, const std::string& dbPath) {
   long individuals = tree.IndiTbl->RecordCount();
   long families = tree.FamTbl->RecordCount();
   db::Recordset& stats = *tree.StatsTbl;

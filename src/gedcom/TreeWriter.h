@@ -15,9 +15,7 @@
 
 #include "db/Recordset.h"
 
-namespace kw::app {
-struct OpenTree;
-}
+#include "db/Tree.h"
 
 namespace kw::gedcom {
 
@@ -53,7 +51,7 @@ class TreeWriter {
   using FieldId = db::Recordset::FieldId;
 
  public:
-  explicit TreeWriter(app::OpenTree& tree);
+  explicit TreeWriter(db::Tree& tree);
 
   // The highest RIN in IndiTbl / MRIN in FamTbl, 0 for an empty table.
   long GetLastIndi();
@@ -158,7 +156,7 @@ class TreeWriter {
   // Adds a record of two numbers (the work tables and ChildTbl).
   static void AddPair(db::Recordset& table, FieldId first, long a, FieldId second, long b);
 
-  app::OpenTree& tree_;
+  db::Tree& tree_;
   Held<kIndiFields> indi_;
   Fam fam_;
   Held<1> note_;
@@ -166,7 +164,7 @@ class TreeWriter {
   std::array<std::size_t, kFamFields> famSizes_{};
   // The positions of the fields written, found once.
   struct Fields {
-    explicit Fields(app::OpenTree& tree);
+    explicit Fields(db::Tree& tree);
     std::array<FieldId, kIndiFields> indi;
     FieldId indiRin, adopDate, adopPlac;
     std::array<FieldId, kFamFields> fam;
@@ -185,6 +183,6 @@ class TreeWriter {
 
 // Writes the database path and the numbers of individuals and families of the whole tree into
 // its one StatsTbl record.
-void RefreshCounts(app::OpenTree& tree, const std::string& dbPath);
+void RefreshCounts(db::Tree& tree, const std::string& dbPath);
 
 }  // namespace kw::gedcom

@@ -17,8 +17,8 @@
 #include <iostream>
 
 #include "app/App.h"
-#include "app/HelpCalls.h"
-#include "app/StartFiles.h"
+#include "forms/HelpCalls.h"
+#include "forms/StartFiles.h"
 #include "common/Help.h"
 #include "common/Text.h"
 #include "qt/QtHost.h"
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (const QString& arg : parser.positionalArguments())
     args.push_back(QFile::encodeName(arg).toStdString());
-  const kw::app::StartFiles files = kw::app::SortStartFiles(args);
+  const kw::forms::StartFiles files = kw::forms::SortStartFiles(args);
   if (!files.error.empty()) {
     std::cerr << "kinweaver: " << files.error << "\n";
     return 2;
@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
     app.Tree.reset();
     std::_Exit(128 + signo);
   });
-  host.OnHelpKey = [&app](long topic) { kw::app::HelpContext(app, topic); };
+  host.OnHelpKey = [&app](long topic) { kw::forms::HelpContext(app, topic); };
   kw::app::Main(app);
-  QTimer::singleShot(0, &application, [&app, &files] { kw::app::OpenStartFiles(app, files); });
+  QTimer::singleShot(0, &application, [&app, &files] { kw::forms::OpenStartFiles(app, files); });
   int status = QApplication::exec();
   host.CloseWindows();
   runningApp = nullptr;

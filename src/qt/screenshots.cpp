@@ -12,17 +12,17 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/About.h"
+#include "forms/About.h"
 #include "app/App.h"
-#include "app/Browser.h"
-#include "app/Menu.h"
-#include "browse/BrowseList.h"
-#include "db/CreateStatus.h"
-#include "db/DbStats.h"
-#include "db/TreeCommands.h"
+#include "forms/Browser.h"
+#include "forms/Menu.h"
+#include "forms/BrowseList.h"
+#include "forms/CreateStatus.h"
+#include "forms/DbStats.h"
+#include "forms/TreeCommands.h"
 #include "gedcom/ImportStatus.h"
-#include "options/DirList.h"
-#include "options/Options.h"
+#include "forms/DirList.h"
+#include "forms/Options.h"
 #include "qt/QtHost.h"
 
 namespace {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   kw::app::App app(host, QCoreApplication::applicationDirPath().toStdString());
   kw::app::Main(app);
   app.DbPath = argv[2];
-  kw::db::OpenTables(app);
+  kw::forms::OpenTables(app);
   auto& menu = app.Menu();
   menu.StatusBar1.SetSimpleText(app.DbPath);
   for (kw::ui::MenuItem* item : {&menu.CloseDb, &menu.ImportGEDCOM, &menu.GenHTML,
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     options.Unload();
     app.Tree.reset();
     app.DbPath = argv[4];
-    kw::db::OpenTables(app);
+    kw::forms::OpenTables(app);
     menu.StatusBar1.SetSimpleText(app.DbPath);
     shot(app.BrowseList(), "browse-long-name", [&app] { app.BrowseList().OkButton.SetCaption("Close"); });
     shot(options, "options-long-name", [&options] {

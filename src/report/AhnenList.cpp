@@ -18,7 +18,7 @@
 #include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/DescListWalk.h"
 #include "report/GenStatus.h"
 #include "report/PageFrame.h"
@@ -43,7 +43,7 @@ class Ahnentafel {
         ahnen_(*gs.Program().Tables().AhnenTbl) {}
 
   void AhnenList() {
-    options::Options& opt = gs_.Program().Options();
+    forms::Options& opt = gs_.Program().Options();
     gs_.cHead = opt.RepType.CurrentText();
     std::string page = gs_.PageName("0001");
     long long start = indi_["RIN"].AsLong();

@@ -14,7 +14,7 @@
 #include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/DescListWalk.h"
 #include "report/GenStatus.h"
 #include "report/Reports.h"
@@ -37,7 +37,7 @@ class Descendancy {
         child_(*gs.Program().Tables().ChildTbl) {}
 
   void DescList() {
-    options::Options& opt = gs_.Program().Options();
+    forms::Options& opt = gs_.Program().Options();
     gs_.cHead = opt.RepType.CurrentText();
     std::string page = gs_.PageName("0001");
     gs_.ShowProgress();

@@ -3,7 +3,7 @@
 
 #include "app/App.h"
 #include "db/Recordset.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/GenStatus.h"
 
 namespace kw::report {

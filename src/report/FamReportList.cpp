@@ -8,7 +8,7 @@
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/Value.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/FamReport.h"
 #include "report/GenStatus.h"
 #include "report/Gendex.h"
@@ -73,7 +73,7 @@ void FamReport::FindFields() {
 }
 
 void FamReport::FamReportList() {
-  options::Options& opt = gs_.Program().Options();
+  forms::Options& opt = gs_.Program().Options();
 
   FindFields();
   indi_.MoveLast();

@@ -9,7 +9,7 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "db/Value.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/DescListWalk.h"
 #include "report/FamReport.h"
 #include "report/GenStatus.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/Browser.h"
+#include "forms/Browser.h"
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Value.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/Reports.h"
 
 namespace kw::report {
@@ -62,12 +62,12 @@ GenStatus::~GenStatus() = default;
 void GenStatus::Form_Load() { ui::CenterForm(*this); }
 
 DateRule GenStatus::CurrentDateRule() {
-  const options::Options& opt = app_.Options();
+  const forms::Options& opt = app_.Options();
   return {opt.OmitDates.Value() == 1, opt.AftYear.Text()};
 }
 
 void GenStatus::GenerateReport() {
-  options::Options& opt = app_.Options();
+  forms::Options& opt = app_.Options();
   if (!opt.ValidateOptions()) return;
   host_.SetPointer(ui::Pointer::ArrowHourglass);
 
@@ -130,7 +130,7 @@ void GenStatus::OfferBrowse(const std::string& firstPage) {
 }
 
 void GenStatus::CopyImages() {
-  const options::Options& opt = app_.Options();
+  const forms::Options& opt = app_.Options();
   // Each image in use: the name the checks looked up, and the name the pages give it.
   std::vector<std::pair<std::string, std::string>> images;
   if (opt.UseBanner.Value() == 1) images.emplace_back(opt.BannFile.Text(), opt.BannFile.Text());
@@ -225,7 +225,7 @@ void GenStatus::FamRecDatePlace(std::string_view event, std::string_view eventDa
 }
 
 PageOptions GenStatus::CurrentPageOptions() const {
-  const options::Options& opt = app_.Options();
+  const forms::Options& opt = app_.Options();
   const app::ColourTexts& colours = app_.Colours;
   PageOptions o;
   o.Version = app_.Version;

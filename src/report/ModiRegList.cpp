@@ -23,7 +23,7 @@
 #include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/DescListWalk.h"
 #include "report/FamReport.h"
 #include "report/GenStatus.h"
@@ -59,7 +59,7 @@ ModiReg::ModiReg(GenStatus& gs)
       regi_(*gs.Program().Tables().RegiTbl) {}
 
 void ModiReg::ModiRegList() {
-  options::Options& opt = gs_.Program().Options();
+  forms::Options& opt = gs_.Program().Options();
   gs_.cHead = opt.RepType.CurrentText();
   newPage_ = opt.NewPage.Value() == 1;
   gs_.Outfile = gs_.PageName("0001");

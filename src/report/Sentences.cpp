@@ -98,7 +98,7 @@ bool Sentences::DatesOmitted() {
 }
 
 std::optional<std::string> Sentences::ParentName(const db::Value& rin) {
-  app::OpenTree& tree = app_.Tables();
+  db::Tree& tree = app_.Tables();
   db::Recordset& indi = *tree.IndiTbl;
   indi.Index("RIN");
   indi.Seek("=", {rin});
@@ -123,7 +123,7 @@ std::optional<std::string> Sentences::ParentName(const db::Value& rin) {
 }
 
 void Sentences::ParInfo() {
-  app::OpenTree& tree = app_.Tables();
+  db::Tree& tree = app_.Tables();
   db::Recordset& indi = *tree.IndiTbl;
   IndiReturn back(indi);
 
@@ -228,7 +228,7 @@ void Sentences::DeatInfo() {
 }
 
 void Sentences::MarrInfo() {
-  app::OpenTree& tree = app_.Tables();
+  db::Tree& tree = app_.Tables();
   db::Recordset& indi = *tree.IndiTbl;
   const db::Recordset& regi = *tree.RegiTbl;
   MarriageInformation.clear();

@@ -4,7 +4,7 @@
 #include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/FamReport.h"
 #include "report/GenStatus.h"
 

@@ -1,12 +1,12 @@
 // Start-up, the main window's item states, the About box and the help calls.
 #include <gtest/gtest.h>
 
-#include "app/About.h"
+#include "forms/About.h"
 #include "app/App.h"
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "support/FakeHost.h"
 
-namespace kw::app {
+namespace kw::forms {
 namespace {
 
 using common::HelpCommand;
@@ -106,4 +106,4 @@ TEST(MenuTest, ExitEndsTheProgramAtOnce) {
 }
 
 }  // namespace
-}  // namespace kw::app
+}  // namespace kw::forms

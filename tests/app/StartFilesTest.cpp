@@ -2,13 +2,13 @@
 // GEDCOM file imported into it as File > Import does.
 #include <gtest/gtest.h>
 
-#include "app/Menu.h"
-#include "app/StartFiles.h"
+#include "forms/Menu.h"
+#include "forms/StartFiles.h"
 #include "db/Recordset.h"
 #include "gedcom/ImportStatus.h"
 #include "support/TreeFixture.h"
 
-namespace kw::app {
+namespace kw::forms {
 namespace {
 
 using test::TreeFixture;
@@ -96,4 +96,4 @@ TEST(StartFilesTest, NoImportWithoutAnOpenTree) {
 }
 
 }  // namespace
-}  // namespace kw::app
+}  // namespace kw::forms

@@ -3,16 +3,16 @@
 
 #include <sqlite3.h>
 
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "common/Text.h"
-#include "db/CreateStatus.h"
+#include "forms/CreateStatus.h"
 #include "db/Database.h"
-#include "db/DbStats.h"
+#include "forms/DbStats.h"
 #include "db/Recordset.h"
-#include "db/TreeCommands.h"
+#include "forms/TreeCommands.h"
 #include "support/TreeFixture.h"
 
-namespace kw::app {
+namespace kw::forms {
 namespace {
 
 using test::ReadFile;
@@ -36,7 +36,7 @@ TEST(TreeCommandsTest, NewOpensAnEmptyTree) {
   EXPECT_EQ(States(m), "00110000");
   EXPECT_EQ(m.StatusBar1.SimpleText(), t.treePath.string());
   t.host.OnModal("DbStats", [](ui::Form& f) {
-    auto& s = static_cast<db::DbStats&>(f);
+    auto& s = static_cast<forms::DbStats&>(f);
     EXPECT_EQ(s.DbName.Text(), "");
     EXPECT_EQ(s.IndiCnt.Text(), "0");
     EXPECT_EQ(s.FamCnt.Text(), "0");
@@ -77,7 +77,7 @@ TEST(TreeCommandsTest, TheTreeExtensionIsAddedToANameWithout) {
                {"/t/royal.kwt", "/t/royal.kwt"},
                {"/t/royal.old", "/t/royal.old"},
                {"/t.d/royal", "/t.d/royal.kwt"}};
-  for (const Case& c : cases) EXPECT_EQ(db::WithTreeExtension(c.chosen), c.made) << c.chosen;
+  for (const Case& c : cases) EXPECT_EQ(forms::WithTreeExtension(c.chosen), c.made) << c.chosen;
 
   // File > New with the name "royal" makes royal.kwt, Open finds it under either name, and New
   // asks before replacing it.
@@ -95,7 +95,7 @@ TEST(TreeCommandsTest, TheTreeExtensionIsAddedToANameWithout) {
 
   t.host.ChooseFile(bare);
   t.host.AnswerNext(ui::Answer::No);
-  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<db::CreateStatus&>(f).OkButton.Press(); });
+  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<forms::CreateStatus&>(f).OkButton.Press(); });
   t.app.Menu().CreateDb.Click();
   ASSERT_EQ(t.host.messages.size(), 1u);
   EXPECT_NE(t.host.messages[0].text.find("royal.kwt Already Exists"), std::string::npos);
@@ -110,7 +110,7 @@ TEST(TreeCommandsTest, NewOverAnExistingFile) {
     t.host.ChooseFile(path.string());
     t.host.AnswerNext(replace ? ui::Answer::Yes : ui::Answer::No);
     t.host.OnModal("CreateStatus", [replace](ui::Form& f) {
-      auto& w = static_cast<db::CreateStatus&>(f);
+      auto& w = static_cast<forms::CreateStatus&>(f);
       w.OkButton.Press();
       if (replace) w.OkButton.Press();
     });
@@ -141,7 +141,7 @@ TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
   auto other = db::Database::OpenDatabase(path);
   t.host.ChooseFile(path.string());
   t.host.AnswerNext(ui::Answer::Yes);
-  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<db::CreateStatus&>(f).OkButton.Press(); });
+  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<forms::CreateStatus&>(f).OkButton.Press(); });
   t.app.Menu().CreateDb.Click();
   ASSERT_EQ(t.host.messages.size(), 2u);
   EXPECT_EQ(t.host.messages[1].text, "the tree \"" + path.string() + "\" is in use by another program");
@@ -155,7 +155,7 @@ TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
   t.host.ChooseFile(path.string());
   t.host.AnswerNext(ui::Answer::Yes);
   t.host.OnModal("CreateStatus", [](ui::Form& f) {
-    auto& w = static_cast<db::CreateStatus&>(f);
+    auto& w = static_cast<forms::CreateStatus&>(f);
     w.OkButton.Press();
     w.OkButton.Press();
   });
@@ -174,7 +174,7 @@ TEST(TreeCommandsTest, CancelDuringTheBuildDeletesTheFile) {
   auto path = t.dir / "cancelled.kwt";
   t.host.ChooseFile(path.string());
   t.host.OnModal("CreateStatus", [&t](ui::Form& f) {
-    auto& w = static_cast<db::CreateStatus&>(f);
+    auto& w = static_cast<forms::CreateStatus&>(f);
     // The user presses Cancel while the third table is being built.
     t.host.AtDoEvents(3, [&w] { w.CancelButton.Press(); });
     w.OkButton.Press();
@@ -193,7 +193,7 @@ TEST(TreeCommandsTest, CancelBeforeStartCreatesNothing) {
   auto path = t.dir / "never.kwt";
   t.host.ChooseFile(path.string());
   t.host.OnModal("CreateStatus", [](ui::Form& f) {
-    static_cast<db::CreateStatus&>(f).CancelButton.Press();
+    static_cast<forms::CreateStatus&>(f).CancelButton.Press();
   });
   t.app.Menu().CreateDb.Click();
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -254,4 +254,4 @@ TEST(TreeCommandsTest, CancelledFileDialogsDoNothing) {
 }
 
 }  // namespace
-}  // namespace kw::app
+}  // namespace kw::forms

@@ -45,8 +45,8 @@ void BrowseFixture::AddNote(long rin, const std::string& text) {
   AddRecord(*app.Tables().NotesTbl, {{"RIN", rin}, {"Notes", text}});
 }
 
-browse::BrowseList& BrowseFixture::Open() {
-  browse::BrowseList& b = app.BrowseList();
+forms::BrowseList& BrowseFixture::Open() {
+  forms::BrowseList& b = app.BrowseList();
   b.Load();
   b.OkButton.SetCaption("Close");
   return b;

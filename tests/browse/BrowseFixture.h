@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "browse/BrowseList.h"
+#include "forms/BrowseList.h"
 #include "support/TreeFixture.h"
 
 namespace kw::test {
@@ -20,7 +20,7 @@ struct BrowseFixture : TreeFixture {
   void AddNote(long rin, const std::string& text);
 
   // Loads the browse window as View > Database would, without showing it.
-  browse::BrowseList& Open();
+  forms::BrowseList& Open();
   // Types into the search box.
   void Type(const std::string& text);
   // The RIN in the Identification frame.

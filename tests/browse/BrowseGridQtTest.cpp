@@ -9,11 +9,11 @@
 
 #include "NameTree.h"
 #include "app/App.h"
-#include "browse/BrowseList.h"
-#include "browse/NameGrid.h"
+#include "forms/BrowseList.h"
+#include "forms/NameGrid.h"
 #include "db/Database.h"
 #include "db/Statement.h"
-#include "db/TreeCommands.h"
+#include "forms/TreeCommands.h"
 #include "qt/GridModel.h"
 #include "qt/QtHost.h"
 #include "support/TreeFixture.h"
@@ -40,16 +40,16 @@ TEST(BrowseGridQtTest, AMillionIndividualsOpenReadingOnlyTheRowsShown) {
   QtHost& host = *hostOwner;
   app::App app(host, KW_BINARY_DIR);
   app.DbPath = (dir / "million.kwt").string();
-  db::OpenTables(app);
+  forms::OpenTables(app);
 
-  browse::BrowseList& browse = app.BrowseList();
+  forms::BrowseList& browse = app.BrowseList();
   browse.Load();
   browse.OkButton.SetCaption("Close");
   QWidget* window = host.WidgetFor(browse);
   auto* view = window->findChild<QTableView*>("DBGrid1");
   ASSERT_NE(view, nullptr);
   auto* model = static_cast<GridModel*>(view->model());
-  auto* rows = static_cast<browse::NameGrid*>(browse.DBGrid1.Source());
+  auto* rows = static_cast<forms::NameGrid*>(browse.DBGrid1.Source());
   window->show();
   window->grab();  // paints the first screen
   QApplication::processEvents();

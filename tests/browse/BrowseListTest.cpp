@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "BrowseFixture.h"
-#include "app/Menu.h"
-#include "browse/Family.h"
-#include "browse/ViewNotes.h"
+#include "forms/Menu.h"
+#include "forms/Family.h"
+#include "forms/ViewNotes.h"
 #include "db/Recordset.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 
-namespace kw::browse {
+namespace kw::forms {
 namespace {
 
 using test::BrowseFixture;
@@ -276,7 +276,7 @@ TEST(BrowseListTest, CloseCopiesTheCurrentIndividualIntoTheOptionsWithTheBannerO
     BrowseFixture f;
     f.AddIndi("Adams", "Al");
     long mary = f.AddIndi("Jones  ", " Mary ", "F");
-    options::Options& options = f.app.Options();
+    forms::Options& options = f.app.Options();
     options.Load();
     options.RepType.SetListIndex(c.repType);
     options.BannTitle.SetText("Old title");
@@ -299,7 +299,7 @@ TEST(BrowseListTest, CloseHandsTheIndividualToAnOptionsDialogNeverOpened) {
   BrowseFixture f;
   f.AddIndi("Adams", "Al");
   long mary = f.AddIndi("Jones", "Mary", "F");
-  options::Options& options = f.app.Options();
+  forms::Options& options = f.app.Options();
   ASSERT_FALSE(options.IsLoaded());
   for (int opening = 0; opening < 2; ++opening) {
     f.host.OnModal("BrowseList", [&](ui::Form& form) {
@@ -316,7 +316,7 @@ TEST(BrowseListTest, CloseHandsTheIndividualToAnOptionsDialogNeverOpened) {
   EXPECT_EQ(options.StartNameTag, mary);
   // Opening the dialog later shows the individual handed over.
   f.host.OnModal("Options", [&](ui::Form& form) {
-    auto& o = static_cast<options::Options&>(form);
+    auto& o = static_cast<forms::Options&>(form);
     EXPECT_EQ(o.StartName.Caption(), "Mary Jones");
     o.Hide();
   });
@@ -327,7 +327,7 @@ TEST(BrowseListTest, CloseHandsTheIndividualToAnOptionsDialogNeverOpened) {
 TEST(BrowseListTest, ClosingTheWindowCopiesNothing) {
   BrowseFixture f;
   f.AddIndi("Adams", "Al");
-  options::Options& options = f.app.Options();
+  forms::Options& options = f.app.Options();
   options.StartName.SetCaption("Someone");
   BrowseList& b = f.Open();
   b.CloseBox();
@@ -349,4 +349,4 @@ TEST(BrowseListTest, AnEmptyTreeOpensEmptyAndCloses) {
 }
 
 }  // namespace
-}  // namespace kw::browse
+}  // namespace kw::forms

@@ -1,13 +1,13 @@
 // The browser set-up window and View > HTML Files through the test host.
-#include "app/Browser.h"
+#include "forms/Browser.h"
 
 #include <gtest/gtest.h>
 
 #include "app/App.h"
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "support/FakeHost.h"
 
-namespace kw::app {
+namespace kw::forms {
 namespace {
 
 constexpr const char* kPathKey = "Kinweaver/Browser/Path";
@@ -121,4 +121,4 @@ TEST(BrowserTest, SetUpLoadsTheStoredPathAndBrowsesForAProgram) {
 }
 
 }  // namespace
-}  // namespace kw::app
+}  // namespace kw::forms

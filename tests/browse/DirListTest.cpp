@@ -1,5 +1,5 @@
 // The output directory chooser through the test host.
-#include "options/DirList.h"
+#include "forms/DirList.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/App.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "support/TreeFixture.h"
 
-namespace kw::options {
+namespace kw::forms {
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,4 +111,4 @@ TEST(DirListTest, ANonexistentDirectoryBoxOpensOnTheCurrentFolder) {
 }
 
 }  // namespace
-}  // namespace kw::options
+}  // namespace kw::forms

@@ -2,7 +2,7 @@
 // near the ends are exact, far rows are estimated but always show consecutive records in name
 // order, a run that walks to an end of the table is put right, and the current record and the
 // rows follow each other both ways.
-#include "browse/NameGrid.h"
+#include "forms/NameGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "db/Statement.h"
 #include "support/TreeFixture.h"
 
-namespace kw::browse {
+namespace kw::forms {
 namespace {
 
 constexpr std::size_t kRinColumn = 4;
@@ -154,4 +154,4 @@ TEST(NameGridTest, CurrentRecordFarAwayGetsARowWithoutDroppingTheRowsShown) {
 }
 
 }  // namespace
-}  // namespace kw::browse
+}  // namespace kw::forms

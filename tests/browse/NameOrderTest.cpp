@@ -1,7 +1,7 @@
 // Places in the Name order, asked of the tree file: checked against the order the record sets
 // walk, with the keys that make that order interesting (letter case, trailing spaces, Null,
 // equal names).
-#include "browse/NameOrder.h"
+#include "forms/NameOrder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,7 +14,7 @@
 #include "db/Recordset.h"
 #include "support/TreeFixture.h"
 
-namespace kw::browse {
+namespace kw::forms {
 namespace {
 
 using Bookmark = db::Recordset::Bookmark;
@@ -114,4 +114,4 @@ TEST(NameOrderTest, NameOrderRunsAlongTheIndexWithoutSorting) {
 }
 
 }  // namespace
-}  // namespace kw::browse
+}  // namespace kw::forms

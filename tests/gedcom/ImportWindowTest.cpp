@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "ImportFixture.h"
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "common/Text.h"
-#include "db/DbStats.h"
+#include "forms/DbStats.h"
 
 namespace kw::gedcom {
 namespace {
@@ -52,7 +52,7 @@ TEST_F(ImportTest, FileDialogWindowAndStatistics) {
     EXPECT_FALSE(w.IsLoaded());
   });
   f.host.OnModal("DbStats", [&](ui::Form& form) {
-    auto& s = static_cast<db::DbStats&>(form);
+    auto& s = static_cast<forms::DbStats&>(form);
     EXPECT_EQ(s.DbName.Text(), f.app.DbPath);
     EXPECT_EQ(s.IndiCnt.Text(), "3");
     EXPECT_EQ(s.FamCnt.Text(), "1");
@@ -71,7 +71,7 @@ TEST_F(ImportTest, FileDialogWindowAndStatistics) {
   EXPECT_EQ(f.host.pointers.back(), ui::Pointer::Default);
   EXPECT_EQ(f.host.doEventsCount - events, 16);  // once per line
 
-  app::Menu& m = f.app.Menu();
+  forms::Menu& m = f.app.Menu();
   struct Item {
     ui::MenuItem& item;
     bool enabled;

@@ -17,13 +17,13 @@
 #include <string>
 
 #include "app/App.h"
-#include "browse/BrowseList.h"
-#include "db/TreeCommands.h"
-#include "options/Options.h"
+#include "forms/BrowseList.h"
+#include "forms/TreeCommands.h"
+#include "forms/Options.h"
 #include "qt/QtHost.h"
 #include "support/TreeFixture.h"
 
-namespace kw::options {
+namespace kw::forms {
 namespace {
 
 int argc = 1;
@@ -41,7 +41,7 @@ std::string MakeTree(const test::TempDir& dir) {
 struct QtTree {
   QtTree() {
     app.DbPath = MakeTree(dir);
-    db::OpenTables(app);
+    forms::OpenTables(app);
   }
   ~QtTree() {
     host.CloseWindows();  // the windows go before the forms they show (the program does the same)
@@ -137,7 +137,7 @@ TEST(OptionsQtTest, RendersTheFourTabsAsLoaded) {
 TEST(OptionsQtTest, ShowsItselfAgainAfterThePersonChooser) {
   QtTree t;
   Options& o = t.app.Options();
-  browse::BrowseList& chooser = t.app.BrowseList();
+  forms::BrowseList& chooser = t.app.BrowseList();
 
   // A user who acts whenever the expected window is up. Acting runs a nested modal loop, so the
   // next look is scheduled before acting (a timer never fires again while its slot still runs).
@@ -177,4 +177,4 @@ TEST(OptionsQtTest, ShowsItselfAgainAfterThePersonChooser) {
 }
 
 }  // namespace
-}  // namespace kw::options
+}  // namespace kw::forms

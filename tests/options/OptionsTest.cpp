@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/Menu.h"
-#include "browse/BrowseList.h"
+#include "forms/Menu.h"
+#include "forms/BrowseList.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "options/DirList.h"
-#include "options/Options.h"
+#include "forms/DirList.h"
+#include "forms/Options.h"
 #include "report/GenStatus.h"
 #include "support/TreeFixture.h"
 
-namespace kw::options {
+namespace kw::forms {
 namespace {
 
 namespace fs = std::filesystem;
@@ -717,7 +717,7 @@ TEST_F(OptionsTest, HelpOpensTheTopicOfTheCurrentTab) {
 
 TEST_F(OptionsTest, GenerateHtmlRunsOnlyWhenTheDialogWasNotCancelled) {
   AddPeople();
-  app::Menu& menu = f.app.Menu();
+  forms::Menu& menu = f.app.Menu();
   int runs = 0;
   for (auto& proc : f.app.GenStatus().ReportProcs) {
     if (proc) proc = [&runs](report::GenStatus&) { ++runs; };
@@ -759,4 +759,4 @@ TEST_F(OptionsTest, GenerateHtmlRunsOnlyWhenTheDialogWasNotCancelled) {
 }
 
 }  // namespace
-}  // namespace kw::options
+}  // namespace kw::forms

@@ -8,12 +8,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "app/About.h"
+#include "forms/About.h"
 #include "app/App.h"
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "db/TreeCommands.h"
+#include "forms/TreeCommands.h"
 #include "qt/QtHost.h"
 #include "support/TreeDump.h"
 #include "support/TreeFixture.h"
@@ -73,7 +73,7 @@ TEST(QtExitTest, FileExitLeavesTheWholeTreeInItsFile) {
         app::App app(host, KW_BINARY_DIR);
         app::Main(app);
         app.DbPath = tree.string();
-        db::OpenTables(app);
+        forms::OpenTables(app);
         db::Recordset& options = *app.Tables().Options;
         options.MoveFirst();
         options.Edit();

@@ -29,13 +29,13 @@
 
 #include "NameTree.h"
 #include "app/App.h"
-#include "app/Menu.h"
-#include "browse/BrowseList.h"
-#include "browse/NameGrid.h"
+#include "forms/Menu.h"
+#include "forms/BrowseList.h"
+#include "forms/NameGrid.h"
 #include "db/Recordset.h"
-#include "db/TreeCommands.h"
-#include "options/DirList.h"
-#include "options/Options.h"
+#include "forms/TreeCommands.h"
+#include "forms/DirList.h"
+#include "forms/Options.h"
 #include "qt/GridModel.h"
 #include "qt/QtHost.h"
 #include "support/TreeFixture.h"
@@ -53,7 +53,7 @@ struct Program {
     app::Main(app);
     app.DbPath = (dir / "names.kwt").string();
     bench::MakeNameTree(app.DbPath, individuals);
-    db::OpenTables(app);
+    forms::OpenTables(app);
   }
   ~Program() {
     host.CloseWindows();  // the windows go before the forms they show
@@ -106,8 +106,8 @@ void Key(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mo
 
 TEST(WindowsQtTest, TheSearchBoxHasTheFocusOnEveryArrival) {
   Program p(200);
-  browse::BrowseList& b = p.app.BrowseList();
-  options::Options& o = p.app.Options();
+  forms::BrowseList& b = p.app.BrowseList();
+  forms::Options& o = p.app.Options();
   QStringList arrivals;
   auto arrive = [&](const char* how) {
     QWidget* window = p.host.WidgetFor(b);
@@ -136,7 +136,7 @@ TEST(WindowsQtTest, TheSearchBoxHasTheFocusOnEveryArrival) {
 
 TEST(WindowsQtTest, TextBoxesShowLongValuesFromTheirStartAndLabelsDoNotWrap) {
   Program p(20);
-  browse::BrowseList& b = p.app.BrowseList();
+  forms::BrowseList& b = p.app.BrowseList();
   b.Load();
   const std::string place = "Saint-Martin-de-Ré, Departement de la Charente-Maritime, France";
   b.BirtPlac.SetText(place);
@@ -169,7 +169,7 @@ TEST(WindowsQtTest, TextBoxesShowLongValuesFromTheirStartAndLabelsDoNotWrap) {
   EXPECT_LE(grid->fontMetrics().horizontalAdvance("1000000") + 8, grid->columnWidth(4));
 
   // The start name of the options dialog: one line, wide enough for a long name.
-  options::Options& o = p.app.Options();
+  forms::Options& o = p.app.Options();
   o.Load();
   o.StartName.SetCaption("Victoria Alexandrina Saxe-Coburg and Gotha HANOVER");
   auto* name = p.Find<QLabel>(o, "StartName");
@@ -204,7 +204,7 @@ TEST(WindowsQtTest, HelpFromAModalDialogCanBeUsedWhileTheDialogIsOpen) {
     }
   } blocked;
   p.application.installEventFilter(&blocked);
-  options::Options& o = p.app.Options();
+  forms::Options& o = p.app.Options();
   QWidget* main = p.host.WidgetFor(p.app.Menu());
   main->show();
   QTextBrowser* help = nullptr;
@@ -234,7 +234,7 @@ TEST(WindowsQtTest, HelpFromAModalDialogCanBeUsedWhileTheDialogIsOpen) {
 
 TEST(WindowsQtTest, StatusBarKeepsTheTreeAndMenusShowNoDashes) {
   Program p(5);
-  app::Menu& m = p.app.Menu();
+  forms::Menu& m = p.app.Menu();
   m.StatusBar1.SetSimpleText(p.app.DbPath);
   auto* main = qobject_cast<QMainWindow*>(p.host.WidgetFor(m));
   main->show();
@@ -261,12 +261,12 @@ TEST(WindowsQtTest, StatusBarKeepsTheTreeAndMenusShowNoDashes) {
 
 TEST(WindowsQtTest, GridKeysTabOutAndTypedLettersFindASurnameThroughTheIndex) {
   Program p(20000);
-  browse::BrowseList& b = p.app.BrowseList();
+  forms::BrowseList& b = p.app.BrowseList();
   b.Load();
   QWidget* window = p.host.WidgetFor(b);
   auto* view = p.Find<QTableView>(b, "DBGrid1");
   auto* model = static_cast<GridModel*>(view->model());
-  auto* rows = static_cast<browse::NameGrid*>(b.DBGrid1.Source());
+  auto* rows = static_cast<forms::NameGrid*>(b.DBGrid1.Source());
   window->show();
   window->grab();
   QApplication::processEvents();
@@ -303,10 +303,10 @@ TEST(WindowsQtTest, GridKeysTabOutAndTypedLettersFindASurnameThroughTheIndex) {
 TEST(WindowsQtTest, EnterInTheDirectoryListOpensTheFolderAndASecondEnterChoosesIt) {
   Program p(5);
   std::filesystem::create_directories(p.dir / "site" / "pages");
-  options::Options& o = p.app.Options();
+  forms::Options& o = p.app.Options();
   o.Load();
   o.DirName.SetText(p.dir.Path().string());
-  options::DirList& d = p.app.DirList();
+  forms::DirList& d = p.app.DirList();
   QStringList shown;
   User user({[&] {
                auto* list = p.Find<QListWidget>(d, "Dir1");

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "gedcom/ImportStatus.h"

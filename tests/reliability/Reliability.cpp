@@ -18,10 +18,10 @@
 #include <stdexcept>
 
 #include "app/App.h"
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "db/Database.h"
 #include "gedcom/ImportStatus.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "support/TreeDump.h"
 
 extern char** environ;
@@ -98,7 +98,7 @@ std::string ImportThroughWindow(TreeFixture& fx, const fs::path& ged) {
 std::string GenerateThroughWindow(TreeFixture& fx, const ReportRun& run) {
   std::size_t before = fx.host.messages.size();
   fx.host.OnModal("Options", [&fx, &run, before](ui::Form& f) {
-    auto& o = static_cast<options::Options&>(f);
+    auto& o = static_cast<forms::Options&>(f);
     o.RepType.SetListIndex(run.type);
     o.DirName.SetText(run.dir.string());
     if (run.perPage > 0) o.FileMax.SetText(std::to_string(run.perPage));

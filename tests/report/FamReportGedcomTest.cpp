@@ -16,7 +16,7 @@
 #include "app/App.h"
 #include "db/Recordset.h"
 #include "gedcom/ImportStatus.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/FamReportTest.h"
 
 namespace kw::report {
@@ -64,7 +64,7 @@ TEST_P(FamReportGedcomTest, LinksIndexAndGendexAreWhole) {
   long individuals = fx.app.Tables().IndiTbl->RecordCount();
   if (individuals == 0) GTEST_SKIP() << GetParam() << " holds no individuals";
 
-  Run([](options::Options& o) {
+  Run([](forms::Options& o) {
     o.FileMax.SetText("25");
     o.GenSurnameList.SetValue(1);
     o.GENDEXList.SetValue(1);

@@ -19,7 +19,7 @@
 
 #include "app/App.h"
 #include "db/Recordset.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/FamReport.h"
 #include "report/GenStatus.h"
 #include "report/Gendex.h"
@@ -204,7 +204,7 @@ class FamReportPages : public FamReportTest {
  protected:
   // The family tree's options: FileMax 2, surname list, GENDEX, notes, dates omitted after
   // 1900.
-  static void FamilyOptions(options::Options& o) {
+  static void FamilyOptions(forms::Options& o) {
     o.FileMax.SetText("2");
     o.GenSurnameList.SetValue(1);
     o.GENDEXList.SetValue(1);
@@ -256,7 +256,7 @@ TEST_F(FamReportPages, FamilyTreePagesAsExpected) {
 
 TEST_F(FamReportPages, DatesTreePagesAsExpected) {
   DatesTree(fx.app);
-  Run([](options::Options& o) {
+  Run([](forms::Options& o) {
     o.GenSurnameList.SetValue(1);
     o.GENDEXList.SetValue(1);
     o.InclNotes.SetValue(0);
@@ -268,7 +268,7 @@ TEST_F(FamReportPages, DatesTreePagesAsExpected) {
 
 TEST_F(FamReportPages, WithoutSurnameListNoBackLinksButGendex) {
   DatesTree(fx.app);
-  Run([](options::Options& o) {
+  Run([](forms::Options& o) {
     o.FileMax.SetText("5");
     o.GenSurnameList.SetValue(0);
     o.GENDEXList.SetValue(1);
@@ -286,7 +286,7 @@ TEST_F(FamReportPages, IndividualsPerFileThatIsNoNumberEndsTheReportAtOnce) {
   for (const char* fileMax : {"0", "ten", ""}) {
     SCOPED_TRACE(fileMax);
     fx.host.messages.clear();
-    Run([fileMax](options::Options& o) { o.FileMax.SetText(fileMax); }, true);
+    Run([fileMax](forms::Options& o) { o.FileMax.SetText(fileMax); }, true);
     ASSERT_EQ(fx.host.messages.size(), 1u);
     EXPECT_NE(fx.host.messages[0].text.find("Individuals Per File"), std::string::npos);
     EXPECT_TRUE(Written().empty());

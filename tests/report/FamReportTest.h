@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Menu.h"
-#include "options/Options.h"
+#include "forms/Menu.h"
+#include "forms/Options.h"
 #include "report/GenStatus.h"
 #include "support/TreeFixture.h"
 
@@ -27,9 +27,9 @@ class FamReportTest : public ::testing::Test {
   // Generate HTML for the Family Group Records into `out` with prefix "fam"; `more` adjusts
   // the dialog after the report type has set its defaults. The browse question is answered No
   // unless the run is cancelled.
-  void Run(const std::function<void(options::Options&)>& more, bool cancelled = false) {
+  void Run(const std::function<void(forms::Options&)>& more, bool cancelled = false) {
     fx.host.OnModal("Options", [&](ui::Form& f) {
-      auto& o = static_cast<options::Options&>(f);
+      auto& o = static_cast<forms::Options&>(f);
       o.RepType.SetListIndex(kFamilyGroupRecords);
       o.DirName.SetText(out.string());
       o.FilePrefix.SetText("fam");

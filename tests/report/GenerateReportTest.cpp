@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "app/App.h"
-#include "app/Browser.h"
-#include "app/Menu.h"
-#include "options/Options.h"
+#include "forms/Browser.h"
+#include "forms/Menu.h"
+#include "forms/Options.h"
 #include "report/GenStatus.h"
 #include "report/TreeBuilder.h"
 #include "support/TreeFixture.h"
@@ -52,7 +52,7 @@ class GenerateReportTest : public ::testing::Test {
   // Generate HTML: the options dialog is set up for `type` into `dir`, `more` adjusts it, Run;
   // `accepted` runs once the dialog has accepted the options.
   void Run(int type, const fs::path& dir,
-           const std::function<void(options::Options&)>& more = nullptr,
+           const std::function<void(forms::Options&)>& more = nullptr,
            const std::function<void()>& accepted = nullptr) {
     QueueOptions(type, dir, more, accepted);
     fx.app.Menu().GenHTML.Click();
@@ -60,10 +60,10 @@ class GenerateReportTest : public ::testing::Test {
 
   // The user's part in the options dialog of the next run (see Run).
   void QueueOptions(int type, const fs::path& dir,
-                    std::function<void(options::Options&)> more = nullptr,
+                    std::function<void(forms::Options&)> more = nullptr,
                     std::function<void()> accepted = nullptr) {
     fx.host.OnModal("Options", [this, type, dir, more, accepted](ui::Form& f) {
-      auto& o = static_cast<options::Options&>(f);
+      auto& o = static_cast<forms::Options&>(f);
       o.RepType.SetListIndex(type);
       o.DirName.SetText(dir.string());
       if (more) more(o);
@@ -135,7 +135,7 @@ TEST_F(GenerateReportTest, TheBrowserGetsTheFirstPage) {
     SCOPED_TRACE(c.name);
     fx.host.startedPrograms.clear();
     fx.host.AnswerNext(ui::Answer::Yes);
-    Run(c.type, out, [&](options::Options& o) { o.GenSurnameList.SetValue(c.surnameList); });
+    Run(c.type, out, [&](forms::Options& o) { o.GenSurnameList.SetValue(c.surnameList); });
     ASSERT_EQ(fx.host.startedPrograms.size(), 1u);
     EXPECT_EQ(fx.host.startedPrograms[0],
               (std::vector<std::string>{"/opt/web browser/run",
@@ -266,7 +266,7 @@ TEST_F(GenerateReportTest, NamesFromTheTreeAreEscaped) {
 
 // The four images chosen in the dialog from a folder of their own, as a user picks them with
 // the Choose buttons (the file dialog leaves the current folder there).
-void ChooseImages(test::FakeHost& host, options::Options& o, const fs::path& folder) {
+void ChooseImages(test::FakeHost& host, forms::Options& o, const fs::path& folder) {
   o.UseBanner.SetValue(1);
   host.ChooseFile((folder / "banner.gif").string());
   o.BannChoose.Press();
@@ -296,7 +296,7 @@ TEST_F(GenerateReportTest, ImagesTheOptionsUseAreCopiedIntoTheOutputFolder) {
   fs::create_symlink(fx.dir / "victim", out / "home.gif");
 
   fx.host.AnswerNext(ui::Answer::No);
-  Run(kDescendancy, out, [&](options::Options& o) { ChooseImages(fx.host, o, pictures); });
+  Run(kDescendancy, out, [&](forms::Options& o) { ChooseImages(fx.host, o, pictures); });
   EXPECT_EQ(Messages(), std::vector<std::string>{"Browse File Now"});
   for (const std::string& name : images) {
     EXPECT_EQ(test::ReadFile(out / name), "picture " + name) << name;
@@ -322,7 +322,7 @@ TEST_F(GenerateReportTest, ImagesAlreadyInTheOutputFolderOrNotInUseAreLeftAlone)
 
   // Chosen from the output folder itself: the very file the pages will show.
   fx.host.AnswerNext(ui::Answer::No);
-  Run(kDescendancy, out, [&](options::Options& o) {
+  Run(kDescendancy, out, [&](forms::Options& o) {
     o.UseBanner.SetValue(1);
     fx.host.ChooseFile((out / "banner.gif").string());
     o.BannChoose.Press();
@@ -333,7 +333,7 @@ TEST_F(GenerateReportTest, ImagesAlreadyInTheOutputFolderOrNotInUseAreLeftAlone)
   // Chosen, then switched off: the pages show none of them.
   fx.host.messages.clear();
   fx.host.AnswerNext(ui::Answer::No);
-  Run(kDescendancy, out, [&](options::Options& o) {
+  Run(kDescendancy, out, [&](forms::Options& o) {
     ChooseImages(fx.host, o, pictures);
     for (ui::CheckBox* use : {&o.UseBanner, &o.UseBkgnd, &o.UseURLOption, &o.UseEMailOption}) {
       use->SetValue(0);
@@ -354,7 +354,7 @@ TEST_F(GenerateReportTest, AnImageThatCannotBeCopiedEndsTheReportEarly) {
   }
   fs::create_directory(out / "home.gif");  // a folder where the copy should go
 
-  Run(kDescendancy, out, [&](options::Options& o) { ChooseImages(fx.host, o, pictures); });
+  Run(kDescendancy, out, [&](forms::Options& o) { ChooseImages(fx.host, o, pictures); });
   std::vector<std::string> shown = Messages();
   ASSERT_EQ(shown.size(), 1U) << testing::PrintToString(shown);
   EXPECT_TRUE(shown[0].starts_with("The report ended early.\r\nCannot copy the image " +

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 class Kinship {
  public:
   explicit Kinship(app::App& app) {
-    app::OpenTree& tree = app.Tables();
+    db::Tree& tree = app.Tables();
     db::Recordset& indi = *tree.IndiTbl;
     indi.Index("RIN");
     for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "app/App.h"
-#include "app/Menu.h"
+#include "forms/Menu.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "gedcom/ImportStatus.h"
-#include "options/Options.h"
+#include "forms/Options.h"
 #include "report/GenStatus.h"
 
 namespace kw::test {
@@ -161,7 +161,7 @@ void LineageTest::Run(const ReportSetup& setup, long cancelAt) {
   fs::remove_all(out);
   fs::create_directory(out);
   fx.host.OnModal("Options", [&](ui::Form& f) {
-    auto& o = static_cast<options::Options&>(f);
+    auto& o = static_cast<forms::Options&>(f);
     o.RepType.SetListIndex(setup.type);
     o.DirName.SetText(out.string());
     o.StartNameTag = setup.start;

@@ -9,8 +9,8 @@
 #include <random>
 #include <sstream>
 
-#include "app/Menu.h"
-#include "db/CreateStatus.h"
+#include "forms/Menu.h"
+#include "forms/CreateStatus.h"
 
 namespace kw::test {
 
@@ -43,7 +43,7 @@ void TreeFixture::NewTree(const std::filesystem::path& path) {
   treePath = path;
   host.ChooseFile(path.string());
   host.OnModal("CreateStatus", [](ui::Form& f) {
-    auto& w = static_cast<db::CreateStatus&>(f);
+    auto& w = static_cast<forms::CreateStatus&>(f);
     w.OkButton.Press();  // builds
     w.OkButton.Press();  // "Close"
   });

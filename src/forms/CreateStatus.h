@@ -1,0 +1,41 @@
+// The window that builds a new tree file: it asks before replacing an existing file, shows the
+// progress of the build and lets the user cancel it between steps.
+#pragma once
+
+#include "ui/Form.h"
+
+namespace kw::app {
+class App;
+}
+
+namespace kw::forms {
+
+class CreateStatus : public ui::Form {
+ public:
+  explicit CreateStatus(app::App& app);
+
+  ui::Label FileInfo;
+  ui::ProgressBar ProgressBar1;
+  ui::Button OkButton;
+  ui::Button CancelButton;
+
+  void OkButton_Click();
+  void CancelButton_Click();
+  // Builds every table of the tree at the database path.
+  void CreateFiles();
+
+  // True once CreateFiles has run to its end (the tree is complete).
+  bool Built() const { return built_; }
+
+ protected:
+  void Form_Load() override;
+
+ private:
+  // Lets events run and tells whether the user cancelled.
+  bool CancelledAfterEvents();
+
+  app::App& app_;
+  bool built_ = false;
+};
+
+}  // namespace kw::forms

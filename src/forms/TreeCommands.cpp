@@ -1,0 +1,138 @@
+// File > New, Open and Close, and the opening of the tree's record sets.
+#include "forms/TreeCommands.h"
+
+#include <filesystem>
+
+#include "app/App.h"
+#include "forms/Menu.h"
+#include "forms/CreateStatus.h"
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "forms/SelectDb.h"
+
+namespace kw::forms {
+
+using db::Database;
+using db::Recordset;
+using db::DbError;
+using db::TreeLock;
+
+namespace {
+
+const ui::FileRequest kTreeFile(const char* title) {
+  return {title, "Kinweaver Trees", std::string("*") + kTreeExtension,
+          std::string("*") + kTreeExtension};
+}
+
+}  // namespace
+
+std::string WithTreeExtension(const std::string& path) {
+  std::filesystem::path p(path);
+  if (p.filename().empty() || p.has_extension()) return path;
+  return path + kTreeExtension;
+}
+
+void OpenTables(app::App& app) {
+  auto tree = std::make_unique<db::Tree>();
+  tree->Db = Database::OpenDatabase(app.DbPath);
+  Database& db = *tree->Db;
+  tree->FamTbl = db.OpenRecordset("FamTbl");
+  tree->IndiTbl = db.OpenRecordset("IndiTbl");
+  tree->NotesTbl = db.OpenRecordset("NotesTbl");
+  tree->ChildTbl = db.OpenRecordset("ChildTbl");
+  tree->RegiTbl = db.OpenRecordset("RegiTbl");
+  tree->Options = db.OpenRecordset("Options");
+  tree->StatsTbl = db.OpenRecordset("StatsTbl");
+  tree->AhnenTbl = db.OpenRecordset("AhnenTbl");
+  tree->IndiXRef = db.OpenRecordset("IndiXRef");
+  tree->FamXRef = db.OpenRecordset("FamXref");
+  // Record sets first, then the database they belong to.
+  app.Tree.reset();
+  app.Tree = std::move(tree);
+}
+
+void CreateDbCommand(app::App& app) {
+  std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Create Database"));
+  if (!path) return;
+  // The name the file is made (and an existing file asked about) under.
+  app.DbPath = WithTreeExtension(*path);
+  app.Armed = true;
+  app.Cancel = false;
+  CreateStatus& window = app.CreateStatus();
+  window.ShowModal();
+  if (app.Cancel) {
+    // The window has deleted what it had built (the tree is built under a name of its own).
+    app.host.MsgBox("Database Has been Deleted", ui::mb::OKOnly | ui::mb::Critical,
+                    "Create Database");
+    return;
+  }
+  if (!window.Built()) return;
+  try {
+    OpenTables(app);
+  } catch (const DbError& e) {
+    app.host.MsgBox("Error in CreateDb" + app.LineBreak + e.what(),
+                    ui::mb::OKOnly | ui::mb::Exclamation, "Create Database");
+    return;
+  }
+  forms::Menu& m = app.Menu();
+  m.StatusBar1.SetSimpleText(app.DbPath);
+  for (ui::MenuItem* item : {&m.OpenDb, &m.CreateDb, &m.ReportOptions, &m.ViewDatabase,
+                             &m.ViewStatistics, &m.GenHTML}) {
+    item->SetEnabled(false);
+  }
+  m.CloseDb.SetEnabled(true);
+  m.ImportGEDCOM.SetEnabled(true);
+}
+
+void OpenDbCommand(app::App& app) {
+  std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Open Database"));
+  if (!path) return;
+  OpenDbFile(app, *path);
+}
+
+void OpenDbFile(app::App& app, const std::string& path) {
+  app.DbPath = path;
+  // "royal" opens royal.kwt when there is no file "royal".
+  std::error_code ec;
+  if (!std::filesystem::exists(app.DbPath, ec) &&
+      std::filesystem::exists(WithTreeExtension(app.DbPath), ec)) {
+    app.DbPath = WithTreeExtension(app.DbPath);
+  }
+  app.host.SetPointer(ui::Pointer::Hourglass);
+  long individuals = 0;
+  try {
+    OpenTables(app);
+    Recordset& stats = *app.Tree->StatsTbl;
+    stats.MoveFirst();
+    if (!stats.Eof()) individuals = stats["IndiCnt"].AsLong();
+  } catch (const DbError& e) {
+    app.Tree.reset();
+    app.host.SetPointer(ui::Pointer::Default);
+    // The second line says why: a file that is missing, damaged, read-only or not a tree.
+    app.host.MsgBox("Database does not exist" + app.LineBreak + e.what(),
+                    ui::mb::OKOnly | ui::mb::Exclamation, "Open Database");
+    return;
+  }
+  forms::Menu& m = app.Menu();
+  m.StatusBar1.SetSimpleText(app.DbPath);
+  m.OpenDb.SetEnabled(false);
+  m.CreateDb.SetEnabled(false);
+  m.CloseDb.SetEnabled(true);
+  m.ReportOptions.SetEnabled(true);
+  m.ImportGEDCOM.SetEnabled(true);
+  if (individuals > 0) {
+    m.ViewDatabase.SetEnabled(true);
+    m.ViewStatistics.SetEnabled(true);
+    m.GenHTML.SetEnabled(true);
+  }
+  app.host.SetPointer(ui::Pointer::Default);
+}
+
+void CloseDbCommand(app::App& app) {
+  app.Tree.reset();
+  forms::Menu& m = app.Menu();
+  m.StatusBar1.SetSimpleText("");
+  m.SetNoTreeState();
+}
+
+}  // namespace kw::forms

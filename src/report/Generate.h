@@ -1,0 +1,46 @@
+// The report run as an operation: checks of the settings, and one run of a report into its
+// output folder. Windows and the command line call these the same way.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/Progress.h"
+#include "report/ReportSettings.h"
+
+namespace kw::db {
+struct Tree;
+}
+
+namespace kw::report {
+
+// One refused setting: the message and the title of its message box.
+struct CheckMessage {
+  std::string Text;
+  std::string Title;
+};
+
+// The checks of a run's settings against the tree, every failure in the order the options
+// dialog shows them; empty when the run may start.
+std::vector<CheckMessage> CheckSettings(const db::Tree& tree, const ReportSettings& settings);
+
+// How a run ended.
+enum class RunEnd {
+  Completed,
+  Cancelled,  // the progress said stop; the pages written so far stay
+  Failed,     // an error ended it early (Error says why); the pages written so far stay
+};
+
+struct RunResult {
+  RunEnd End = RunEnd::Completed;
+  std::string FirstPage;      // the full path of the first page (when completed)
+  long long PagesWritten = 0;  // pages opened and written in this run
+  std::string Error;          // why the run failed
+};
+
+// One run of settings.Type into settings.Folder (the settings have passed CheckSettings): copies
+// the images its pages show into the folder, deletes the old pages of the prefix, writes the
+// pages in one transaction of the tree and commits it.
+RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progress& progress);
+
+}  // namespace kw::report
