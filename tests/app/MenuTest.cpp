@@ -13,8 +13,8 @@ using common::HelpCommand;
 
 struct Started {
   test::FakeHost host;
-  App app{host, KW_BINARY_DIR};
-  Started() { Main(app); }
+  app::App app{host, KW_BINARY_DIR};
+  Started() { app::Main(app); }
 };
 
 TEST(MenuTest, StartUpCaptionsAndItemStates) {

@@ -40,7 +40,7 @@ TEST(StartFilesTest, SortsTheArguments) {
 constexpr const char* kGedcom =
     "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Ashcombe/\n0 @I2@ INDI\n1 NAME Tom /Ashcombe/\n0 TRLR\n";
 
-long Individuals(App& app) {
+long Individuals(app::App& app) {
   db::Recordset& stats = *app.Tables().StatsTbl;
   stats.MoveFirst();
   return stats["IndiCnt"].AsLong();

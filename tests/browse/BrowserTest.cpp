@@ -14,8 +14,8 @@ constexpr const char* kPathKey = "Kinweaver/Browser/Path";
 
 struct Started {
   test::FakeHost host;
-  App app{host, KW_BINARY_DIR};
-  Started() { Main(app); }
+  app::App app{host, KW_BINARY_DIR};
+  Started() { app::Main(app); }
   void ViewHtmlFiles() { app.Menu().mnuBrowse.Click(); }
 };
 
