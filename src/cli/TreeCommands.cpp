@@ -57,12 +57,11 @@ std::unique_ptr<db::Tree> Open(Streams io, const fs::path& path) {
 
 // The three values of the statistics window.
 bool PrintStats(std::ostream& out, db::Tree& tree) {
-  db::Recordset& stats = *tree.StatsTbl;
-  stats.MoveFirst();
-  if (stats.Eof()) return false;
-  out << "Database: " << Printable(stats["DbName"].AsText()) << "\n"
-      << "Individuals: " << stats["IndiCnt"].AsText() << "\n"
-      << "Families: " << stats["MarrCnt"].AsText() << "\n";
+  std::optional<db::TreeStats> stats = db::ReadStats(tree);
+  if (!stats) return false;
+  out << "Database: " << Printable(stats->DbName) << "\n"
+      << "Individuals: " << stats->IndiCnt << "\n"
+      << "Families: " << stats->MarrCnt << "\n";
   return true;
 }
 

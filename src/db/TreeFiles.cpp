@@ -121,4 +121,11 @@ void CloseTree(std::unique_ptr<Tree>& tree) {
   tree.reset();
 }
 
+std::optional<TreeStats> ReadStats(Tree& tree) {
+  Recordset& stats = *tree.StatsTbl;
+  stats.MoveFirst();
+  if (stats.Eof()) return std::nullopt;
+  return TreeStats{stats["DbName"].AsText(), stats["IndiCnt"].AsText(), stats["MarrCnt"].AsText()};
+}
+
 }  // namespace kw::db

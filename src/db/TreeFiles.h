@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "db/Tree.h"
@@ -51,5 +52,16 @@ std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path);
 
 // Closes the open tree, record sets first, then the database; `tree` is null afterwards.
 void CloseTree(std::unique_ptr<Tree>& tree);
+
+// The statistics record as the last import wrote it: the tree's path and its numbers of
+// individuals and families, each as the text the statistics window shows.
+struct TreeStats {
+  std::string DbName;
+  std::string IndiCnt;
+  std::string MarrCnt;
+};
+
+// The tree's statistics record; nullopt when it has none.
+std::optional<TreeStats> ReadStats(Tree& tree);
 
 }  // namespace kw::db

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/App.h"
 #include "db/Database.h"
 #include "gedcom/GedLine.h"
 #include "gedcom/GedcomError.h"

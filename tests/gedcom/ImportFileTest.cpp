@@ -100,9 +100,11 @@ TEST(ImportFileTest, ImportsWithoutAWindow) {
   EXPECT_EQ(fam["Husb"].AsLong(), 1);
   EXPECT_EQ(fam["Wife"].AsLong(), 2);
   EXPECT_EQ(fam["MarrPlac"].AsText(), "York");
-  db::Recordset& stats = *tree->StatsTbl;
-  stats.MoveFirst();
-  EXPECT_EQ(stats["DbName"].AsText(), (dir / "tree.kwt").string());
+  std::optional<db::TreeStats> stats = db::ReadStats(*tree);
+  ASSERT_TRUE(stats);
+  EXPECT_EQ(stats->DbName, (dir / "tree.kwt").string());
+  EXPECT_EQ(stats->IndiCnt, "2");
+  EXPECT_EQ(stats->MarrCnt, "1");
 }
 
 TEST(ImportFileTest, CancelAndFailureLeaveTheTreeAsItWas) {
