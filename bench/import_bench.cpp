@@ -42,7 +42,7 @@
 #include "db/Schema.h"
 #include "forms/TreeCommands.h"
 #include "gedcom/GedReader.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 
 extern char** environ;
 
@@ -255,7 +255,7 @@ int Run(const fs::path& gedFile, const fs::path& folder) {
   BenchHost host;
   auto app = std::make_unique<kw::app::App>(host, folder);
   CreateTree(*app, folder / "bench.kwt");
-  kw::gedcom::ImportStatus& window = app->ImportStatus();
+  kw::forms::ImportStatus& window = app->ImportStatus();
   window.GedFile = gedFile.string();
   window.Load();
   app->Armed = true;

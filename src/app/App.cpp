@@ -12,7 +12,7 @@
 #include "common/Text.h"
 #include "forms/CreateStatus.h"
 #include "forms/DbStats.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "forms/DirList.h"
 #include "forms/Options.h"
 #include "report/GenStatus.h"
@@ -26,7 +26,7 @@ App::App(ui::Host& hostRef, std::filesystem::path programFolder)
   about_ = std::make_unique<forms::About>(*this);
   createStatus_ = std::make_unique<forms::CreateStatus>(*this);
   dbStats_ = std::make_unique<forms::DbStats>(*this);
-  importStatus_ = std::make_unique<gedcom::ImportStatus>(*this);
+  importStatus_ = std::make_unique<forms::ImportStatus>(*this);
   genStatus_ = std::make_unique<report::GenStatus>(*this);
   options_ = std::make_unique<forms::Options>(*this);
   dirList_ = std::make_unique<forms::DirList>(*this);

@@ -15,9 +15,6 @@ namespace db {
 class Database;
 class Recordset;
 }  // namespace db
-namespace gedcom {
-class ImportStatus;
-}
 namespace report {
 class GenStatus;
 }
@@ -27,6 +24,7 @@ class Browser;
 class About;
 class CreateStatus;
 class DbStats;
+class ImportStatus;
 class Options;
 class DirList;
 class BrowseList;
@@ -78,7 +76,7 @@ class App {
   forms::About& About() { return *about_; }
   forms::CreateStatus& CreateStatus() { return *createStatus_; }
   forms::DbStats& DbStats() { return *dbStats_; }
-  gedcom::ImportStatus& ImportStatus() { return *importStatus_; }
+  forms::ImportStatus& ImportStatus() { return *importStatus_; }
   report::GenStatus& GenStatus() { return *genStatus_; }
   forms::Options& Options() { return *options_; }
   forms::DirList& DirList() { return *dirList_; }
@@ -95,7 +93,7 @@ class App {
   std::unique_ptr<forms::About> about_;
   std::unique_ptr<forms::CreateStatus> createStatus_;
   std::unique_ptr<forms::DbStats> dbStats_;
-  std::unique_ptr<gedcom::ImportStatus> importStatus_;
+  std::unique_ptr<forms::ImportStatus> importStatus_;
   std::unique_ptr<report::GenStatus> genStatus_;
   std::unique_ptr<forms::Options> options_;
   std::unique_ptr<forms::DirList> dirList_;

@@ -15,7 +15,7 @@
 #include "common/Text.h"
 #include "forms/CreateStatus.h"
 #include "db/Recordset.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "forms/BrowseList.h"
 #include "forms/Options.h"
 #include "report/GenStatus.h"
@@ -46,111 +46,12 @@ struct Session {
   app::App app;
 };
 
-// The three values of the statistics window.
-bool PrintStats(std::ostream& out, app::App& app) {
-  db::Recordset& stats = *app.Tables().StatsTbl;
-  stats.MoveFirst();
-  if (stats.Eof()) return false;
-  out << "Database: " << Printable(stats["DbName"].AsText()) << "\n"
-      << "Individuals: " << stats["IndiCnt"].AsText() << "\n"
-      << "Families: " << stats["MarrCnt"].AsText() << "\n";
-  return true;
-}
-
-}  // namespace
-
-int NewCommand(Streams io, const std::filesystem::path& tree, bool force) {
-  Session s(io);
-  s.host.Files.push_back(std::filesystem::absolute(tree).string());
-  s.host.Answer = [force](const std::string&, int, const std::string&) {
-    return force ? ui::Answer::Yes : ui::Answer::No;
-  };
-  s.host.Drivers["CreateStatus"] = [](ui::Form& f) {
-    auto& w = static_cast<forms::CreateStatus&>(f);
-    w.OkButton.Press();
-    if (w.IsVisible()) w.OkButton.Press();
-  };
-  s.app.Menu().CreateDb.Click();
-  if (!s.app.Tree) {
-    if (s.host.Failures == 0) io.err << "kinweaver-cli: no tree was created\n";
-    return 1;
-  }
-  io.out << "Created " << s.app.DbPath << "\n";
-  return 0;
-}
-
-int StatsCommand(Streams io, const std::filesystem::path& tree) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
-  return PrintStats(io.out, s.app) ? 0 : 1;
-}
-
-int FindCommand(Streams io, const std::filesystem::path& tree, const std::string& text) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
-  // As the browse window's search: without a comma the text is the start of a surname; with
-  // one, a surname and the start of the given names.
-  std::string surname(common::Trim(text));
-  std::string given;
-  bool withComma = false;
-  if (auto comma = surname.find(','); comma != std::string::npos) {
-    withComma = true;
-    given = std::string(common::Trim(surname.substr(comma + 1)));
-    surname = std::string(common::Trim(surname.substr(0, comma)));
-  }
-  db::Recordset& indi = *s.app.Tables().IndiTbl;
-  indi.Index("Name");
-  if (withComma) {
-    indi.Seek(">=", {common::ToUpper(surname), common::ToUpper(given)});
-  } else {
-    indi.Seek(">=", {common::ToUpper(surname)});
-  }
-  std::string upperSurname = common::ToUpper(surname);
-  std::string upperGiven = common::ToUpper(given);
-  for (; !indi.NoMatch() && !indi.Eof(); indi.MoveNext()) {
-    std::string sn = common::ToUpper(indi["Surname"].AsText());
-    std::string gn = common::ToUpper(indi["GivenNames"].AsText());
-    bool surnameMatches = withComma ? common::TrimRight(sn) == common::TrimRight(upperSurname)
-                                    : sn.compare(0, upperSurname.size(), upperSurname) == 0;
-    if (!surnameMatches) break;
-    if (withComma && gn.compare(0, upperGiven.size(), upperGiven) != 0) break;
-    io.out << indi["RIN"].AsLong() << "\t" << Printable(indi["Surname"].AsText()) << "\t"
-           << Printable(indi["GivenNames"].AsText()) << "\t" << Printable(indi["Titl"].AsText())
-           << "\n";
-  }
-  return 0;
-}
-
-namespace {
-
-std::string RecordWords(const std::string& kind) {
-  if (kind == "INDI") return "individuals";
-  if (kind == "FAM") return "families";
-  if (kind.empty()) return "no record";
-  return kind + " records";
-}
-
-// The lines the import read but did not store, largest count first.
-void PrintUnstored(std::ostream& out, const gedcom::UnstoredCounts& unstored) {
-  std::vector<std::pair<long, std::pair<std::string, std::string>>> rows;
-  for (const auto& [key, count] : unstored) rows.push_back({count, key});
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (rows.empty()) return;
-  out << "Lines read but not stored:\n";
-  for (const auto& [count, key] : rows) {
-    out << "  " << (key.second.empty() ? "(no tag)" : Printable(key.second)) << " "
-        << common::WithThousands(count) << (count == 1 ? " line" : " lines") << " under "
-        << Printable(RecordWords(key.first)) << "\n";
-  }
-}
-
 // File > Import of `ged` into the open tree, as a user does it. True when it completed.
 bool RunImport(Session& s, const std::filesystem::path& ged) {
   s.host.Files.push_back(std::filesystem::absolute(ged).string());
-  gedcom::ImportStatus& window = s.app.ImportStatus();
+  forms::ImportStatus& window = s.app.ImportStatus();
   s.host.Drivers["ImportStatus"] = [](ui::Form& f) {
-    static_cast<gedcom::ImportStatus&>(f).OkButton.Press();
+    static_cast<forms::ImportStatus&>(f).OkButton.Press();
   };
   s.host.OnInterrupt = [&window] { window.CancelButton.Press(); };
   s.app.Menu().ImportGEDCOM.Click();
@@ -166,24 +67,6 @@ bool RunImport(Session& s, const std::filesystem::path& ged) {
 }
 
 }  // namespace
-
-int ImportCommand(Streams io, const std::filesystem::path& tree, const std::filesystem::path& ged) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
-  try {
-    if (!RunImport(s, ged)) return 1;
-  } catch (const ui::ProgramEnded&) {
-    return 1;
-  }
-  gedcom::ImportStatus& window = s.app.ImportStatus();
-  PrintStats(io.out, s.app);
-  io.out << "Lines read: " << common::WithThousands(window.LinesRead) << "\n";
-  if (window.NoTrailer) {
-    io.out << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
-  }
-  PrintUnstored(io.out, window.Unstored);
-  return 0;
-}
 
 namespace {
 

@@ -1,5 +1,7 @@
-// The commands of the command-line program. Each drives the program's own windows and checks
-// through a CliHost, so its messages are the program's own texts. Each returns the exit status:
+// The commands of the command-line program. The tree commands (new, import, stats, find) call
+// the tree and import operations directly (TreeCommands.cpp); the others drive the program's own
+// windows and checks through a CliHost. Their messages are the program's own texts. Each returns
+// the exit status:
 // 0 done, 1 the program refused or failed (its message is on standard error).
 #pragma once
 

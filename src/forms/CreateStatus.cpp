@@ -1,61 +1,42 @@
 // The window that builds a new tree file.
 #include "forms/CreateStatus.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "app/App.h"
+#include "common/Progress.h"
 #include "common/Text.h"
-#include "db/Database.h"
-#include "db/Schema.h"
+#include "db/DbError.h"
+#include "db/TreeFiles.h"
 
 namespace kw::forms {
 
-using db::CreateAhnenTbl;
-using db::CreateChildTbl;
-using db::CreateFamTbl;
-using db::CreateIndiTbl;
-using db::CreateNotesTbl;
-using db::CreateRegiTbl;
-using db::CreateOptionsTbl;
-using db::CreateStatsTbl;
-using db::CreateXrefTbl;
-using db::Database;
-using db::DbError;
-using db::TreeLock;
-
 namespace {
-constexpr const char* kLocale = ";LANGID=0x0409;CP=1252;COUNTRY=0";
+
 constexpr const char* kTitle = "Create Database";
 
-void RemoveTreeFiles(const std::string& path) {
-  std::error_code ec;
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
-}
-
-// Moves the finished tree to its name, unless something has appeared there meanwhile.
-void MoveIntoPlace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-  if (errno == EINVAL || errno == ENOSYS) {  // a file system without the no-replace rename
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {
-      std::filesystem::rename(from, to, ec);
-      if (!ec) return;
-    }
-  }
-  const int error = errno;
-  RemoveTreeFiles(from);
-  throw DbError("cannot create the tree \"" + to + "\": " +
-                (error == EEXIST ? std::string("another program made the file meanwhile")
-                                 : std::string(std::strerror(error))));
-}
-
 }  // namespace
+
+// The build's progress in this window: the bar shows the steps, Cancel is seen while events run.
+class CreateStatus::Progress final : public common::Progress {
+ public:
+  explicit Progress(CreateStatus& w) : w_(w) {}
+  void Step(std::string_view text, long long done, long long total) override {
+    if (!started_) {
+      started_ = true;
+      w_.host_.SetPointer(ui::Pointer::ArrowHourglass);
+      w_.SetCaption(kTitle);
+      w_.ProgressBar1.SetRange(0, static_cast<long>(total));
+      w_.FileInfo.SetCaption(std::string(text));
+    }
+    if (done > 0) w_.ProgressBar1.SetValue(static_cast<long>(done));
+  }
+  bool Cancelled() override { return w_.CancelledAfterEvents(); }
+
+ private:
+  CreateStatus& w_;
+  bool started_ = false;
+};
 
 CreateStatus::CreateStatus(app::App& app)
     : Form(app.host, "CreateStatus", kTitle, 7596, 1224, 30),
@@ -89,6 +70,7 @@ void CreateStatus::OkButton_Click() {
   OkButton.SetEnabled(false);
   app_.Armed = false;
   std::error_code ec;
+  replace_ = false;
   if (std::filesystem::exists(app_.DbPath, ec)) {
     ui::Answer answer = host_.MsgBox(common::ShortPath(app_.DbPath) + " Already Exists" +
                                          app_.LineBreak + "Overwrite?",
@@ -97,21 +79,12 @@ void CreateStatus::OkButton_Click() {
       Unload();
       return;
     }
-    // The old tree goes only when no other program is working on it; its journal goes with it,
-    // so that none meets the new file.
-    try {
-      auto lock = TreeLock::Take(app_.DbPath);
-      RemoveTreeFiles(app_.DbPath);
-    } catch (const DbError& e) {
-      host_.MsgBox(std::string(e.what()), ui::mb::OKOnly | ui::mb::Exclamation, kTitle);
-      Unload();
-      return;
-    }
+    replace_ = true;
   }
   ProgressBar1.SetVisible(true);
   try {
     CreateFiles();
-  } catch (const DbError& e) {
+  } catch (const db::DbError& e) {
     host_.SetPointer(ui::Pointer::Default);
     host_.MsgBox(std::string(e.what()), ui::mb::OKOnly | ui::mb::Exclamation, kTitle);
     Unload();
@@ -136,55 +109,14 @@ bool CreateStatus::CancelledAfterEvents() {
 }
 
 void CreateStatus::CreateFiles() {
-  host_.SetPointer(ui::Pointer::ArrowHourglass);
-  SetCaption(kTitle);
-  ProgressBar1.SetRange(0, 11);
-  FileInfo.SetCaption("Creating " + common::ShortPath(app_.DbPath));
-  host_.DoEvents();
-
-  // The tree is built under a name of its own beside its place and moved there when complete:
-  // no program ever opens half a tree. Each step opens the file, builds its part and closes it
-  // again, so that a cancel between steps leaves no table open when the file is deleted.
-  const std::string building = app_.DbPath + "-new" + std::to_string(::getpid());
-  RemoveTreeFiles(building);
-  struct Leftover {
-    const std::string& path;
-    bool keep = false;
-    ~Leftover() {
-      if (!keep) RemoveTreeFiles(path);
-    }
-  } leftover{building};
-  auto step = [&building, this](long progress, void (*build)(Database&)) {
-    auto db = Database::OpenDatabase(building);
-    build(*db);
-    db->Close();
-    ProgressBar1.SetValue(progress);
-  };
-  {
-    auto db = Database::CreateDatabase(building, kLocale);
-    db->Close();
-    ProgressBar1.SetValue(1);
-  }
-  bool cancelled = CancelledAfterEvents();
-  void (*cancellable[])(Database&) = {CreateIndiTbl, CreateChildTbl, CreateFamTbl, CreateNotesTbl,
-                                      CreateRegiTbl};
-  long progress = 2;
-  for (auto build : cancellable) {
-    if (cancelled) break;
-    step(progress++, build);
-    cancelled = CancelledAfterEvents();
-  }
-  if (cancelled) {
+  Progress progress(*this);
+  const bool replace = replace_;
+  replace_ = false;
+  if (db::CreateTree(app_.DbPath, progress, replace) == db::CreateOutcome::Cancelled) {
     host_.SetPointer(ui::Pointer::Default);
     Hide();
     return;
   }
-  for (auto build : {CreateOptionsTbl, CreateStatsTbl, CreateAhnenTbl, CreateXrefTbl}) {
-    step(progress++, build);
-  }
-  MoveIntoPlace(building, app_.DbPath);
-  leftover.keep = true;
-  ProgressBar1.SetValue(11);
   built_ = true;
   host_.SetPointer(ui::Pointer::Default);
 }

@@ -21,7 +21,8 @@ class CreateStatus : public ui::Form {
 
   void OkButton_Click();
   void CancelButton_Click();
-  // Builds every table of the tree at the database path.
+  // Builds every table of the tree at the database path (replacing the file there when the
+  // user has just said so).
   void CreateFiles();
 
   // True once CreateFiles has run to its end (the tree is complete).
@@ -34,8 +35,11 @@ class CreateStatus : public ui::Form {
   // Lets events run and tells whether the user cancelled.
   bool CancelledAfterEvents();
 
+  class Progress;
+
   app::App& app_;
   bool built_ = false;
+  bool replace_ = false;  // the user agreed to replace the file at the path
 };
 
 }  // namespace kw::forms

@@ -2,11 +2,9 @@
 #include "forms/DbStats.h"
 
 #include "app/App.h"
-#include "db/Recordset.h"
+#include "db/TreeFiles.h"
 
 namespace kw::forms {
-
-using db::Recordset;
 
 DbStats::DbStats(app::App& app)
     : Form(app.host, "DbStats", "Database Statistics", 6696, 2280, 40),
@@ -31,12 +29,11 @@ DbStats::DbStats(app::App& app)
 
 void DbStats::Form_Load() {
   ui::CenterForm(*this);
-  Recordset& stats = *app_.Tables().StatsTbl;
-  stats.MoveFirst();
-  if (stats.Eof()) return;
-  DbName.SetText(stats["DbName"].AsText());
-  IndiCnt.SetText(stats["IndiCnt"].AsText());
-  FamCnt.SetText(stats["MarrCnt"].AsText());
+  std::optional<db::TreeStats> stats = db::ReadStats(app_.Tables());
+  if (!stats) return;
+  DbName.SetText(stats->DbName);
+  IndiCnt.SetText(stats->IndiCnt);
+  FamCnt.SetText(stats->MarrCnt);
 }
 
 }  // namespace kw::forms

@@ -8,7 +8,7 @@
 #include "forms/BrowseList.h"
 #include "forms/DbStats.h"
 #include "forms/TreeCommands.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "forms/Options.h"
 #include "report/GenStatus.h"
 

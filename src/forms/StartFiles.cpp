@@ -7,7 +7,7 @@
 #include "forms/Menu.h"
 #include "common/Text.h"
 #include "forms/TreeCommands.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 
 namespace kw::forms {
 

@@ -8,14 +8,13 @@
 #include "forms/CreateStatus.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/TreeFiles.h"
 #include "forms/SelectDb.h"
 
 namespace kw::forms {
 
-using db::Database;
 using db::Recordset;
 using db::DbError;
-using db::TreeLock;
 
 namespace {
 
@@ -26,28 +25,11 @@ const ui::FileRequest kTreeFile(const char* title) {
 
 }  // namespace
 
-std::string WithTreeExtension(const std::string& path) {
-  std::filesystem::path p(path);
-  if (p.filename().empty() || p.has_extension()) return path;
-  return path + kTreeExtension;
-}
+std::string WithTreeExtension(const std::string& path) { return db::WithTreeExtension(path); }
 
 void OpenTables(app::App& app) {
-  auto tree = std::make_unique<db::Tree>();
-  tree->Db = Database::OpenDatabase(app.DbPath);
-  Database& db = *tree->Db;
-  tree->FamTbl = db.OpenRecordset("FamTbl");
-  tree->IndiTbl = db.OpenRecordset("IndiTbl");
-  tree->NotesTbl = db.OpenRecordset("NotesTbl");
-  tree->ChildTbl = db.OpenRecordset("ChildTbl");
-  tree->RegiTbl = db.OpenRecordset("RegiTbl");
-  tree->Options = db.OpenRecordset("Options");
-  tree->StatsTbl = db.OpenRecordset("StatsTbl");
-  tree->AhnenTbl = db.OpenRecordset("AhnenTbl");
-  tree->IndiXRef = db.OpenRecordset("IndiXRef");
-  tree->FamXRef = db.OpenRecordset("FamXref");
-  // Record sets first, then the database they belong to.
-  app.Tree.reset();
+  auto tree = db::OpenTree(app.DbPath);
+  db::CloseTree(app.Tree);
   app.Tree = std::move(tree);
 }
 
@@ -129,7 +111,7 @@ void OpenDbFile(app::App& app, const std::string& path) {
 }
 
 void CloseDbCommand(app::App& app) {
-  app.Tree.reset();
+  db::CloseTree(app.Tree);
   forms::Menu& m = app.Menu();
   m.StatusBar1.SetSimpleText("");
   m.SetNoTreeState();

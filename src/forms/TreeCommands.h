@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "db/TreeFiles.h"
+
 namespace kw::app {
 class App;
 }
@@ -18,7 +20,7 @@ void OpenDbFile(app::App& app, const std::string& path);
 // File > Close.
 void CloseDbCommand(app::App& app);
 // The extension of tree files.
-inline constexpr const char* kTreeExtension = ".kwt";
+inline constexpr const char* kTreeExtension = db::kTreeExtension;
 // `path` with the tree extension added when its file name has no extension ("royal" becomes
 // "royal.kwt"; "royal.kwt" and "royal.old" stay as they are), as the file dialogs of desktop
 // programs add the extension of their filter.

@@ -42,12 +42,7 @@ std::string_view CutChars(std::string_view text, std::size_t maxChars) {
   return text.substr(0, cut);
 }
 
-long GetXref(std::string_view line) {
-  std::size_t open = line.find('@');
-  if (open == std::string_view::npos) return 0;
-  std::size_t close = line.find('@', open + 1);
-  if (close == std::string_view::npos) return 0;
-  std::string_view id = line.substr(open + 1, close - open - 1);
+long XrefNumber(std::string_view id) {
   std::size_t start = id.size();
   while (start > 0 && IsDigit(id[start - 1])) --start;
   std::string_view digits = id.substr(start);
@@ -61,6 +56,33 @@ long GetXref(std::string_view line) {
     }
   }
   return value;
+}
+
+namespace {
+
+// The identifier between the first two at signs of a line; "" without two.
+std::string_view XrefId(std::string_view line) {
+  std::size_t open = line.find('@');
+  if (open == std::string_view::npos) return {};
+  std::size_t close = line.find('@', open + 1);
+  if (close == std::string_view::npos) return {};
+  return line.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+long GetXref(std::string_view line) { return XrefNumber(XrefId(line)); }
+
+LineParts ParseLine(std::string_view line) {
+  LineParts parts;
+  parts.text = line;
+  if (line.empty()) return parts;
+  parts.level = line[0];
+  parts.tag = parts.level == '0' ? RecordTag(line) : LineTag(line);
+  parts.id = XrefId(line);
+  if (line.size() >= 5) parts.code3 = Code(line.substr(2, 3));
+  if (line.size() >= 6) parts.code4 = Code(line.substr(2, 4));
+  return parts;
 }
 
 std::string_view RecordTag(std::string_view line) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kw::gedcom {
@@ -31,6 +32,11 @@ inline std::string_view Mid(std::string_view line, std::size_t column, std::size
 // otherwise bytes (a file in an 8-bit character set). The tree counts characters the same way.
 std::string_view CutChars(std::string_view text, std::size_t maxChars);
 
+// The number of a cross-reference identifier (the text between the at signs): the run of digits
+// it ends with, 0 when it does not end in a digit. Throws GedcomError when the number is larger
+// than kMaxXref.
+long XrefNumber(std::string_view id);
+
 // The cross-reference number of a line: the identifier is what stands between the first two
 // at signs, and its number is the run of digits it ends with ("I25" -> 25, "FAM007" -> 7). A
 // line without two at signs, an identifier that does not end in a digit ("VOID", "I25A", "")
@@ -43,5 +49,36 @@ std::string_view RecordTag(std::string_view line);
 
 // The word from column 3 up to the next space ("2 DATE 1900" -> "DATE").
 std::string_view LineTag(std::string_view line);
+
+// Up to four characters packed into a number, the first in the lowest byte: the code a tag is
+// dispatched on (Code("NAME"), Code("SEX")).
+constexpr std::uint32_t Code(std::string_view chars) {
+  std::uint32_t code = 0;
+  for (std::size_t i = 0; i < chars.size() && i < 4; ++i) {
+    code |= std::uint32_t(static_cast<unsigned char>(chars[i])) << (8 * i);
+  }
+  return code;
+}
+
+// One line taken apart once: its level, its tag, its cross-reference identifier, and the codes
+// of the three and four characters from column 3 that the import dispatches on (so "1 SEXM"
+// is dispatched as SEX, as the fixed columns read it). Values are read from the fixed column
+// each tag has (From).
+struct LineParts {
+  std::string_view text;  // the whole line, without its terminator
+  char level = '\0';      // the first character ('0', '1', '2'...); '\0' for an empty line
+  // Level 0: the record's tag (RecordTag); any other line: the word from column 3 (LineTag).
+  std::string_view tag;
+  std::string_view id;  // what stands between the first two at signs ("" without two)
+  std::uint32_t code3 = 0;  // Code of the three characters from column 3; 0 for a shorter line
+  std::uint32_t code4 = 0;  // Code of the four characters from column 3; 0 for a shorter line
+
+  // Everything from `column` to the end of the line.
+  std::string_view From(std::size_t column) const { return FromColumn(text, column); }
+  // The cross-reference number (as GetXref); throws GedcomError when it is too large.
+  long Xref() const { return XrefNumber(id); }
+};
+
+LineParts ParseLine(std::string_view line);
 
 }  // namespace kw::gedcom

@@ -2,9 +2,9 @@
 #include "gedcom/Importer.h"
 
 #include <exception>
+#include <iterator>
 
 #include "common/Text.h"
-#include "gedcom/GedLine.h"
 
 namespace kw::gedcom {
 
@@ -37,8 +37,8 @@ auto Importer::Trap(std::string_view head, std::string_view separator, Body&& bo
 
 void Importer::Start() {
   writer_.EmptyWorkTables();
-  LastRin = RIN = writer_.GetLastIndi();
-  LastMrin = MRIN = writer_.GetLastFam();
+  rin_ = writer_.GetLastIndi();
+  mrin_ = writer_.GetLastFam();
 }
 
 void Importer::Finish() {
@@ -48,108 +48,148 @@ void Importer::Finish() {
 
 void Importer::ProcessLine(std::string_view cLine) {
   ++lineNumber_;
-  if (!Dispatch(cLine)) CountUnstored(cLine);
+  const LineParts line = ParseLine(cLine);
+  if (!Dispatch(line)) CountUnstored(line);
 }
 
-bool Importer::Dispatch(std::string_view cLine) {
-  if (cLine.empty()) return false;
-  switch (cLine[0]) {
+// --- dispatch ------------------------------------------------------------------------------
+
+// Tried in order; the first whose tag the line holds at column 3 takes it.
+const Importer::Route Importer::kLevel1[] = {
+    {Code("NAME"), false, &Importer::UpdateName}, {Code("TITL"), false, &Importer::UpdateTitl},
+    {Code("REFN"), false, &Importer::UpdateRefn}, {Code("SEX"), true, &Importer::UpdateSex},
+    {Code("OCCU"), false, &Importer::UpdateOccu}, {Code("NOTE"), false, &Importer::NewNote},
+    {Code("HUSB"), false, &Importer::UpdateHusb}, {Code("WIFE"), false, &Importer::UpdateWife},
+    {Code("CHIL"), false, &Importer::AddChil},    {Code("DIV"), true, &Importer::UpdateDiv},
+    {Code("FAMS"), false, &Importer::UpdateFams},
+};
+
+const Importer::Route Importer::kLevel2[] = {
+    {Code("PLAC"), false, &Importer::UpdatePlac},
+    {Code("DATE"), false, &Importer::UpdateDate},
+    {Code("AGE"), true, &Importer::UpdateAge},
+    {Code("CONT"), false, &Importer::UpdateNote},
+};
+
+namespace {
+
+// The level-1 tags that open an event.
+struct EventTag {
+  std::uint32_t code;
+  Event event;
+};
+constexpr EventTag kEvents[] = {{Code("BIRT"), Event::Birt},
+                                {Code("BAPM"), Event::Bapm},
+                                {Code("DEAT"), Event::Deat},
+                                {Code("BURI"), Event::Buri},
+                                {Code("MARR"), Event::Marr}};
+
+// The individual's date and place fields of each event but MARR (a family's).
+struct EventFields {
+  IndiField date;
+  IndiField place;
+};
+constexpr EventFields kEventFields[] = {
+    {IndiField::BirtDate, IndiField::BirtPlac},  // None: not used
+    {IndiField::BirtDate, IndiField::BirtPlac},
+    {IndiField::BapmDate, IndiField::BapmPlac},
+    {IndiField::DeatDate, IndiField::DeatPlac},
+    {IndiField::BuriDate, IndiField::BuriPlac},
+};
+
+}  // namespace
+
+Importer::Routine Importer::Find(const Route* routes, std::size_t count, const LineParts& line) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if ((routes[i].threeLetters ? line.code3 : line.code4) == routes[i].code) {
+      return routes[i].routine;
+    }
+  }
+  return nullptr;
+}
+
+bool Importer::Dispatch(const LineParts& line) {
+  switch (line.level) {
     case '0':
-      return Level0(cLine);
+      return Level0(line);
     case '1':
-      return !DoNotProcess && Level1(cLine);
+      return !skipping_ && Level1(line);
     case '2':
-      return !DoNotProcess && Level2(cLine);
+      return !skipping_ && Level2(line);
     default:
       return false;
   }
 }
 
-bool Importer::Level0(std::string_view cLine) {
-  lIndi = cLine.find("INDI") != std::string_view::npos;
-  lFam = cLine.find("FAM") != std::string_view::npos;
-  if (lIndi) {
+bool Importer::Level0(const LineParts& line) {
+  const bool indi = line.text.find("INDI") != std::string_view::npos;
+  inFam_ = line.text.find("FAM") != std::string_view::npos;
+  if (indi) {
     recordKind_ = "INDI";
-    MarriageNo = 0;
-    AddIndi(cLine);
-    DoNotProcess = false;
+    marriageNo_ = 0;
+    AddIndi(line);
+    skipping_ = false;
     return true;
   }
-  if (lFam) {
+  if (inFam_) {
     recordKind_ = "FAM";
     auto known = Trap(
-        "Error in Process Line", lineBreak_, [&] { return writer_.FindFam(GetXref(cLine)); },
-        cLine);
-    CurrFam = known ? *known : AddFam(cLine);
-    DoNotProcess = false;
+        "Error in Process Line", lineBreak_, [&] { return writer_.FindFam(line.Xref()); },
+        line.text);
+    currFam_ = known ? *known : AddFam(line);
+    skipping_ = false;
     return true;
   }
-  recordKind_ = RecordTag(cLine);
-  DoNotProcess = true;
+  recordKind_ = line.tag;
+  skipping_ = true;
   return false;
 }
 
-bool Importer::Level1(std::string_view cLine) {
-  if (TagIs(cLine, "NAME")) return UpdateName(cLine);
-  if (TagIs(cLine, "TITL")) return UpdateTitl(cLine);
-  if (TagIs(cLine, "REFN")) return UpdateRefn(cLine);
-  if (TagIs(cLine, "SEX")) return UpdateSex(cLine);
-  if (TagIs(cLine, "OCCU")) return UpdateOccu(cLine);
-  if (TagIs(cLine, "NOTE")) {
-    AddNote(cLine);
-    return UpdateNote(cLine);
+bool Importer::Level1(const LineParts& line) {
+  if (Routine routine = Find(kLevel1, std::size(kLevel1), line)) return (this->*routine)(line);
+  event_ = Event::None;
+  for (const EventTag& e : kEvents) {
+    if (line.code4 == e.code) event_ = e.event;
   }
-  if (TagIs(cLine, "HUSB")) return UpdateHusb(cLine);
-  if (TagIs(cLine, "WIFE")) return UpdateWife(cLine);
-  if (TagIs(cLine, "CHIL")) return AddChil(cLine);
-  if (TagIs(cLine, "DIV")) return UpdateDiv(cLine);
-  if (TagIs(cLine, "FAMS")) {
-    ++MarriageNo;
-    AddFam(cLine);
-    return true;
-  }
-  lBirt = TagIs(cLine, "BIRT");
-  lBapm = TagIs(cLine, "BAPM");
-  lDeat = TagIs(cLine, "DEAT");
-  lBuri = TagIs(cLine, "BURI");
-  lMarr = TagIs(cLine, "MARR");
-  return lBirt || lBapm || lDeat || lBuri || lMarr;
+  return event_ != Event::None;
 }
 
-bool Importer::Level2(std::string_view cLine) {
-  if (TagIs(cLine, "PLAC")) return UpdatePlac(cLine);
-  if (TagIs(cLine, "DATE")) return UpdateDate(cLine);
-  if (TagIs(cLine, "AGE")) return UpdateAge(cLine);
-  if (TagIs(cLine, "CONT")) return UpdateNote(cLine);
-  return false;
+bool Importer::Level2(const LineParts& line) {
+  Routine routine = Find(kLevel2, std::size(kLevel2), line);
+  return routine && (this->*routine)(line);
 }
 
 // --- records -------------------------------------------------------------------------------
 
-void Importer::AddIndi(std::string_view cLine) {
+void Importer::AddIndi(const LineParts& line) {
   Trap("Error in AddIndi ", kNone, [&] {
-    CurrIndi = GetXref(cLine);
-    ++RIN;
-    CurrRIN = RIN;
-    writer_.AddIndiXref(CurrIndi, RIN);
-    writer_.NewIndi(RIN);
+    const long xref = line.Xref();
+    currRin_ = ++rin_;
+    writer_.AddIndiXref(xref, rin_);
+    writer_.NewIndi(rin_);
   });
 }
 
-long Importer::AddFam(std::string_view cLine) {
+long Importer::AddFam(const LineParts& line) {
   return Trap("Error in AddFam ", lineBreak_, [&] {
-    long x = GetXref(cLine);
+    long x = line.Xref();
     if (auto known = writer_.FindFam(x)) return *known;
-    ++MRIN;
-    writer_.NewFam(MRIN, MarriageNo);
-    writer_.AddFamXref(x, MRIN);
-    return MRIN;
+    ++mrin_;
+    writer_.NewFam(mrin_, marriageNo_);
+    writer_.AddFamXref(x, mrin_);
+    return mrin_;
   });
 }
 
-bool Importer::UpdateName(std::string_view cLine) {
+bool Importer::UpdateFams(const LineParts& line) {
+  ++marriageNo_;
+  AddFam(line);
+  return true;
+}
+
+bool Importer::UpdateName(const LineParts& line) {
   return Trap("Error in UpdateName ", lineBreak_, [&] {
-    std::string_view v = Trim(FromColumn(cLine, 8));
+    std::string_view v = Trim(line.From(8));
     std::size_t slash = v.find('/');
     std::string_view surname;
     if (slash != std::string_view::npos) {
@@ -157,122 +197,124 @@ bool Importer::UpdateName(std::string_view cLine) {
       surname = Trim(rest.substr(0, rest.find('/')));
     }
     // A name without a slash is all given names.
-    if (!writer_.SetIndi(CurrRIN, IndiField::GivenNames, v.substr(0, slash))) return false;
-    return writer_.SetSurname(CurrRIN, surname);
+    if (!writer_.SetIndi(currRin_, IndiField::GivenNames, v.substr(0, slash))) return false;
+    return writer_.SetSurname(currRin_, surname);
   });
 }
 
-bool Importer::UpdateTitl(std::string_view cLine) {
+bool Importer::UpdateTitl(const LineParts& line) {
   return Trap("Error in UpdateTitl ", lineBreak_, [&] {
-    return writer_.SetIndi(CurrRIN, IndiField::Titl,
-                           Trim(CutChars(FromColumn(cLine, 8), 15)));
+    return writer_.SetIndi(currRin_, IndiField::Titl, Trim(CutChars(line.From(8), 15)));
   });
 }
 
-bool Importer::UpdateRefn(std::string_view cLine) {
+bool Importer::UpdateRefn(const LineParts& line) {
   return Trap("Error In UpdateRefn ", lineBreak_, [&] {
-    return writer_.SetIndi(CurrRIN, IndiField::Refn,
-                           Trim(CutChars(FromColumn(cLine, 8), 15)));
+    return writer_.SetIndi(currRin_, IndiField::Refn, Trim(CutChars(line.From(8), 15)));
   });
 }
 
-bool Importer::UpdateSex(std::string_view cLine) {
+bool Importer::UpdateSex(const LineParts& line) {
   return Trap("Error in UpdateSex ", lineBreak_, [&] {
-    return writer_.SetIndi(CurrRIN, IndiField::Sex, Trim(Mid(cLine, 7, 1)));
+    return writer_.SetIndi(currRin_, IndiField::Sex, Trim(line.From(7).substr(0, 1)));
   });
 }
 
-bool Importer::UpdateOccu(std::string_view cLine) {
+bool Importer::UpdateOccu(const LineParts& line) {
   return Trap("Error in UpdateOccu ", lineBreak_, [&] {
-    return writer_.SetIndi(CurrRIN, IndiField::Occu, Trim(FromColumn(cLine, 7)));
+    return writer_.SetIndi(currRin_, IndiField::Occu, Trim(line.From(7)));
   });
 }
 
-bool Importer::UpdateDiv(std::string_view cLine) {
-  return Trap("Error in UpdateDiv ", lineBreak_,
-              [&] { return writer_.SetFam(CurrFam, FamField::Div, Mid(cLine, 7, 1)); });
-}
-
-bool Importer::UpdateEvent(std::string_view value, IndiField birt, IndiField bapm, IndiField deat,
-                           IndiField buri, FamField marr) {
-  if (lBirt) return writer_.SetIndi(CurrRIN, birt, value);
-  if (lBapm) return writer_.SetIndi(CurrRIN, bapm, value);
-  if (lDeat) return writer_.SetIndi(CurrRIN, deat, value);
-  if (lBuri) return writer_.SetIndi(CurrRIN, buri, value);
-  if (lMarr) return writer_.SetFam(CurrFam, marr, value);
-  return false;
-}
-
-bool Importer::UpdateDate(std::string_view cLine) {
-  return Trap("Error in Update Date ", lineBreak_, [&] {
-    return UpdateEvent(FromColumn(cLine, 8), IndiField::BirtDate, IndiField::BapmDate,
-                       IndiField::DeatDate, IndiField::BuriDate, FamField::MarrDate);
+bool Importer::UpdateDiv(const LineParts& line) {
+  return Trap("Error in UpdateDiv ", lineBreak_, [&] {
+    return writer_.SetFam(currFam_, FamField::Div, line.From(7).substr(0, 1));
   });
 }
 
-bool Importer::UpdatePlac(std::string_view cLine) {
-  return Trap("Error in UpdatePlac ", lineBreak_, [&] {
-    return UpdateEvent(FromColumn(cLine, 8), IndiField::BirtPlac, IndiField::BapmPlac,
-                       IndiField::DeatPlac, IndiField::BuriPlac, FamField::MarrPlac);
-  });
+bool Importer::UpdateEvent(std::string_view value, bool place) {
+  switch (event_) {
+    case Event::None:
+      return false;
+    case Event::Marr:
+      return writer_.SetFam(currFam_, place ? FamField::MarrPlac : FamField::MarrDate, value);
+    default: {
+      const EventFields& f = kEventFields[static_cast<std::size_t>(event_)];
+      return writer_.SetIndi(currRin_, place ? f.place : f.date, value);
+    }
+  }
 }
 
-bool Importer::UpdateAge(std::string_view cLine) {
+bool Importer::UpdateDate(const LineParts& line) {
+  return Trap("Error in Update Date ", lineBreak_,
+              [&] { return UpdateEvent(line.From(8), false); });
+}
+
+bool Importer::UpdatePlac(const LineParts& line) {
+  return Trap("Error in UpdatePlac ", lineBreak_,
+              [&] { return UpdateEvent(line.From(8), true); });
+}
+
+bool Importer::UpdateAge(const LineParts& line) {
   return Trap("Error in UpdateAge ", lineBreak_, [&] {
-    return lDeat && writer_.SetIndi(CurrRIN, IndiField::DeatAge, FromColumn(cLine, 7));
+    return event_ == Event::Deat && writer_.SetIndi(currRin_, IndiField::DeatAge, line.From(7));
   });
 }
 
 // --- notes ---------------------------------------------------------------------------------
 
-void Importer::AddNote(std::string_view) {
+bool Importer::NewNote(const LineParts& line) {
+  AddNote();
+  return UpdateNote(line);
+}
+
+void Importer::AddNote() {
   Trap("Error in AddNote", "\r\n", [&] {
-    if (writer_.HasNote(RIN)) {
-      writer_.AppendToNote(RIN, lineBreak_ + lineBreak_, kNone);
+    if (writer_.HasNote(rin_)) {
+      writer_.AppendToNote(rin_, lineBreak_ + lineBreak_, kNone);
     } else {
-      writer_.AddNoteRecord(RIN);
+      writer_.AddNoteRecord(rin_);
     }
   });
 }
 
-bool Importer::UpdateNote(std::string_view cLine) {
+bool Importer::UpdateNote(const LineParts& line) {
   return Trap("Error in Add Note", lineBreak_,
-              [&] { return writer_.AppendToNote(RIN, Trim(FromColumn(cLine, 8)), " "); });
+              [&] { return writer_.AppendToNote(rin_, Trim(line.From(8)), " "); });
 }
 
 // --- links ---------------------------------------------------------------------------------
 
-bool Importer::UpdateHusb(std::string_view cLine) {
-  return Trap("Error in UpdateHusb ", kNone, [&] { return LinkSpouse(cLine, true); });
+bool Importer::UpdateHusb(const LineParts& line) {
+  return Trap("Error in UpdateHusb ", kNone, [&] { return LinkSpouse(line, true); });
 }
 
-bool Importer::UpdateWife(std::string_view cLine) {
-  return Trap("Error in UpdateWife", lineBreak_, [&] { return LinkSpouse(cLine, false); });
+bool Importer::UpdateWife(const LineParts& line) {
+  return Trap("Error in UpdateWife", lineBreak_, [&] { return LinkSpouse(line, false); });
 }
 
-bool Importer::LinkSpouse(std::string_view cLine, bool husband) {
-  long x = GetXref(cLine);
-  if (!lFam) return false;
+bool Importer::LinkSpouse(const LineParts& line, bool husband) {
+  long x = line.Xref();
+  if (!inFam_) return false;
   long r = writer_.FindIndi(x).value_or(0);  // 0: nobody read so far has that number
-  return writer_.SetSpouse(CurrFam, husband, r) && r != 0;
+  return writer_.SetSpouse(currFam_, husband, r) && r != 0;
 }
 
-bool Importer::AddChil(std::string_view cLine) {
+bool Importer::AddChil(const LineParts& line) {
   return Trap("Error in Add Child", "\n\r", [&] {
-    auto rin = writer_.FindIndi(GetXref(cLine));
+    auto rin = writer_.FindIndi(line.Xref());
     if (!rin) return false;  // nobody read so far has that number: no link to RIN 0
-    writer_.AddChild(CurrFam, *rin);
+    writer_.AddChild(currFam_, *rin);
     return true;
   });
 }
 
 // --- counts --------------------------------------------------------------------------------
 
-void Importer::CountUnstored(std::string_view cLine) {
-  std::string_view tag = !cLine.empty() && cLine[0] == '0' ? RecordTag(cLine) : LineTag(cLine);
+void Importer::CountUnstored(const LineParts& line) {
   countKey_.assign(recordKind_);
   countKey_ += kKeySeparator;
-  countKey_.append(tag);
+  countKey_.append(line.tag);
   ++unstored_[countKey_];
 }
 

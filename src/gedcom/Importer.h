@@ -13,6 +13,7 @@
 // is shown ("Error in UpdateName", the line break, what went wrong and in which line).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "gedcom/GedLine.h"
 #include "gedcom/TreeWriter.h"
 
 namespace kw::gedcom {
@@ -42,6 +44,10 @@ class ImportFailure : public std::runtime_error {
 // MARR) count as stored.
 using UnstoredCounts = std::map<std::pair<std::string, std::string>, long>;
 
+// The event that level-2 DATE, PLAC and AGE lines go to: set by the level-1 line that opens it
+// (BIRT, BAPM, DEAT, BURI, MARR) and cleared by any other level-1 tag that no routine takes.
+enum class Event { None, Birt, Bapm, Deat, Buri, Marr };
+
 class Importer {
  public:
   // `lineBreak` separates note paragraphs (CR LF).
@@ -58,60 +64,69 @@ class Importer {
   // The lines counted so far (see UnstoredCounts).
   UnstoredCounts Unstored() const;
 
-  // Parse state.
-  bool DoNotProcess = false;  // the current level-0 record is neither individual nor family
-  bool lIndi = false;         // the last level-0 line holds "INDI"
-  bool lFam = false;          // the last level-0 line holds "FAM"
-  long MarriageNo = 0;        // FAMS lines so far in the current individual record
-  long CurrIndi = 0;          // cross-reference number of the current individual
-  long CurrRIN = 0;           // RIN of the current individual
-  long CurrFam = 0;           // MRIN of the current family
-  long RIN = 0;               // the last RIN given out
-  long MRIN = 0;              // the last MRIN given out
-  long LastRin = 0;           // the highest RIN and MRIN before the import
-  long LastMrin = 0;
-  // The event the next level-2 DATE, PLAC and AGE lines belong to; at most one is true.
-  bool lBirt = false, lBapm = false, lDeat = false, lBuri = false, lMarr = false;
-
  private:
-  // Each returns whether the line put something into the tree.
-  bool Dispatch(std::string_view cLine);
-  bool Level0(std::string_view cLine);
-  bool Level1(std::string_view cLine);
-  bool Level2(std::string_view cLine);
+  // A routine that takes one kind of line; it returns whether the line put something into the
+  // tree.
+  using Routine = bool (Importer::*)(const LineParts&);
+  struct Route {
+    std::uint32_t code;  // Code of the tag
+    bool threeLetters;   // compared as three characters (SEX, DIV, AGE) instead of four
+    Routine routine;
+  };
+  static const Route kLevel1[];
+  static const Route kLevel2[];
+  static Routine Find(const Route* routes, std::size_t count, const LineParts& line);
 
-  void AddIndi(std::string_view cLine);
-  long AddFam(std::string_view cLine);
-  bool UpdateName(std::string_view cLine);
-  bool UpdateTitl(std::string_view cLine);
-  bool UpdateRefn(std::string_view cLine);
-  bool UpdateSex(std::string_view cLine);
-  bool UpdateOccu(std::string_view cLine);
-  bool UpdateDiv(std::string_view cLine);
-  bool UpdateDate(std::string_view cLine);
-  bool UpdatePlac(std::string_view cLine);
-  bool UpdateAge(std::string_view cLine);
-  void AddNote(std::string_view cLine);
-  bool UpdateNote(std::string_view cLine);
-  bool UpdateHusb(std::string_view cLine);
-  bool UpdateWife(std::string_view cLine);
-  bool AddChil(std::string_view cLine);
-  bool LinkSpouse(std::string_view cLine, bool husband);
+  bool Dispatch(const LineParts& line);
+  bool Level0(const LineParts& line);
+  bool Level1(const LineParts& line);
+  bool Level2(const LineParts& line);
 
-  // Sets a field of the event in context: an individual's field, or the family's for MARR.
-  bool UpdateEvent(std::string_view value, IndiField birt, IndiField bapm, IndiField deat,
-                   IndiField buri, FamField marr);
+  void AddIndi(const LineParts& line);
+  long AddFam(const LineParts& line);
+  bool UpdateName(const LineParts& line);
+  bool UpdateTitl(const LineParts& line);
+  bool UpdateRefn(const LineParts& line);
+  bool UpdateSex(const LineParts& line);
+  bool UpdateOccu(const LineParts& line);
+  bool UpdateDiv(const LineParts& line);
+  bool UpdateFams(const LineParts& line);
+  bool UpdateDate(const LineParts& line);
+  bool UpdatePlac(const LineParts& line);
+  bool UpdateAge(const LineParts& line);
+  bool NewNote(const LineParts& line);
+  void AddNote();
+  bool UpdateNote(const LineParts& line);
+  bool UpdateHusb(const LineParts& line);
+  bool UpdateWife(const LineParts& line);
+  bool AddChil(const LineParts& line);
+  bool LinkSpouse(const LineParts& line, bool husband);
+
+  // Sets the date or place field (`place`) of the event in context: an individual's field, or
+  // the family's for MARR.
+  bool UpdateEvent(std::string_view value, bool place);
   // Runs a routine's body; a failure becomes an ImportFailure whose text is `head`,
   // `separator`, the line number and the description, and (when given) `separator` and
   // `suffix`.
   template <class Body>
   auto Trap(std::string_view head, std::string_view separator, Body&& body,
             std::string_view suffix = {});
-  void CountUnstored(std::string_view cLine);
+  void CountUnstored(const LineParts& line);
 
   TreeWriter writer_;
   std::string lineBreak_;
   long lineNumber_ = 0;
+
+  // Parse state.
+  bool skipping_ = false;  // the current level-0 record is neither individual nor family
+  bool inFam_ = false;     // the last level-0 line holds "FAM"
+  Event event_ = Event::None;
+  long marriageNo_ = 0;  // FAMS lines so far in the current individual record
+  long currRin_ = 0;     // RIN of the current individual
+  long currFam_ = 0;     // MRIN of the current family
+  long rin_ = 0;         // the last RIN given out
+  long mrin_ = 0;        // the last MRIN given out
+
   std::string recordKind_;  // of the current level-0 record, for the counts
   std::string countKey_;    // reused: record kind, '\x1f', tag
   std::unordered_map<std::string, long> unstored_;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/App.h"
 #include "db/Database.h"
 #include "gedcom/GedLine.h"
 #include "gedcom/GedcomError.h"
@@ -348,7 +347,7 @@ void TreeWriter::Flush() {
   FlushNote();
 }
 
-void RefreshCounts(db::Tree& tree, const std::string& dbPath) {
+Counts RefreshCounts(db::Tree& tree, const std::string& dbPath) {
   long individuals = tree.IndiTbl->RecordCount();
   long families = tree.FamTbl->RecordCount();
   db::Recordset& stats = *tree.StatsTbl;
@@ -362,6 +361,7 @@ void RefreshCounts(db::Tree& tree, const std::string& dbPath) {
   stats.SetField("IndiCnt", individuals);
   stats.SetField("MarrCnt", families);
   stats.Update();
+  return {individuals, families};
 }
 
 }  // namespace kw::gedcom

@@ -181,8 +181,14 @@ class TreeWriter {
   bool xrefsInMemory_ = false;
 };
 
+// The numbers of individuals and families of the whole tree.
+struct Counts {
+  long individuals = 0;
+  long families = 0;
+};
+
 // Writes the database path and the numbers of individuals and families of the whole tree into
-// its one StatsTbl record.
-void RefreshCounts(db::Tree& tree, const std::string& dbPath);
+// its one StatsTbl record, and returns those numbers.
+Counts RefreshCounts(db::Tree& tree, const std::string& dbPath);
 
 }  // namespace kw::gedcom

@@ -20,7 +20,7 @@
 #include "forms/CreateStatus.h"
 #include "forms/DbStats.h"
 #include "forms/TreeCommands.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "forms/DirList.h"
 #include "forms/Options.h"
 #include "qt/QtHost.h"

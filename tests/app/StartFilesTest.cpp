@@ -5,7 +5,7 @@
 #include "forms/Menu.h"
 #include "forms/StartFiles.h"
 #include "db/Recordset.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "support/TreeFixture.h"
 
 namespace kw::forms {
@@ -53,7 +53,7 @@ TEST(StartFilesTest, OpensTheTreeThenImportsIntoIt) {
 
   TreeFixture t(false);
   t.host.OnModal("ImportStatus",
-                 [](ui::Form& w) { static_cast<gedcom::ImportStatus&>(w).OkButton.Press(); });
+                 [](ui::Form& w) { static_cast<forms::ImportStatus&>(w).OkButton.Press(); });
   t.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
   OpenStartFiles(t.app, {made.treePath.string(), (made.dir / "family.ged").string(), ""});
   ASSERT_TRUE(t.app.Tree);

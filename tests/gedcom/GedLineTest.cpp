@@ -80,5 +80,39 @@ TEST(GedLineTest, TagsAndColumns) {
   EXPECT_EQ(Mid("1 TITL Sir", 8, 15), "Sir");
 }
 
+TEST(GedLineTest, LinesTakenApartOnce) {
+  // The codes are the characters at column 3 however the tag word ends, as the fixed columns
+  // read them: "1 SEXM" dispatches as SEX, "1 BIRTH" as BIRT.
+  struct Case {
+    std::string_view line;
+    char level;
+    std::string_view tag;
+    std::string_view id;
+    std::string_view code3, code4;
+  } cases[] = {
+      {"0 @I12@ INDI", '0', "INDI", "I12", "@I1", "@I12"},
+      {"0 HEAD", '0', "HEAD", "", "HEA", "HEAD"},
+      {"1 SEXM", '1', "SEXM", "", "SEX", "SEXM"},
+      {"1 SEX", '1', "SEX", "", "SEX", ""},
+      {"1 BIRTH x", '1', "BIRTH", "", "BIR", "BIRT"},
+      {"1 FAMS @F7@", '1', "FAMS", "F7", "FAM", "FAMS"},
+      {"2 AG", '2', "AG", "", "", ""},
+      {"", '\0', "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    LineParts parts = ParseLine(c.line);
+    EXPECT_EQ(parts.level, c.level);
+    EXPECT_EQ(parts.tag, c.tag);
+    EXPECT_EQ(parts.id, c.id);
+    EXPECT_EQ(parts.code3, c.code3.empty() ? 0u : Code(c.code3));
+    EXPECT_EQ(parts.code4, c.code4.empty() ? 0u : Code(c.code4));
+  }
+  EXPECT_EQ(ParseLine("1 CHIL @I0042@").Xref(), 42);
+  // A number too large is refused only when a routine asks for it.
+  LineParts big = ParseLine("1 SOUR @S99999999999@");
+  EXPECT_THROW(big.Xref(), GedcomError);
+}
+
 }  // namespace
 }  // namespace kw::gedcom

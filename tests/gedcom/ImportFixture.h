@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "db/Value.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "support/TreeFixture.h"
 
 namespace kw::gedcom {
+
+using forms::ImportStatus;
 
 // Every row of every table, in the order the rows were added.
 using TreeRows = std::map<std::string, std::vector<std::vector<db::Value>>>;

@@ -10,7 +10,7 @@
 #include "forms/Menu.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "gedcom/TreeWriter.h"
 #include "reliability/Reliability.h"
 #include "support/TreeDump.h"

@@ -20,7 +20,7 @@
 #include "app/App.h"
 #include "forms/Menu.h"
 #include "db/Database.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "forms/Options.h"
 #include "support/TreeDump.h"
 
@@ -85,7 +85,7 @@ std::string ImportThroughWindow(TreeFixture& fx, const fs::path& ged) {
   std::size_t before = fx.host.messages.size();
   fx.host.ChooseFile(ged.string());
   fx.host.OnModal("ImportStatus", [&fx](ui::Form& w) {
-    auto& window = static_cast<gedcom::ImportStatus&>(w);
+    auto& window = static_cast<forms::ImportStatus&>(w);
     window.OkButton.Press();
     // The statistics window follows a completed import; a failed one goes back to the main
     // window after its message.

@@ -15,7 +15,7 @@
 
 #include "app/App.h"
 #include "db/Recordset.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "forms/Options.h"
 #include "report/FamReportTest.h"
 

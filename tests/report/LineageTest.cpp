@@ -8,7 +8,7 @@
 #include "forms/Menu.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "gedcom/ImportStatus.h"
+#include "forms/ImportStatus.h"
 #include "forms/Options.h"
 #include "report/GenStatus.h"
 

@@ -1,6 +1,6 @@
 // The import window and File > Import: the user picks a GEDCOM file, presses Start, and the
-// file is read line by line into the open tree inside one transaction of the store, with a
-// progress bar and a Cancel button. A completed import is committed, a confirmed cancel rolls
+// import (gedcom::ImportFile) reads it into the open tree inside one transaction of the store,
+// with a progress bar and a Cancel button. A completed import is committed, a confirmed cancel rolls
 // it back (the tree is then exactly as before), and an error rolls it back, says what went
 // wrong and closes the window: the user is back in the main window with the tree open and
 // unchanged.
@@ -8,14 +8,14 @@
 
 #include <string>
 
-#include "gedcom/Importer.h"
+#include "gedcom/ImportFile.h"
 #include "ui/Form.h"
 
 namespace kw::app {
 class App;
 }
 
-namespace kw::gedcom {
+namespace kw::forms {
 
 class ImportStatus : public ui::Form {
  public:
@@ -41,7 +41,8 @@ class ImportStatus : public ui::Form {
   // True when the last import failed (its message shown, the tree rolled back).
   bool Failed = false;
 
-  // Imports the file into the open tree (called by Start; see the file comment).
+  // Imports the file into the open tree (called by Start; see the file comment) and shows how it
+  // ended.
   void ReadGed(const std::string& GedFile);
 
   // The path of the GEDCOM file chosen last.
@@ -50,7 +51,7 @@ class ImportStatus : public ui::Form {
   // Of the last import that ran to its end: the lines read and the lines that put nothing into
   // the tree, by record kind and tag (see UnstoredCounts in Importer.h).
   long LinesRead = 0;
-  UnstoredCounts Unstored;
+  gedcom::UnstoredCounts Unstored;
   // True once the last import's records were saved (committed): a cancel that comes later
   // cancels nothing.
   bool Saved = false;
@@ -62,7 +63,9 @@ class ImportStatus : public ui::Form {
   void Form_Load() override;
 
  private:
+  class Progress;
+
   app::App& app_;
 };
 
-}  // namespace kw::gedcom
+}  // namespace kw::forms

@@ -1,0 +1,199 @@
+// The tree commands of the command line (new, import, stats, find): each calls the tree and
+// import operations directly and prints what they return, with the program's own messages.
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+#include "cli/CliHost.h"
+#include "cli/Commands.h"
+#include "cli/TerminalProgress.h"
+#include "common/Text.h"
+#include "db/DbError.h"
+#include "db/Recordset.h"
+#include "db/TreeFiles.h"
+#include "gedcom/ImportFile.h"
+
+namespace kw::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A message of the program as its window shows it: "title: text", one line per line of the
+// text; `answer` is the answer a question took.
+void Say(std::ostream& err, const std::string& title, const std::string& text,
+         const char* answer = nullptr) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    plain += text[i];
+  }
+  err << Printable(title) << ": " << Printable(plain);
+  if (answer) err << " -> " << answer;
+  err << "\n";
+  err.flush();
+}
+
+// Opens the tree at `path` as File > Open does ("royal" opens royal.kwt when there is no file
+// "royal"); null, with the program's message written, when it is not a tree.
+std::unique_ptr<db::Tree> Open(Streams io, const fs::path& path) {
+  std::string dbPath = fs::absolute(path).string();
+  std::error_code ec;
+  if (!fs::exists(dbPath, ec) && fs::exists(db::WithTreeExtension(dbPath), ec)) {
+    dbPath = db::WithTreeExtension(dbPath);
+  }
+  try {
+    auto tree = db::OpenTree(dbPath);
+    db::Recordset& stats = *tree->StatsTbl;
+    stats.MoveFirst();
+    if (!stats.Eof()) stats["IndiCnt"].AsLong();
+    return tree;
+  } catch (const db::DbError& e) {
+    // The second line says why: a file that is missing, damaged, read-only or not a tree.
+    Say(io.err, "Open Database", "Database does not exist\r\n" + std::string(e.what()));
+    return nullptr;
+  }
+}
+
+// The three values of the statistics window.
+bool PrintStats(std::ostream& out, db::Tree& tree) {
+  std::optional<db::TreeStats> stats = db::ReadStats(tree);
+  if (!stats) return false;
+  out << "Database: " << Printable(stats->DbName) << "\n"
+      << "Individuals: " << stats->IndiCnt << "\n"
+      << "Families: " << stats->MarrCnt << "\n";
+  return true;
+}
+
+std::string RecordWords(const std::string& kind) {
+  if (kind == "INDI") return "individuals";
+  if (kind == "FAM") return "families";
+  if (kind.empty()) return "no record";
+  return kind + " records";
+}
+
+// The lines the import read but did not store, largest count first.
+void PrintUnstored(std::ostream& out, const gedcom::UnstoredCounts& unstored) {
+  std::vector<std::pair<long, std::pair<std::string, std::string>>> rows;
+  for (const auto& [key, count] : unstored) rows.push_back({count, key});
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (rows.empty()) return;
+  out << "Lines read but not stored:\n";
+  for (const auto& [count, key] : rows) {
+    out << "  " << (key.second.empty() ? "(no tag)" : Printable(key.second)) << " "
+        << common::WithThousands(count) << (count == 1 ? " line" : " lines") << " under "
+        << Printable(RecordWords(key.first)) << "\n";
+  }
+}
+
+}  // namespace
+
+int NewCommand(Streams io, const fs::path& tree, bool force) {
+  constexpr const char* kTitle = "Create Database";
+  // The name the file is made (and an existing file asked about) under.
+  const std::string dbPath = db::WithTreeExtension(fs::absolute(tree).string());
+  std::error_code ec;
+  const bool exists = fs::exists(dbPath, ec);
+  if (exists) {
+    Say(io.err, kTitle, common::ShortPath(dbPath) + " Already Exists\r\nOverwrite?",
+        force ? "Yes" : "No");
+    if (!force) {
+      io.err << "kinweaver-cli: no tree was created\n";
+      return 1;
+    }
+  }
+  try {
+    // An interrupt does not stop the build, which takes a moment; a second one ends the program.
+    TerminalProgress progress(io.err, false);
+    db::CreateTree(dbPath, progress, exists);
+  } catch (const db::DbError& e) {
+    Say(io.err, kTitle, e.what());
+    return 1;
+  }
+  try {
+    auto made = db::OpenTree(dbPath);
+    db::CloseTree(made);
+  } catch (const db::DbError& e) {
+    Say(io.err, kTitle, "Error in CreateDb\r\n" + std::string(e.what()));
+    return 1;
+  }
+  io.out << "Created " << dbPath << "\n";
+  return 0;
+}
+
+int StatsCommand(Streams io, const fs::path& path) {
+  auto tree = Open(io, path);
+  if (!tree) return 1;
+  return PrintStats(io.out, *tree) ? 0 : 1;
+}
+
+int FindCommand(Streams io, const fs::path& path, const std::string& text) {
+  auto tree = Open(io, path);
+  if (!tree) return 1;
+  // As the browse window's search: without a comma the text is the start of a surname; with
+  // one, a surname and the start of the given names.
+  std::string surname(common::Trim(text));
+  std::string given;
+  bool withComma = false;
+  if (auto comma = surname.find(','); comma != std::string::npos) {
+    withComma = true;
+    given = std::string(common::Trim(surname.substr(comma + 1)));
+    surname = std::string(common::Trim(surname.substr(0, comma)));
+  }
+  db::Recordset& indi = *tree->IndiTbl;
+  indi.Index("Name");
+  if (withComma) {
+    indi.Seek(">=", {common::ToUpper(surname), common::ToUpper(given)});
+  } else {
+    indi.Seek(">=", {common::ToUpper(surname)});
+  }
+  std::string upperSurname = common::ToUpper(surname);
+  std::string upperGiven = common::ToUpper(given);
+  for (; !indi.NoMatch() && !indi.Eof(); indi.MoveNext()) {
+    std::string sn = common::ToUpper(indi["Surname"].AsText());
+    std::string gn = common::ToUpper(indi["GivenNames"].AsText());
+    bool surnameMatches = withComma ? common::TrimRight(sn) == common::TrimRight(upperSurname)
+                                    : sn.compare(0, upperSurname.size(), upperSurname) == 0;
+    if (!surnameMatches) break;
+    if (withComma && gn.compare(0, upperGiven.size(), upperGiven) != 0) break;
+    io.out << indi["RIN"].AsLong() << "\t" << Printable(indi["Surname"].AsText()) << "\t"
+           << Printable(indi["GivenNames"].AsText()) << "\t" << Printable(indi["Titl"].AsText())
+           << "\n";
+  }
+  return 0;
+}
+
+int ImportCommand(Streams io, const fs::path& path, const fs::path& ged) {
+  auto tree = Open(io, path);
+  if (!tree) return 1;
+  gedcom::ImportResult result;
+  {
+    TerminalProgress progress(io.err, true);
+    result = gedcom::ImportFile(*tree, fs::absolute(ged), progress);
+  }
+  switch (result.outcome) {
+    case gedcom::ImportResult::Outcome::Failed:
+      Say(io.err, gedcom::FailureTitle(result.failure), result.Message);
+      return 1;
+    case gedcom::ImportResult::Outcome::Cancelled:
+      Say(io.err, "Import GEDCOM", "Import Cancelled - Confirm?", "Yes");
+      io.err << "kinweaver-cli: the import was cancelled; the tree is as it was\n";
+      return 1;
+    case gedcom::ImportResult::Outcome::Imported:
+      break;
+  }
+  // Once the records are saved the import is complete, whenever an interrupt came.
+  if (CliHost::Interrupted()) {
+    io.err << "kinweaver-cli: Import complete; the interrupt came after the records were saved\n";
+  }
+  PrintStats(io.out, *tree);
+  io.out << "Lines read: " << common::WithThousands(result.LinesRead) << "\n";
+  if (result.NoTrailer) {
+    io.out << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
+  }
+  PrintUnstored(io.out, result.Unstored);
+  return 0;
+}
+
+}  // namespace kw::cli

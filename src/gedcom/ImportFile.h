@@ -1,0 +1,56 @@
+// The import as an operation: a GEDCOM file read into the open tree inside one transaction of the
+// store, with no window. A completed import is committed; a cancel or an error rolls it back, so
+// the tree is then exactly as before. The import window, the command line and tests call it alike.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "gedcom/Importer.h"
+
+namespace kw::common {
+class Progress;
+}
+namespace kw::db {
+struct Tree;
+}
+
+namespace kw::gedcom {
+
+struct ImportResult {
+  enum class Outcome {
+    Imported,   // the records are saved (committed)
+    Cancelled,  // the progress asked to stop; nothing was saved
+    Failed,     // nothing was saved; Message says why
+  };
+  // How a failure is shown: a routine of the import failed (its message names it, and is shown
+  // plainly), or the file could not be read as GEDCOM or the tree refused ("Error in ReadGED",
+  // shown as a critical error).
+  enum class Failure { None, Routine, Read };
+
+  Outcome outcome = Outcome::Failed;
+  Failure failure = Failure::None;
+  // The whole message for the user (lines separated by CR LF); "" unless Failed.
+  std::string Message;
+
+  // Of an import that ran to its end: the individuals and families of the whole tree (as its
+  // statistics record now holds them), the lines read and the lines that put nothing into the
+  // tree, and whether the file ended without its trailer record (0 TRLR): it may have been cut
+  // short, and what it held was imported.
+  long Individuals = 0;
+  long Families = 0;
+  long LinesRead = 0;
+  UnstoredCounts Unstored;
+  bool NoTrailer = false;
+};
+
+// The title a failed import's message is shown under ("Kinweaver" or "Load GEDCOM").
+const char* FailureTitle(ImportResult::Failure failure);
+
+// Imports the GEDCOM file at `path` into `tree`. Reports "Importing <path>" with the bytes read of
+// the file's length (in about a thousand steps), and asks `progress` whether to stop before each
+// line. Throws nothing for a bad file or a failing tree: the result says what happened.
+ImportResult ImportFile(db::Tree& tree, const std::filesystem::path& path,
+                        common::Progress& progress);
+
+}  // namespace kw::gedcom
