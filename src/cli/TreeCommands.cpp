@@ -35,15 +35,17 @@ void Say(std::ostream& err, const std::string& title, const std::string& text,
 }
 
 // Opens the tree at `path` as File > Open does ("royal" opens royal.kwt when there is no file
-// "royal"); null, with the program's message written, when it is not a tree.
-std::unique_ptr<db::Tree> Open(Streams io, const fs::path& path) {
+// "royal"); null, with the program's message written, when it is not a tree. A command that only
+// reads opens it with Access::ReadOnly, so a read-only tree can be read.
+std::unique_ptr<db::Tree> Open(Streams io, const fs::path& path,
+                               db::Database::Access access = db::Database::Access::ReadWrite) {
   std::string dbPath = fs::absolute(path).string();
   std::error_code ec;
   if (!fs::exists(dbPath, ec) && fs::exists(db::WithTreeExtension(dbPath), ec)) {
     dbPath = db::WithTreeExtension(dbPath);
   }
   try {
-    auto tree = db::OpenTree(dbPath);
+    auto tree = db::OpenTree(dbPath, access);
     db::Recordset& stats = *tree->StatsTbl;
     stats.MoveFirst();
     if (!stats.Eof()) stats["IndiCnt"].AsLong();
@@ -123,13 +125,13 @@ int NewCommand(Streams io, const fs::path& tree, bool force) {
 }
 
 int StatsCommand(Streams io, const fs::path& path) {
-  auto tree = Open(io, path);
+  auto tree = Open(io, path, db::Database::Access::ReadOnly);
   if (!tree) return 1;
   return PrintStats(io.out, *tree) ? 0 : 1;
 }
 
 int FindCommand(Streams io, const fs::path& path, const std::string& text) {
-  auto tree = Open(io, path);
+  auto tree = Open(io, path, db::Database::Access::ReadOnly);
   if (!tree) return 1;
   // As the browse window's search: without a comma the text is the start of a surname; with
   // one, a surname and the start of the given names.

@@ -305,22 +305,27 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
   return db;
 }
 
-std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& path) {
+std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& path, Access access) {
   CheckTreeHeader(path);
   ConfigureLibrary();
+  const bool writing = access == Access::ReadWrite;
   const auto identity = FileIdentity(path);
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &raw,
+                           (writing ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   std::unique_ptr<Database> db(new Database(path, raw));
   detail::Check(raw, rc, "cannot open the tree " + PathText(path));
-  if (sqlite3_db_readonly(raw, "main") == 1) {
+  if (writing && sqlite3_db_readonly(raw, "main") == 1) {
     throw DbError("cannot open the tree " + PathText(path) + " for writing: the file is read-only");
   }
   std::int64_t id = 0;
   try {
     Configure(raw);
+    // Reading only, the first read's shared lock stays (the connection's locking mode is
+    // exclusive): no other program writes the tree while this one reads it.
     id = QueryInt(raw, "PRAGMA application_id");
-    LockExclusively(raw);
+    if (writing) LockExclusively(raw);
   } catch (const DbError& e) {
     if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), e.SqliteCode());
     if ((e.SqliteCode() & 0xFF) == SQLITE_CORRUPT || (e.SqliteCode() & 0xFF) == SQLITE_NOTADB) {
@@ -345,7 +350,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
   if (identity != FileIdentity(path)) throw DbError(InUse(path));
   db->device_ = identity.first;
   db->inode_ = identity.second;
-  UseRollbackJournal(raw);
+  if (writing) UseRollbackJournal(raw);
   db->LoadCatalogue();
   return db;
 }

@@ -44,11 +44,17 @@ class Database {
   static std::unique_ptr<Database> CreateDatabase(const std::filesystem::path& path,
                                                   std::string_view locale);
 
-  // Opens an existing tree for reading and writing. Throws DbError, without creating or changing
-  // any file, when `path` is missing, not a regular file, not an SQLite database, an SQLite
-  // database of another program, or read-only, or when another program holds the tree ("in
-  // use"). The tree stays locked against every other program until it is closed.
-  static std::unique_ptr<Database> OpenDatabase(const std::filesystem::path& path);
+  // How a tree is opened: for reading and writing (the file must be writable), or for reading
+  // only (a read-only file will do, and nothing in the file is ever changed).
+  enum class Access { ReadWrite, ReadOnly };
+
+  // Opens an existing tree. Throws DbError, without creating or changing any file, when `path`
+  // is missing, not a regular file, not an SQLite database, an SQLite database of another
+  // program, or read-only while `access` asks for writing, or when another program holds the
+  // tree ("in use"). The tree stays locked against every other program's writes until it is
+  // closed (opened for writing, against every other program).
+  static std::unique_ptr<Database> OpenDatabase(const std::filesystem::path& path,
+                                                Access access = Access::ReadWrite);
 
   // Closes the database (see Close).
   ~Database();

@@ -177,7 +177,10 @@ Recordset::Recordset(Database& db, detail::TableState& table)
 
 Recordset::~Recordset() {
   if (db_ != nullptr) {
-    DropCursor();
+    // Nothing is read any more: the statement is let go without keeping its row (a row that
+    // cannot be read, of a damaged tree, must not throw from here).
+    if (cursor_ != nullptr) cursor_->Reset();
+    cursor_ = nullptr;
     db_->Forget(this);
   }
 }
@@ -279,23 +282,37 @@ Value Recordset::Convert(std::size_t field, Value value, bool forKey) const {
 
 namespace {
 
-// A column of a result row as a value of the field's type.
-Value ReadValue(const Statement& stmt, int column, FieldType type) {
-  const bool text = type == FieldType::Text || type == FieldType::Memo;
+// A column of a result row as a value of its field's type. A text longer than its field allows
+// was not written by the program: the tree is damaged, and saying so beats copying a value
+// that may be hundreds of megabytes long.
+Value ReadValue(const Statement& stmt, int column, const TableDef& table, std::size_t field) {
+  const FieldDef& def = table.fields[field];
+  const bool text = def.type == FieldType::Text || def.type == FieldType::Memo;
   switch (stmt.ColumnType(column)) {
     case SQLITE_NULL:
       return Value();
     case SQLITE_INTEGER: {
       const std::int64_t number = stmt.ColumnInt(column);
-      if (type == FieldType::Boolean) return Value(number != 0);
+      if (def.type == FieldType::Boolean) return Value(number != 0);
       if (text) return Value(std::to_string(number));
       return Value(number);
     }
     case SQLITE_FLOAT:
       if (!text) return Value(static_cast<std::int64_t>(sqlite3_column_double(stmt.Get(), column)));
       [[fallthrough]];
-    default:
-      return Value(stmt.ColumnText(column));
+    default: {
+      const std::string_view value = stmt.ColumnText(column);
+      const auto size = static_cast<std::size_t>(def.size);
+      if (def.type == FieldType::Text && size > 0 && value.size() > size) {
+        const std::size_t chars = CharCount(value);
+        if (chars > size) {
+          throw DbError("the tree is damaged: a value of " + table.name + "." + def.name + " is " +
+                        std::to_string(chars) + " characters long, where the field holds at most " +
+                        std::to_string(size));
+        }
+      }
+      return Value(value);
+    }
   }
 }
 
@@ -303,7 +320,7 @@ Value ReadValue(const Statement& stmt, int column, FieldType type) {
 
 Value Recordset::ReadKeyColumn(std::size_t keyPosition) const {
   const std::size_t field = keyFields_[keyPosition];
-  return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
+  return ReadValue(*cursor_, ColumnOf(field), table_->def, field);
 }
 
 bool Recordset::LoadRow(Bookmark rowid) const {
@@ -318,7 +335,7 @@ bool Recordset::LoadRow(Bookmark rowid) const {
   const std::size_t n = table_->def.fields.size();
   row_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    row_[i] = ReadValue(stmt, static_cast<int>(i) + 1, table_->def.fields[i].type);
+    row_[i] = ReadValue(stmt, static_cast<int>(i) + 1, table_->def, i);
   }
   stmt.Reset();
   rowLoaded_ = true;
@@ -396,7 +413,7 @@ Value Recordset::ReadField(std::size_t field) {
   }
   if (keyPosition_[field] < 0) rowUsed_ = true;
   if (cursor_ != nullptr && !RowCurrent()) {
-    return ReadValue(*cursor_, ColumnOf(field), table_->def.fields[field].type);
+    return ReadValue(*cursor_, ColumnOf(field), table_->def, field);
   }
   return LoadedRow()[field];
 }
@@ -412,7 +429,7 @@ void Recordset::ReadCursorRow() const {
   const std::size_t n = table_->def.fields.size();
   row_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    row_[i] = ReadValue(*cursor_, static_cast<int>(i) + 1, table_->def.fields[i].type);
+    row_[i] = ReadValue(*cursor_, static_cast<int>(i) + 1, table_->def, i);
   }
   rowLoaded_ = true;
   rowVersion_ = table_->version;

@@ -99,9 +99,9 @@ CreateOutcome CreateTree(const std::filesystem::path& where, common::Progress& p
   return CreateOutcome::Created;
 }
 
-std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path) {
+std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path, Database::Access access) {
   auto tree = std::make_unique<Tree>();
-  tree->Db = Database::OpenDatabase(path);
+  tree->Db = Database::OpenDatabase(path, access);
   Database& db = *tree->Db;
   tree->FamTbl = db.OpenRecordset("FamTbl");
   tree->IndiTbl = db.OpenRecordset("IndiTbl");

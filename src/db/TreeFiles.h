@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "db/Database.h"
 #include "db/Tree.h"
 
 namespace kw::common {
@@ -46,9 +47,10 @@ CreateOutcome CreateTree(const std::filesystem::path& path, common::Progress& pr
                          bool replace);
 
 // Opens the tree at `path` and its ten record sets. Throws DbError for a file that is not a tree
-// (missing, damaged, read-only, a tree in use by another program...); no file is created or
-// changed then.
-std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path);
+// (missing, damaged, read-only when opened for writing, a tree in use by another program...); no
+// file is created or changed then. A command that only reads opens with Access::ReadOnly.
+std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path,
+                               Database::Access access = Database::Access::ReadWrite);
 
 // Closes the open tree, record sets first, then the database; `tree` is null afterwards.
 void CloseTree(std::unique_ptr<Tree>& tree);

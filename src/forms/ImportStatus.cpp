@@ -82,6 +82,10 @@ void ImportStatus::ImportFile(const std::string& path) {
     ShowModal();
     if (app_.Cancel || Failed) return;
     app_.DbStats().ShowModal();
+    if (NoTrailer) {
+      host_.MsgBox("The file ends without its trailer record (0 TRLR) and may be incomplete.",
+                   ui::mb::OKOnly | ui::mb::Exclamation, kCaption);
+    }
     Menu& m = app_.Menu();
     for (ui::MenuItem* item :
          {&m.ViewDatabase, &m.ViewStatistics, &m.ReportOptions, &m.GenHTML, &m.CloseDb}) {

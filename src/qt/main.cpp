@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QIcon>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "app/App.h"
 #include "forms/HelpCalls.h"
@@ -41,10 +43,40 @@ void InstallEndSignals() {
   for (int signo : {SIGTERM, SIGINT, SIGHUP}) sigaction(signo, &action, nullptr);
 }
 
+// Closes the open tree (an unfinished job rolls back) and ends with status 1, saying why.
+[[noreturn]] void EndOutOfMemory() {
+  try {
+    if (runningApp != nullptr) runningApp->Tree.reset();
+  } catch (...) {
+  }
+  std::cerr << "kinweaver: out of memory" << std::endl;
+  try {
+    QMessageBox::critical(nullptr, "Kinweaver",
+                          "Out of memory. The tree was closed; the job that ran out of memory "
+                          "was undone.");
+  } catch (...) {
+  }
+  std::_Exit(1);
+}
+
+// Every window event runs inside notify: an allocation failure in a handler ends the program
+// with a message and status 1 instead of an abort.
+class Application final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+      EndOutOfMemory();
+    }
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  Application application(argc, argv);
   QApplication::setOrganizationName("Kinweaver");
   QApplication::setApplicationName("Kinweaver");
   QApplication::setApplicationVersion(QString::fromUtf8(
@@ -89,6 +121,14 @@ int main(int argc, char** argv) {
   runningApp = &app;
   std::set_terminate([] {
     // An error nothing caught: close the tree (an unfinished job rolls back), then end.
+    if (const std::exception_ptr error = std::current_exception()) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
+      } catch (...) {
+      }
+    }
     try {
       if (runningApp != nullptr) runningApp->Tree.reset();
     } catch (...) {

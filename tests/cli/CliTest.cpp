@@ -137,18 +137,30 @@ TEST(CliTest, MessagesSayWhatHappened) {
               SQLITE_OK);
     sqlite3_close(raw);
   }
+  // A value longer than its field holds was not written by the program.
+  fs::copy_file(tree, dir / "oversize.kwt");
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "oversize.kwt").c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "UPDATE IndiTbl SET Occu = printf('%.*c', 5000, 'x')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  }
   struct Case {
     std::vector<std::string> args;
     int status;
     const char* says;
   } cases[] = {
+      {{"generate", (dir / "oversize.kwt").string(), "--type", "family", "--out", dir.Path().string()},
+       1, "the tree is damaged: a value of IndiTbl.Occu is 5000 characters long"},
       {{"stats", ""}, 2, "the path is empty"},
       {{"import", tree.string(), ""}, 2, "the path is empty"},
       {{"stats", (dir / "loop1").string()}, 1, "Too many levels of symbolic links"},
       {{"stats", (dir / "trigger.kwt").string()}, 1, "is not a tree database (it holds triggers or views)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     ProcessResult r = Cli(c.args);
     EXPECT_EQ(r.exitCode, c.status);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

@@ -81,6 +81,22 @@ TEST_F(ImportTest, FileDialogWindowAndStatistics) {
   for (const Item& i : items) EXPECT_EQ(i.item.Enabled(), i.enabled) << i.item.Name();
 }
 
+TEST_F(ImportTest, AFileCutShortIsSaidToBeCutShortAfterTheStatistics) {
+  for (const char* text : {"0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Cut/\n1 BIRT\n2 DA", kFamily}) {
+    auto path = f.dir / (std::to_string(Count("IndiTbl")) + ".ged");
+    test::WriteFile(path, text);
+    f.host.ChooseFile(path.string());
+    f.host.OnModal("ImportStatus",
+                   [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
+    f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
+    Window().ImportCommand();
+  }
+  EXPECT_EQ(f.host.MessageTexts(),
+            std::vector<std::string>{
+                "The file ends without its trailer record (0 TRLR) and may be incomplete."});
+  EXPECT_EQ(Count("IndiTbl"), 4);
+}
+
 TEST_F(ImportTest, CancelInTheFileDialogDoesNothing) {
   f.host.ChooseFile(std::nullopt);
   TreeRows before = Rows();

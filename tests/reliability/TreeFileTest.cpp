@@ -68,6 +68,13 @@ TEST_F(TreeFileTest, AReadOnlyTreeIsRefusedAndLeftAsItIs) {
   ProcessResult r = Cli({"import", fx.treePath.string(), kSample.string()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+  // The commands that only read can read it.
+  r = Cli({"stats", fx.treePath.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Individuals: "), std::string::npos) << r.out;
+  r = Cli({"find", fx.treePath.string(), ""});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(r.out.empty());
   readOnly.reset();
   EXPECT_EQ(ReadFile(fx.treePath), bytes);
 }
