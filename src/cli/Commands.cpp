@@ -19,6 +19,10 @@
 #include "forms/BrowseList.h"
 #include "forms/Options.h"
 #include "report/GenStatus.h"
+#include "report/Generate.h"
+#include "db/DbError.h"
+#include "db/StoredOptions.h"
+#include "cli/TreeAccess.h"
 
 namespace kw::cli {
 
@@ -70,37 +74,6 @@ bool RunImport(Session& s, const std::filesystem::path& ged) {
 
 namespace {
 
-// The stored options as `options` prints them and takes them.
-enum class OptionKind { Check, Text, Font, Colour, Choice };
-struct OptionField {
-  const char* name;
-  OptionKind kind;
-};
-constexpr OptionField kOptionFields[] = {
-    {"InclNotes", OptionKind::Check},       {"UseBkgnd", OptionKind::Check},
-    {"BkgndFile", OptionKind::Text},        {"UseBanner", OptionKind::Check},
-    {"BannFile", OptionKind::Text},         {"UseTitle", OptionKind::Check},
-    {"BannTitle", OptionKind::Text},        {"BGColor", OptionKind::Colour},
-    {"FGColor", OptionKind::Colour},        {"LKColor", OptionKind::Colour},
-    {"ALColor", OptionKind::Colour},        {"VLColor", OptionKind::Colour},
-    {"BTColor", OptionKind::Colour},        {"BTFont", OptionKind::Font},
-    {"INFont", OptionKind::Font},           {"GNFont", OptionKind::Font},
-    {"INColor", OptionKind::Colour},        {"GNColor", OptionKind::Colour},
-    {"UseURLOption", OptionKind::Check},    {"HomeImageSel", OptionKind::Choice},
-    {"HomeTextSel", OptionKind::Choice},    {"HomeImage", OptionKind::Text},
-    {"HomeText", OptionKind::Text},         {"HomeURL", OptionKind::Text},
-    {"UseEMailOption", OptionKind::Check},  {"EMailImageSel", OptionKind::Choice},
-    {"EMailTextSel", OptionKind::Choice},   {"EMailImage", OptionKind::Text},
-    {"EMailText", OptionKind::Text},        {"EMailAddress", OptionKind::Text},
-};
-
-const OptionField* FindOptionField(const std::string& name) {
-  for (const auto& f : kOptionFields) {
-    if (common::EqualsNoCase(f.name, name)) return &f;
-  }
-  return nullptr;
-}
-
 // "#RRGGBB" or a number (red + 256 * green + 65536 * blue).
 std::optional<long> ParseColour(const std::string& text) {
   try {
@@ -129,18 +102,18 @@ std::optional<long> ParseNumber(const std::string& text, long low, long high) {
   }
 }
 
-void PrintOptions(std::ostream& out, app::App& app) {
-  db::Recordset& stored = *app.Tables().Options;
+void PrintOptions(std::ostream& out, db::Tree& tree) {
+  db::Recordset& stored = *tree.Options;
   stored.MoveFirst();
   if (stored.Eof()) return;
-  for (const auto& f : kOptionFields) {
-    db::Value v = stored[f.name];
-    out << f.name << "=";
+  for (const db::StoredOption& f : db::StoredOptionTable()) {
+    db::Value v = stored[f.Field];
+    out << f.Field << "=";
     if (!v.IsNull()) {
-      switch (f.kind) {
-        case OptionKind::Colour: out << common::HtmlColour(v.AsLong()); break;
-        case OptionKind::Choice: out << (v.AsBool() ? 1 : 0); break;
-        case OptionKind::Text: out << v.AsText(); break;
+      switch (f.Kind) {
+        case db::OptionKind::Colour: out << common::HtmlColour(v.AsLong()); break;
+        case db::OptionKind::Choice: out << (v.AsBool() ? 1 : 0); break;
+        case db::OptionKind::Text: out << v.AsText(); break;
         default: out << v.AsLong(); break;
       }
     }
@@ -148,83 +121,80 @@ void PrintOptions(std::ostream& out, app::App& app) {
   }
 }
 
-// Sets one stored option in the options dialog as a user would. False (with a message) when
-// the value is not one the option takes.
-bool SetOption(Session& s, forms::Options& o, const OptionField& f, const std::string& value) {
+// Sets one option in `values` as the options dialog takes it. False (with a message) when the
+// value is not one the option takes.
+bool SetOption(Streams io, db::StoredOptions& values, const db::StoredOption& f,
+               const std::string& value) {
   auto refuse = [&] {
-    s.io.err << "kinweaver-cli: " << f.name << ": invalid value \"" << value << "\"\n";
+    io.err << "kinweaver-cli: " << f.Field << ": invalid value \"" << value << "\"\n";
     return false;
   };
-  std::string name = f.name;
-  switch (f.kind) {
-    case OptionKind::Check: {
-      auto v = ParseNumber(value, 0, 1);
-      if (!v) return refuse();
-      auto* box = static_cast<ui::CheckBox*>(o.FindControl(name));
-      box->SetValue(static_cast<int>(*v));
-      return true;
-    }
-    case OptionKind::Text: {
-      auto* box = static_cast<ui::TextBox*>(o.FindControl(name));
-      // An emptied box keeps the stored text: an empty value cannot clear it.
-      box->SetText(value);
-      return true;
-    }
-    case OptionKind::Font: {
-      auto v = ParseNumber(value, 0, 4);
-      if (!v) return refuse();
-      static_cast<ui::ComboBox*>(o.FindControl(name))->SetListIndex(static_cast<int>(*v));
-      return true;
-    }
-    case OptionKind::Colour: {
-      auto v = ParseColour(value);
-      if (!v) return refuse();
-      s.host.Colours.push_back(*v);
-      static_cast<ui::Button*>(o.FindControl(name.substr(0, 2) + "Choose"))->Press();
-      return true;
-    }
-    case OptionKind::Choice: {
-      auto v = ParseNumber(value, 0, 1);
-      if (!v) return refuse();
-      // The two option buttons of a pair: setting one chooses it, clearing one chooses the other.
-      bool home = name.rfind("Home", 0) == 0;
-      bool image = name.find("ImageSel") != std::string::npos;
-      bool chooseImage = (*v == 1) == image;
-      auto& button = home ? (chooseImage ? o.HomeImageSel : o.HomeTextSel)
-                          : (chooseImage ? o.EMailImageSel : o.EMailTextSel);
-      button.SetValue(true);
-      return true;
-    }
+  std::optional<long> number;
+  switch (f.Kind) {
+    case db::OptionKind::Check:
+    case db::OptionKind::Choice: number = ParseNumber(value, 0, 1); break;
+    case db::OptionKind::Font: number = ParseNumber(value, 0, 4); break;
+    case db::OptionKind::Colour: number = ParseColour(value); break;
+    case db::OptionKind::Text: break;
   }
-  return refuse();
+  if (f.Kind != db::OptionKind::Text && !number) return refuse();
+  std::visit(
+      [&](auto member) {
+        using T = std::remove_cvref_t<decltype(values.*member)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          // An empty value cannot clear a stored text, as an emptied box cannot.
+          values.*member = value;
+        } else {
+          values.*member = static_cast<T>(*number);
+        }
+      },
+      f.Member);
+  // The two option buttons of a pair: choosing one clears the other, clearing one chooses it.
+  if (f.Kind == db::OptionKind::Choice) {
+    const db::StoredOption* partner = db::FindStoredOption(f.Partner);
+    values.*std::get<bool db::StoredOptions::*>(partner->Member) = *number == 0;
+  }
+  return true;
 }
 
 }  // namespace
 
-int OptionsCommand(Streams io, const std::filesystem::path& tree,
+int OptionsCommand(Streams io, const std::filesystem::path& path,
                    const std::vector<std::string>& assignments) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
+  auto tree = OpenForCommand(io, path,
+                             assignments.empty() ? db::Database::Access::ReadOnly
+                                                 : db::Database::Access::ReadWrite);
+  if (!tree) return 1;
   if (assignments.empty()) {
-    PrintOptions(io.out, s.app);
+    PrintOptions(io.out, *tree);
     return 0;
   }
-  forms::Options& o = s.app.Options();
-  o.Load();
+  db::Recordset& stored = *tree->Options;
+  stored.MoveFirst();
+  db::StoredOptions values = db::ReadStoredOptions(&stored);
   bool ok = true;
   for (const std::string& a : assignments) {
     auto eq = a.find('=');
-    const OptionField* f = eq == std::string::npos ? nullptr : FindOptionField(a.substr(0, eq));
+    const db::StoredOption* f =
+        eq == std::string::npos ? nullptr : db::FindStoredOption(a.substr(0, eq));
     if (!f) {
       io.err << "kinweaver-cli: unknown option \"" << a.substr(0, eq) << "\" (FIELD=VALUE)\n";
       return 2;
     }
-    ok = SetOption(s, o, *f, a.substr(eq + 1)) && ok;
+    ok = SetOption(io, values, *f, a.substr(eq + 1)) && ok;
   }
   if (!ok) return 1;
-  o.ApplyButton.Press();
-  if (s.host.Failures > 0) return 1;
-  PrintOptions(io.out, s.app);
+  // The checks of the dialog's Apply, every refusal shown.
+  std::vector<report::CheckMessage> refused = report::CheckOptions(values);
+  for (const report::CheckMessage& m : refused) Say(io.err, m.Title, m.Text);
+  if (!refused.empty()) return 1;
+  try {
+    db::WriteStoredOptions(stored, values);
+  } catch (const db::DbError& e) {
+    Say(io.err, "HTML Output Options", "Error in ApplyButton\r\n" + std::string(e.what()));
+    return 1;
+  }
+  PrintOptions(io.out, *tree);
   return 0;
 }
 
