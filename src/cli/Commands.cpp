@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <ostream>
+#include <sstream>
 
 #include "app/App.h"
 #include "forms/Menu.h"
@@ -20,6 +22,8 @@
 #include "forms/Options.h"
 #include "report/GenStatus.h"
 #include "report/Generate.h"
+#include "report/Presets.h"
+#include "common/Names.h"
 #include "db/DbError.h"
 #include "db/StoredOptions.h"
 #include "cli/TreeAccess.h"
@@ -200,6 +204,119 @@ int OptionsCommand(Streams io, const std::filesystem::path& path,
 
 namespace {
 
+report::ReportType TypeOf(const std::string& type) {
+  if (type == "descendancy") return report::ReportType::DescendancyList;
+  if (type == "register") return report::ReportType::ModifiedRegister;
+  if (type == "family") return report::ReportType::FamilyGroupRecords;
+  if (type == "ahnentafel") return report::ReportType::AhnentafelList;
+  return report::ReportType::None;
+}
+
+int ThisYear() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+// The settings of a run as Generate HTML gives them: the options dialog as it loads (the stored
+// options, the first individual in name order as start individual, this folder), the report
+// type chosen (which applies its preset), the start individual chosen by RIN as the person
+// chooser hands it over, then the options given. False (with a message) when there is no
+// individual of the RIN given.
+bool RunSettings(Streams io, db::Tree& tree, const GenerateOptions& g,
+                 report::ReportSettings& s) {
+  tree.Options->MoveFirst();
+  db::StoredOptions stored = db::ReadStoredOptions(tree.Options.get());
+  // The dialog shows these stored texts only while their option is on, and the background
+  // white while an image is used.
+  if (!stored.UseTitle) stored.BannTitle.clear();
+  if (!stored.UseBanner) stored.BannFile.clear();
+  if (!stored.UseBkgnd) stored.BkgndFile.clear();
+  if (!stored.UseURLOption) stored.HomeURL.clear();
+  if (!stored.UseEMailOption) stored.EMailAddress.clear();
+  if (stored.UseBkgnd) stored.BGColor = 0xFFFFFF;
+  static_cast<db::StoredOptions&>(s) = stored;
+
+  std::string startName;
+  db::Recordset& indi = *tree.IndiTbl;
+  indi.Index("Name");
+  indi.MoveFirst();
+  if (!indi.Eof()) {
+    s.StartRin = indi["RIN"].AsLong();
+    startName = common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
+                                 indi["Titl"].AsText());
+  }
+  std::error_code ec;
+  s.Folder = std::filesystem::current_path(ec).string();
+  s.Extension = "htm";
+  s.AftYear = std::to_string(ThisYear() - 75);
+  s.Type = TypeOf(g.type);
+  report::ApplyPreset(s, startName);
+  if (g.start) {
+    indi.Index("RIN");
+    indi.Seek("=", {*g.start});
+    if (indi.NoMatch()) {
+      io.err << "kinweaver-cli: no individual with RIN " << *g.start << "\n";
+      return false;
+    }
+    startName = common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(), "");
+    s.StartRin = *g.start;
+    s.BannTitle = report::ChosenTitle(s.Type, startName);
+  }
+  if (startName.empty()) s.StartRin = 0;  // no start individual is shown
+
+  s.Folder = std::filesystem::absolute(g.out).string();
+  if (g.prefix) s.Prefix = *g.prefix;
+  if (g.ext) s.Extension = *g.ext == "html" ? "html" : "htm";
+  if (g.perFile) s.FileMax = std::to_string(*g.perFile);
+  if (g.surnames) s.SurnameList = *g.surnames;
+  if (g.gendex) s.Gendex = *g.gendex;
+  if (g.newPage) s.NewPage = *g.newPage;
+  if (g.notes) s.InclNotes = *g.notes;
+  if (g.title) s.BannTitle = *g.title;
+  if (g.omitDatesAfter) {
+    s.OmitDates = true;
+    s.AftYear = std::to_string(*g.omitDatesAfter);
+  }
+  return true;
+}
+
+// TEMPORARY: the settings built without the dialog against the dialog's own.
+void CrossCheck(Streams io, db::Tree& tree, const GenerateOptions& g, const forms::Options& o) {
+  report::ReportSettings mine;
+  if (!RunSettings(io, tree, g, mine)) return;
+  report::ReportSettings theirs = o.Settings();
+  auto report = [&](const char* what, const std::string& a, const std::string& b) {
+    if (a != b) io.err << "SETTINGS DIFFER " << what << ": [" << a << "] dialog [" << b << "]\n";
+  };
+  report("type", std::to_string(int(mine.Type)), std::to_string(int(theirs.Type)));
+  report("start", std::to_string(mine.StartRin), std::to_string(theirs.StartRin));
+  report("folder", mine.Folder, theirs.Folder);
+  report("prefix", mine.Prefix, theirs.Prefix);
+  report("ext", mine.Extension, theirs.Extension);
+  report("filemax", mine.FileMax, theirs.FileMax);
+  report("surn", std::to_string(mine.SurnameList), std::to_string(theirs.SurnameList));
+  report("gendex", std::to_string(mine.Gendex), std::to_string(theirs.Gendex));
+  report("newpage", std::to_string(mine.NewPage), std::to_string(theirs.NewPage));
+  report("omit", std::to_string(mine.OmitDates), std::to_string(theirs.OmitDates));
+  report("aft", mine.AftYear, theirs.AftYear);
+  for (const db::StoredOption& f : db::StoredOptionTable()) {
+    std::visit(
+        [&](auto member) {
+          std::ostringstream a, b;
+          a << mine.*member;
+          b << theirs.*member;
+          report(std::string(f.Field).c_str(), a.str(), b.str());
+        },
+        f.Member);
+  }
+}
+
+}  // namespace
+
+namespace {
+
 int RepTypeIndex(const std::string& type) {
   if (type == "descendancy") return 1;
   if (type == "register") return 2;
@@ -251,6 +368,7 @@ int RunReport(Session& s, const GenerateOptions& g) {
       o.OmitDates.SetValue(1);
       o.AftYear.SetText(std::to_string(*g.omitDatesAfter));
     }
+    CrossCheck(s.io, s.app.Tables(), g, o);
     o.OkButton.Press();  // "Run": the checks, then the start individual is positioned
     if (o.IsVisible()) {
       refused = true;  // a check refused; the user gives up

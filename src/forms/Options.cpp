@@ -19,6 +19,7 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "forms/DirList.h"
+#include "report/Presets.h"
 
 namespace kw::forms {
 
@@ -29,34 +30,9 @@ constexpr int kGeneral = 0;
 constexpr int kFormat = 1;
 constexpr int kColors = 2;
 constexpr int kUrl = 3;
-constexpr int kFamilyGroupRecords = 3;
-constexpr const char* kAll = "All";
 
 const char* const kImageFilter = "Graphic Image Files";
 const char* const kImagePattern = "*.gif;*.jpg;*.jpeg;*.bmp";
-
-// What choosing a report type sets; unlisted controls keep their state.
-struct Preset {
-  const char* title;   // BannTitle
-  bool titleWithName;  // ... followed by the start name
-  const char* prefix;
-  const char* fileMax;
-  bool fileMaxOn;
-  bool surnameOn;  // GenSurnameList enabled
-  bool gendexOn;
-  bool newPageOn;
-  bool notesOn;
-  bool familyGroups;  // checks UseTitle, GenSurnameList and InclNotes; StartName "All", off
-  bool generationOn;  // GNFont, GNChoose
-};
-
-// Indexed by RepType - 1.
-constexpr std::array<Preset, 4> kPresets = {{
-    {"Descendants of ", true, "DL", "", false, false, false, false, false, false, false},
-    {"Descendants of ", true, "MR", "", false, false, false, true, true, false, true},
-    {"Family Group Records for ", false, "FR", "10", true, true, true, false, true, true, false},
-    {"Ascendants of ", true, "AH", "", false, false, false, false, false, false, true},
-}};
 
 std::string DisplayName(const db::Recordset& indi) {
   return common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
@@ -427,27 +403,28 @@ void Options::RepType_Click() {
   if (FileExtension.ListIndex() < 0) FileExtension.SetListIndex(0);
   int type = RepType.ListIndex();
   if (type >= 1 && type <= 4) {
-    const Preset& p = kPresets[static_cast<std::size_t>(type - 1)];
-    // "All" stands for every individual of the Family Group Records; it names no start
-    // individual (a display name always holds a space).
-    if (!p.familyGroups && StartName.Caption() == kAll) StartName.SetCaption("");
-    BannTitle.SetText(std::string(p.title) + (p.titleWithName ? StartName.Caption() : ""));
-    if (p.familyGroups) UseTitle.SetValue(1);
-    FilePrefix.SetText(p.prefix);
-    FileMax.SetText(p.fileMax);
-    FileMax.SetEnabled(p.fileMaxOn);
-    FileMaxLabel.SetEnabled(p.fileMaxOn);
-    GenSurnameList.SetEnabled(p.surnameOn);
-    if (p.familyGroups) GenSurnameList.SetValue(1);
-    GENDEXList.SetEnabled(p.gendexOn);
-    NewPage.SetEnabled(p.newPageOn);
-    InclNotes.SetEnabled(p.notesOn);
-    if (p.familyGroups) InclNotes.SetValue(1);
-    GNFont.SetEnabled(p.generationOn);
-    GNChoose.SetEnabled(p.generationOn);
-    if (p.familyGroups) StartName.SetCaption(kAll);
-    StartName.SetEnabled(!p.familyGroups);
-    IndiBrowse.SetEnabled(!p.familyGroups);
+    report::ReportSettings preset = Settings();
+    preset.Type = static_cast<report::ReportType>(type);
+    std::string startName = StartName.Caption();
+    report::ApplyPreset(preset, startName);
+    const report::TypePreset& p = report::PresetOf(preset.Type);
+    StartName.SetCaption(startName);
+    BannTitle.SetText(preset.BannTitle);
+    UseTitle.SetValue(preset.UseTitle ? 1 : 0);
+    FilePrefix.SetText(preset.Prefix);
+    FileMax.SetText(preset.FileMax);
+    FileMax.SetEnabled(p.FileMaxOn);
+    FileMaxLabel.SetEnabled(p.FileMaxOn);
+    GenSurnameList.SetEnabled(p.SurnameOn);
+    GenSurnameList.SetValue(preset.SurnameList ? 1 : 0);
+    GENDEXList.SetEnabled(p.GendexOn);
+    NewPage.SetEnabled(p.NewPageOn);
+    InclNotes.SetEnabled(p.NotesOn);
+    InclNotes.SetValue(preset.InclNotes ? 1 : 0);
+    GNFont.SetEnabled(p.GenerationOn);
+    GNChoose.SetEnabled(p.GenerationOn);
+    StartName.SetEnabled(!p.FamilyGroups);
+    IndiBrowse.SetEnabled(!p.FamilyGroups);
     for (ui::Control* c : std::initializer_list<ui::Control*>{&ReportOptions, &OmitDates, &BTFont,
                                                               &BTChoose, &Frame1}) {
       c->SetEnabled(true);
