@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 
+#include "report/ReportSettings.h"
 #include "ui/Form.h"
 
 namespace kw::app {
@@ -28,6 +29,8 @@ class Options : public ui::Form {
 
   // The checks of the options, in order; every failure shows its message. True when all passed.
   bool ValidateOptions();
+  // The settings of a report run as the controls hold them now.
+  report::ReportSettings Settings() const;
   // Report type back to "<none selected>", IndiTbl to its first record in its current order,
   // an empty start name whose tag keeps that first record's RIN.
   void ResetStartPerson();

@@ -21,7 +21,7 @@
 #include "db/Recordset.h"
 #include "forms/Options.h"
 #include "report/FamReport.h"
-#include "report/GenStatus.h"
+#include "forms/GenStatus.h"
 #include "report/Gendex.h"
 #include "report/SurnameList.h"
 #include "support/TreeFixture.h"

@@ -10,7 +10,7 @@
 #include "db/Recordset.h"
 #include "forms/ImportStatus.h"
 #include "forms/Options.h"
-#include "report/GenStatus.h"
+#include "forms/GenStatus.h"
 
 namespace kw::test {
 
