@@ -196,4 +196,4 @@ class Options : public ui::Form {
   long storedBGColor_ = 0xFFFFFF;
 };
 
-}  // namespace kw::options
+}  // namespace kw::forms

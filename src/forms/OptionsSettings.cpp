@@ -6,7 +6,8 @@ namespace kw::forms {
 report::ReportSettings Options::Settings() const {
   report::ReportSettings s;
   int type = RepType.ListIndex();
-  s.Type = type >= 1 && type <= 4 ? static_cast<report::ReportType>(type) : report::ReportType::None;
+  s.Type =
+      type >= 1 && type <= 4 ? static_cast<report::ReportType>(type) : report::ReportType::None;
   s.StartRin = StartNameTag;
   s.Folder = DirName.Text();
   s.Prefix = FilePrefix.Text();

@@ -18,8 +18,8 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "report/DescListWalk.h"
-#include "report/ReportRun.h"
 #include "report/PageFrame.h"
+#include "report/ReportRun.h"
 #include "report/Reports.h"
 
 namespace kw::report {
@@ -63,8 +63,8 @@ class Ahnentafel {
         // Every generation up to the last has a row, so the headers come one by one.
         while (seqNo >= (1LL << (g + 1))) ++g;
         gs_.WriteHTMLLine("<BR><BR>");
-        gs_.WriteHTMLLine("<CENTER><FONT SIZE='+" + std::to_string(gs_.GenFontSize()) + "' COLOR='" +
-                          gs_.GenColour() + "'>" + GenerationWord(g + 1) +
+        gs_.WriteHTMLLine("<CENTER><FONT SIZE='+" + std::to_string(gs_.GenFontSize()) +
+                          "' COLOR='" + gs_.GenColour() + "'>" + GenerationWord(g + 1) +
                           " Generation</FONT></CENTER>");
         ++g;
       }

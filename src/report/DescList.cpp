@@ -29,10 +29,7 @@ constexpr std::string_view kShownAbove = " (descendants shown above)";
 class Descendancy {
  public:
   explicit Descendancy(ReportRun& gs)
-      : gs_(gs),
-        indi_(*gs.Tree().IndiTbl),
-        fam_(*gs.Tree().FamTbl),
-        child_(*gs.Tree().ChildTbl) {}
+      : gs_(gs), indi_(*gs.Tree().IndiTbl), fam_(*gs.Tree().FamTbl), child_(*gs.Tree().ChildTbl) {}
 
   void DescList() {
     gs_.cHead = ReportTypeName(gs_.Settings().Type);

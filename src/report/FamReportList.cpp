@@ -8,9 +8,9 @@
 #include "db/Recordset.h"
 #include "db/Value.h"
 #include "report/FamReport.h"
-#include "report/ReportRun.h"
 #include "report/Gendex.h"
 #include "report/PageFrame.h"
+#include "report/ReportRun.h"
 #include "report/Reports.h"
 #include "report/SurnameList.h"
 

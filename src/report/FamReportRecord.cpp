@@ -170,9 +170,8 @@ void FamReport::FamRepFamilyPrint(bool male) {
   gs_.WriteHTMLLine("<I>Spouse..: </I>" + (spouse.found ? Link(spouse) : "UNKNOWN") + "<BR>");
   // The spouse's birth year decides whether the date shows; without a spouse it always does.
   if (!spouse.omitted) {
-    gs_.WriteHTMLLine(
-        ReportRun::FamRecText("Married.: ", fam_[fields_.marrDate].AsText(),
-                              fam_[fields_.marrPlac].AsText()));
+    gs_.WriteHTMLLine(ReportRun::FamRecText("Married.: ", fam_[fields_.marrDate].AsText(),
+                                            fam_[fields_.marrPlac].AsText()));
   }
 
   if (fam_[fields_.div].AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");

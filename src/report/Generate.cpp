@@ -132,8 +132,7 @@ RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progr
     body(run);
     transaction.Commit();
     firstPage = run.PageName(
-        settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList ? "surn"
-                                                                                : "0001");
+        settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList ? "surn" : "0001");
   } catch (const std::exception& error) {
     // The pages written so far stay; the caller learns that the report is not complete.
     run.Page().Abandon();

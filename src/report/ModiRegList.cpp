@@ -24,9 +24,9 @@
 #include "db/Recordset.h"
 #include "report/DescListWalk.h"
 #include "report/FamReport.h"
-#include "report/ReportRun.h"
 #include "report/ModiReg.h"
 #include "report/PageFrame.h"
+#include "report/ReportRun.h"
 #include "report/Reports.h"
 
 namespace kw::report {

@@ -17,7 +17,7 @@ namespace kw::report {
 // The options the page frame reads. Check boxes are true when checked, option buttons when
 // selected; colours are the "#RRGGBB" texts of the options dialog.
 struct PageOptions {
-  std::string Version;  // the program's version text
+  std::string Version;    // the program's version text
   std::string TitleText;  // the banner title of the run
   std::string BGColor, FGColor, LKColor, ALColor, VLColor, BTColor;
   std::string BkgndFile;  // empty: plain background colour

@@ -85,7 +85,6 @@ class ReportRun : public Sentences {
   const std::string& GenColour() const { return genColour_; }
 
  private:
-
   db::Tree& tree_;
   const ReportSettings& settings_;
   common::Progress& progress_;

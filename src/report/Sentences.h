@@ -36,7 +36,7 @@
 namespace kw::db {
 class Recordset;
 struct Tree;
-}
+}  // namespace kw::db
 
 namespace kw::report {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/App.h"
+#include "forms/GenStatus.h"
 #include "forms/Menu.h"
 #include "forms/Options.h"
-#include "forms/GenStatus.h"
 #include "support/TreeFixture.h"
 
 namespace kw::report {

@@ -1,7 +1,6 @@
 // The report window over a run, through the test host: the old pages, the report's dispatch,
 // the browse question, the browser's start, cancelling and a report that ends early.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,9 +8,9 @@
 
 #include "app/App.h"
 #include "forms/Browser.h"
+#include "forms/GenStatus.h"
 #include "forms/Menu.h"
 #include "forms/Options.h"
-#include "forms/GenStatus.h"
 #include "report/TreeBuilder.h"
 #include "support/TreeFixture.h"
 
@@ -27,8 +26,8 @@ const char* const kBrowserKey = "Kinweaver/Browser/Path";
 class GenerateReportTest : public ::testing::Test {
  protected:
   GenerateReportTest() {
-    test::AddPerson(fx.app, {.rin = 1, .given = "<script>alert(1)</script>", .surname = "Abel",
-                             .sex = "M"});
+    test::AddPerson(
+        fx.app, {.rin = 1, .given = "<script>alert(1)</script>", .surname = "Abel", .sex = "M"});
     test::AddPerson(fx.app, {.rin = 2, .given = "Mary", .surname = "Brown", .sex = "F"});
     fs::create_directory(out);
   }
@@ -75,10 +74,10 @@ TEST_F(GenerateReportTest, OldPagesOfThePrefixGoEverythingElseStays) {
     fs::remove_all(out);
     fs::create_directories(out / "sub");
     std::string p = c.prefix;
-    std::vector<std::string> old = {p + "0002.htm", p + "0123.htm", p + "10000.htm",
-                                    p + "surn.htm", p + "indx.htm"};
+    std::vector<std::string> old = {p + "0002.htm", p + "0123.htm", p + "10000.htm", p + "surn.htm",
+                                    p + "indx.htm"};
     std::vector<std::string> kept = {p + "0002.html", p + "0002.htm.bak", p + ".htm",
-                                     p + "X0001.htm", "AB0001.htm",  "index.htm",
+                                     p + "X0001.htm", "AB0001.htm",       "index.htm",
                                      "gendex.txt",    "photo.jpg"};
     for (const std::string& name : old) test::WriteFile(out / name, "old");
     for (const std::string& name : kept) test::WriteFile(out / name, "keep");
@@ -223,17 +222,17 @@ TEST_F(GenerateReportTest, APageThatCannotBeWrittenEndsTheReportEarly) {
 
 TEST_F(GenerateReportTest, AnErrorKeepsThePagesWrittenSoFar) {
   // The year of the omission rule is needed for the first line of the outline, after the head.
-  test::AddPerson(fx.app, {.rin = 3, .given = "Ann", .surname = "Cole", .sex = "F",
-                           .birtDate = "1901"});
+  test::AddPerson(fx.app,
+                  {.rin = 3, .given = "Ann", .surname = "Cole", .sex = "F", .birtDate = "1901"});
   Run(kDescendancy, out, [](forms::Options& o) {
     o.StartName.SetCaption("Ann Cole");
     o.StartNameTag = 3;
     o.OmitDates.SetValue(1);
     o.AftYear.SetText("soon");
   });
-  EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "The report ended early.\r\nThe year of \"Omit Dates if born "
-                            "after\" is not a number: \"soon\""});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"The report ended early.\r\nThe year of \"Omit Dates if born "
+                                     "after\" is not a number: \"soon\""});
   std::string page = test::ReadFile(out / "DL0001.htm");
   EXPECT_TRUE(page.ends_with("<DL>\r\n")) << page;
   EXPECT_FALSE(gs.IsVisible());
