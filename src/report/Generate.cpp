@@ -32,7 +32,8 @@ bool AllDigits(std::string_view text) {
 // generation number, "surn" or "indx", "." + extension (letter case counts, as it does for the
 // links between the pages).
 bool IsOldPage(std::string_view name, std::string_view prefix, std::string_view extension) {
-  std::string tail = "." + std::string(extension);
+  std::string tail(1, '.');
+  tail += extension;
   if (name.size() <= prefix.size() + tail.size() || !name.starts_with(prefix) ||
       !name.ends_with(tail)) {
     return false;
