@@ -14,8 +14,8 @@
 #include "forms/DbStats.h"
 #include "forms/ImportStatus.h"
 #include "forms/DirList.h"
+#include "forms/GenStatus.h"
 #include "forms/Options.h"
-#include "report/GenStatus.h"
 
 namespace kw::app {
 
@@ -27,7 +27,7 @@ App::App(ui::Host& hostRef, std::filesystem::path programFolder)
   createStatus_ = std::make_unique<forms::CreateStatus>(*this);
   dbStats_ = std::make_unique<forms::DbStats>(*this);
   importStatus_ = std::make_unique<forms::ImportStatus>(*this);
-  genStatus_ = std::make_unique<report::GenStatus>(*this);
+  genStatus_ = std::make_unique<forms::GenStatus>(*this);
   options_ = std::make_unique<forms::Options>(*this);
   dirList_ = std::make_unique<forms::DirList>(*this);
   browseList_ = std::make_unique<forms::BrowseList>(*this);

@@ -15,10 +15,8 @@ namespace db {
 class Database;
 class Recordset;
 }  // namespace db
-namespace report {
-class GenStatus;
-}
 namespace forms {
+class GenStatus;
 class Menu;
 class Browser;
 class About;
@@ -77,7 +75,7 @@ class App {
   forms::CreateStatus& CreateStatus() { return *createStatus_; }
   forms::DbStats& DbStats() { return *dbStats_; }
   forms::ImportStatus& ImportStatus() { return *importStatus_; }
-  report::GenStatus& GenStatus() { return *genStatus_; }
+  forms::GenStatus& GenStatus() { return *genStatus_; }
   forms::Options& Options() { return *options_; }
   forms::DirList& DirList() { return *dirList_; }
   forms::BrowseList& BrowseList() { return *browseList_; }
@@ -94,7 +92,7 @@ class App {
   std::unique_ptr<forms::CreateStatus> createStatus_;
   std::unique_ptr<forms::DbStats> dbStats_;
   std::unique_ptr<forms::ImportStatus> importStatus_;
-  std::unique_ptr<report::GenStatus> genStatus_;
+  std::unique_ptr<forms::GenStatus> genStatus_;
   std::unique_ptr<forms::Options> options_;
   std::unique_ptr<forms::DirList> dirList_;
   std::unique_ptr<forms::BrowseList> browseList_;

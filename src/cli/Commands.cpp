@@ -11,70 +11,18 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/App.h"
-#include "forms/Menu.h"
-#include "cli/CliHost.h"
 #include "common/Text.h"
-#include "forms/CreateStatus.h"
 #include "db/Recordset.h"
-#include "forms/ImportStatus.h"
-#include "forms/BrowseList.h"
-#include "forms/Options.h"
-#include "report/GenStatus.h"
 #include "report/Generate.h"
 #include "report/Presets.h"
 #include "common/Names.h"
 #include "db/DbError.h"
 #include "db/StoredOptions.h"
+#include "cli/TerminalProgress.h"
 #include "cli/TreeAccess.h"
+#include "db/TreeFiles.h"
 
 namespace kw::cli {
-
-namespace {
-
-// The program started without windows, with one host for one command.
-struct Session {
-  explicit Session(Streams s) : io(s), host(s.err), app(host, ProgramFolder()) { app::Main(app); }
-
-  static std::filesystem::path ProgramFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-  }
-
-  // File > Open on `tree`; false (with the program's message shown) when it is not a tree.
-  bool Open(const std::filesystem::path& tree) {
-    host.Files.push_back(std::filesystem::absolute(tree).string());
-    app.Menu().OpenDb.Click();
-    return app.Tree != nullptr;
-  }
-
-  Streams io;
-  CliHost host;
-  app::App app;
-};
-
-// File > Import of `ged` into the open tree, as a user does it. True when it completed.
-bool RunImport(Session& s, const std::filesystem::path& ged) {
-  s.host.Files.push_back(std::filesystem::absolute(ged).string());
-  forms::ImportStatus& window = s.app.ImportStatus();
-  s.host.Drivers["ImportStatus"] = [](ui::Form& f) {
-    static_cast<forms::ImportStatus&>(f).OkButton.Press();
-  };
-  s.host.OnInterrupt = [&window] { window.CancelButton.Press(); };
-  s.app.Menu().ImportGEDCOM.Click();
-  s.host.OnInterrupt = nullptr;
-  // Once the records are saved the import is complete, whenever an interrupt came.
-  const bool saved = window.Saved && !window.Failed && s.host.Failures == 0;
-  if (saved && CliHost::Interrupted()) {
-    s.io.err << "kinweaver-cli: Import complete; the interrupt came after the records were saved\n";
-  } else if (!saved && CliHost::Interrupted()) {
-    s.io.err << "kinweaver-cli: the import was cancelled; the tree is as it was\n";
-  }
-  return saved;
-}
-
-}  // namespace
 
 namespace {
 
@@ -282,119 +230,43 @@ bool RunSettings(Streams io, db::Tree& tree, const GenerateOptions& g,
   return true;
 }
 
-// TEMPORARY: the settings built without the dialog against the dialog's own.
-void CrossCheck(Streams io, db::Tree& tree, const GenerateOptions& g, const forms::Options& o) {
-  report::ReportSettings mine;
-  if (!RunSettings(io, tree, g, mine)) return;
-  report::ReportSettings theirs = o.Settings();
-  auto report = [&](const char* what, const std::string& a, const std::string& b) {
-    if (a != b) io.err << "SETTINGS DIFFER " << what << ": [" << a << "] dialog [" << b << "]\n";
-  };
-  report("type", std::to_string(int(mine.Type)), std::to_string(int(theirs.Type)));
-  report("start", std::to_string(mine.StartRin), std::to_string(theirs.StartRin));
-  report("folder", mine.Folder, theirs.Folder);
-  report("prefix", mine.Prefix, theirs.Prefix);
-  report("ext", mine.Extension, theirs.Extension);
-  report("filemax", mine.FileMax, theirs.FileMax);
-  report("surn", std::to_string(mine.SurnameList), std::to_string(theirs.SurnameList));
-  report("gendex", std::to_string(mine.Gendex), std::to_string(theirs.Gendex));
-  report("newpage", std::to_string(mine.NewPage), std::to_string(theirs.NewPage));
-  report("omit", std::to_string(mine.OmitDates), std::to_string(theirs.OmitDates));
-  report("aft", mine.AftYear, theirs.AftYear);
-  for (const db::StoredOption& f : db::StoredOptionTable()) {
-    std::visit(
-        [&](auto member) {
-          std::ostringstream a, b;
-          a << mine.*member;
-          b << theirs.*member;
-          report(std::string(f.Field).c_str(), a.str(), b.str());
-        },
-        f.Member);
-  }
-}
-
 }  // namespace
 
 namespace {
 
-int RepTypeIndex(const std::string& type) {
-  if (type == "descendancy") return 1;
-  if (type == "register") return 2;
-  if (type == "family") return 3;
-  if (type == "ahnentafel") return 4;
-  return 0;
-}
-
-// Generate HTML as a user does it: the options dialog opened with "Run", the report type
-// chosen (which applies its presets), the start individual picked in the browse window, the
-// options given set, then "Run". Returns the exit status.
-int RunReport(Session& s, const GenerateOptions& g) {
-  forms::Options& o = s.app.Options();
-  bool startPicked = false;
-  bool refused = false;
-  s.host.Drivers["BrowseList"] = [&s, &g](ui::Form& f) {
-    auto& browse = static_cast<forms::BrowseList&>(f);
-    if (browse.ShowIndividual(*g.start)) {
-      browse.OkButton.Press();
-    } else {
-      s.io.err << "kinweaver-cli: no individual with RIN " << *g.start << "\n";
-      ++s.host.Failures;
-      browse.Unload();
-    }
-  };
-  s.host.Drivers["Options"] = [&](ui::Form&) {
-    if (g.start && !startPicked) {
-      startPicked = true;
-      o.RepType.SetListIndex(RepTypeIndex(g.type));
-      o.IndiBrowse.Press();  // shows this window again (and so runs this driver again)
-      return;
-    }
-    if (!g.start) o.RepType.SetListIndex(RepTypeIndex(g.type));
-    if (s.host.Failures > 0) {
-      refused = true;
-      o.CancelButton.Press();
-      return;
-    }
-    o.DirName.SetText(std::filesystem::absolute(g.out).string());
-    if (g.prefix) o.FilePrefix.SetText(*g.prefix);
-    if (g.ext) o.FileExtension.SetListIndex(*g.ext == "html" ? 1 : 0);
-    if (g.perFile) o.FileMax.SetText(std::to_string(*g.perFile));
-    if (g.surnames) o.GenSurnameList.SetValue(*g.surnames ? 1 : 0);
-    if (g.gendex) o.GENDEXList.SetValue(*g.gendex ? 1 : 0);
-    if (g.newPage) o.NewPage.SetValue(*g.newPage ? 1 : 0);
-    if (g.notes) o.InclNotes.SetValue(*g.notes ? 1 : 0);
-    if (g.title) o.BannTitle.SetText(*g.title);
-    if (g.omitDatesAfter) {
-      o.OmitDates.SetValue(1);
-      o.AftYear.SetText(std::to_string(*g.omitDatesAfter));
-    }
-    CrossCheck(s.io, s.app.Tables(), g, o);
-    o.OkButton.Press();  // "Run": the checks, then the start individual is positioned
-    if (o.IsVisible()) {
-      refused = true;  // a check refused; the user gives up
-      o.CancelButton.Press();
-    }
-  };
-  report::GenStatus& run = s.app.GenStatus();
-  s.host.OnInterrupt = [&run] { run.CancelButton.Press(); };
-  s.app.Menu().GenHTML.Click();
-  s.host.OnInterrupt = nullptr;
-  if (refused || s.host.Failures > 0) return 1;
-  if (s.app.Cancel || CliHost::Interrupted()) {
-    s.io.err << "kinweaver-cli: the report was cancelled\n";
-    return 1;
+// One report: the settings built, checked as the options dialog checks them (every refusal
+// shown), the run, and its first page on standard output. Returns the exit status.
+int RunReport(Streams io, db::Tree& tree, const GenerateOptions& g) {
+  report::ReportSettings settings;
+  if (!RunSettings(io, tree, g, settings)) return 1;
+  std::vector<report::CheckMessage> refused = report::CheckSettings(tree, settings);
+  for (const report::CheckMessage& m : refused) Say(io.err, m.Title, m.Text);
+  if (!refused.empty()) return 1;
+  report::RunResult result;
+  {
+    TerminalProgress progress(io.err, true);
+    result = report::Generate(tree, settings, progress);
   }
-  std::string first = run.FirstPage();
-  if (!first.empty()) s.io.out << first << "\n";
+  switch (result.End) {
+    case report::RunEnd::Failed:
+      Say(io.err, "Generate HTML", "The report ended early.\r\n" + result.Error);
+      return 1;
+    case report::RunEnd::Cancelled:
+      io.err << "kinweaver-cli: the report was cancelled\n";
+      return 1;
+    case report::RunEnd::Completed:
+      break;
+  }
+  if (!result.FirstPage.empty()) io.out << result.FirstPage << "\n";
   return 0;
 }
 
 }  // namespace
 
-int GenerateCommand(Streams io, const std::filesystem::path& tree, const GenerateOptions& g) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
-  return RunReport(s, g);
+int GenerateCommand(Streams io, const std::filesystem::path& path, const GenerateOptions& g) {
+  auto tree = OpenForCommand(io, path);
+  if (!tree) return 1;
+  return RunReport(io, *tree, g);
 }
 
 std::filesystem::path MakePrivateFolder(std::string& why) {
@@ -434,23 +306,14 @@ int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOpti
     if (!site.surnames) site.surnames = true;
     if (!site.gendex) site.gendex = true;
   }
-  Session s(io);
-  s.host.Files.push_back((folder / "site.kwt").string());
-  s.host.Drivers["CreateStatus"] = [](ui::Form& f) {
-    auto& w = static_cast<forms::CreateStatus&>(f);
-    w.OkButton.Press();
-    if (w.IsVisible()) w.OkButton.Press();
-  };
-  s.app.Menu().CreateDb.Click();
-  if (!s.app.Tree) return 1;
-  try {
-    if (!RunImport(s, ged)) return 1;
-  } catch (const ui::ProgramEnded&) {
-    return 1;
-  }
-  s.host.Drivers.erase("ImportStatus");
-  int status = RunReport(s, site);
-  s.app.Menu().CloseDb.Click();
+  const std::filesystem::path treePath = folder / "site.kwt";
+  std::ostream quiet(nullptr);  // what `new` prints is not the site's business
+  if (int status = NewCommand(Streams{quiet, io.err}, treePath, false); status != 0) return status;
+  auto tree = OpenForCommand(io, treePath);
+  if (!tree) return 1;
+  int status = ImportInto(io, *tree, ged, false);
+  if (status == 0) status = RunReport(io, *tree, site);
+  db::CloseTree(tree);
   return status;
 }
 

@@ -25,4 +25,10 @@ std::unique_ptr<db::Tree> OpenForCommand(
     Streams io, const std::filesystem::path& path,
     db::Database::Access access = db::Database::Access::ReadWrite);
 
+// Imports `ged` into the open tree and says how it ended: a failure or a cancel (status 1), and
+// with `summary` the statistics, the lines read and the lines not stored on standard output.
+// A file that ends without its trailer record is said to be so (on standard output with the
+// summary, on standard error without it).
+int ImportInto(Streams io, db::Tree& tree, const std::filesystem::path& ged, bool summary);
+
 }  // namespace kw::cli

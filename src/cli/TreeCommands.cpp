@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "cli/CliHost.h"
+#include "cli/Terminal.h"
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TreeAccess.h"
@@ -162,13 +162,11 @@ int FindCommand(Streams io, const fs::path& path, const std::string& text) {
   return 0;
 }
 
-int ImportCommand(Streams io, const fs::path& path, const fs::path& ged) {
-  auto tree = OpenForCommand(io, path);
-  if (!tree) return 1;
+int ImportInto(Streams io, db::Tree& tree, const fs::path& ged, bool summary) {
   gedcom::ImportResult result;
   {
     TerminalProgress progress(io.err, true);
-    result = gedcom::ImportFile(*tree, fs::absolute(ged), progress);
+    result = gedcom::ImportFile(tree, fs::absolute(ged), progress);
   }
   switch (result.outcome) {
     case gedcom::ImportResult::Outcome::Failed:
@@ -182,16 +180,25 @@ int ImportCommand(Streams io, const fs::path& path, const fs::path& ged) {
       break;
   }
   // Once the records are saved the import is complete, whenever an interrupt came.
-  if (CliHost::Interrupted()) {
+  if (Interrupted()) {
     io.err << "kinweaver-cli: Import complete; the interrupt came after the records were saved\n";
   }
-  PrintStats(io.out, *tree);
-  io.out << "Lines read: " << common::WithThousands(result.LinesRead) << "\n";
-  if (result.NoTrailer) {
-    io.out << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
+  std::ostream& note = summary ? io.out : io.err;
+  if (summary) {
+    PrintStats(io.out, tree);
+    io.out << "Lines read: " << common::WithThousands(result.LinesRead) << "\n";
   }
-  PrintUnstored(io.out, result.Unstored);
+  if (result.NoTrailer) {
+    note << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
+  }
+  if (summary) PrintUnstored(io.out, result.Unstored);
   return 0;
+}
+
+int ImportCommand(Streams io, const fs::path& path, const fs::path& ged) {
+  auto tree = OpenForCommand(io, path);
+  if (!tree) return 1;
+  return ImportInto(io, *tree, ged, true);
 }
 
 }  // namespace kw::cli

@@ -7,10 +7,10 @@
 #include "forms/HelpCalls.h"
 #include "forms/BrowseList.h"
 #include "forms/DbStats.h"
+#include "forms/GenStatus.h"
 #include "forms/TreeCommands.h"
 #include "forms/ImportStatus.h"
 #include "forms/Options.h"
-#include "report/GenStatus.h"
 
 namespace kw::forms {
 

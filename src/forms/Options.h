@@ -202,4 +202,4 @@ class Options : public ui::Form {
   long storedBGColor_ = 0xFFFFFF;
 };
 
-}  // namespace kw::options
+}  // namespace kw::forms

@@ -15,13 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "forms/Options.h"
 #include "report/DescListWalk.h"
-#include "report/GenStatus.h"
 #include "report/PageFrame.h"
+#include "report/ReportRun.h"
 #include "report/Reports.h"
 
 namespace kw::report {
@@ -35,24 +33,23 @@ constexpr long long kLargestNumber = std::numeric_limits<std::int32_t>::max();
 
 class Ahnentafel {
  public:
-  explicit Ahnentafel(GenStatus& gs)
+  explicit Ahnentafel(ReportRun& gs)
       : gs_(gs),
-        indi_(*gs.Program().Tables().IndiTbl),
-        fam_(*gs.Program().Tables().FamTbl),
-        child_(*gs.Program().Tables().ChildTbl),
-        ahnen_(*gs.Program().Tables().AhnenTbl) {}
+        indi_(*gs.Tree().IndiTbl),
+        fam_(*gs.Tree().FamTbl),
+        child_(*gs.Tree().ChildTbl),
+        ahnen_(*gs.Tree().AhnenTbl) {}
 
   void AhnenList() {
-    forms::Options& opt = gs_.Program().Options();
-    gs_.cHead = opt.RepType.CurrentText();
+    gs_.cHead = ReportTypeName(gs_.Settings().Type);
     std::string page = gs_.PageName("0001");
     long long start = indi_["RIN"].AsLong();
 
     gs_.ShowProgress();
-    gs_.FileInfo.SetCaption("Creating " + gs_.PagePath(page).string());
-    if (!ClearTable()) return;  // cancelled: no page, the window stays
+    gs_.ShowStatus("Creating " + gs_.PagePath(page).string());
+    if (!ClearTable()) return;  // cancelled: no page
     gs_.ShowProgress();
-    gs_.FileInfo.SetCaption("Creating " + gs_.PagePath(page).string());
+    gs_.ShowStatus("Creating " + gs_.PagePath(page).string());
 
     AhnenGen(1, start, 0);  // a cancel ends the fill; the rows found so far are written
 
@@ -66,8 +63,8 @@ class Ahnentafel {
         // Every generation up to the last has a row, so the headers come one by one.
         while (seqNo >= (1LL << (g + 1))) ++g;
         gs_.WriteHTMLLine("<BR><BR>");
-        gs_.WriteHTMLLine("<CENTER><FONT SIZE='+" + std::to_string(GenFontSize(gs_)) + "' COLOR='" +
-                          GenColour(gs_) + "'>" + GenerationWord(g + 1) +
+        gs_.WriteHTMLLine("<CENTER><FONT SIZE='+" + std::to_string(gs_.GenFontSize()) +
+                          "' COLOR='" + gs_.GenColour() + "'>" + GenerationWord(g + 1) +
                           " Generation</FONT></CENTER>");
         ++g;
       }
@@ -76,7 +73,6 @@ class Ahnentafel {
     }
     gs_.HtmlFoot();
     gs_.ClosePage();
-    gs_.Hide();
   }
 
  private:
@@ -156,11 +152,11 @@ class Ahnentafel {
         }
       }
     }
-    std::string name = NameFont(gs_) + gs_.IndiName() + "</FONT> ";
+    std::string name = gs_.NameFont() + gs_.IndiName() + "</FONT> ";
     gs_.WriteHTMLLine("<BR>" + xString + " " + name + dates);
   }
 
-  GenStatus& gs_;
+  ReportRun& gs_;
   db::Recordset& indi_;
   db::Recordset& fam_;
   db::Recordset& child_;
@@ -169,6 +165,6 @@ class Ahnentafel {
 
 }  // namespace
 
-void AhnenList(GenStatus& gs) { Ahnentafel(gs).AhnenList(); }
+void AhnenList(ReportRun& gs) { Ahnentafel(gs).AhnenList(); }
 
 }  // namespace kw::report

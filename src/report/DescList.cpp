@@ -11,12 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "forms/Options.h"
 #include "report/DescListWalk.h"
-#include "report/GenStatus.h"
+#include "report/ReportRun.h"
 #include "report/Reports.h"
 
 namespace kw::report {
@@ -30,15 +28,11 @@ constexpr std::string_view kShownAbove = " (descendants shown above)";
 
 class Descendancy {
  public:
-  explicit Descendancy(GenStatus& gs)
-      : gs_(gs),
-        indi_(*gs.Program().Tables().IndiTbl),
-        fam_(*gs.Program().Tables().FamTbl),
-        child_(*gs.Program().Tables().ChildTbl) {}
+  explicit Descendancy(ReportRun& gs)
+      : gs_(gs), indi_(*gs.Tree().IndiTbl), fam_(*gs.Tree().FamTbl), child_(*gs.Tree().ChildTbl) {}
 
   void DescList() {
-    forms::Options& opt = gs_.Program().Options();
-    gs_.cHead = opt.RepType.CurrentText();
+    gs_.cHead = ReportTypeName(gs_.Settings().Type);
     std::string page = gs_.PageName("0001");
     gs_.ShowProgress();
     gs_.OpenPage(page);
@@ -48,7 +42,6 @@ class Descendancy {
     gs_.WriteHTMLLine("</DL>");
     gs_.HtmlFoot();
     gs_.ClosePage();
-    gs_.Hide();
   }
 
  private:
@@ -84,7 +77,7 @@ class Descendancy {
         if (SeekIndi(indi_, family.spouse)) {
           DescIndiPrint("<DT>", top.gen, &family);
         } else {
-          gs_.WriteHTMLLine("<DT>" + NameFont(gs_) + "+Unknown</FONT>");
+          gs_.WriteHTMLLine("<DT>" + gs_.NameFont() + "+Unknown</FONT>");
         }
         top.children = ChildrenOf(child_, family.mrin);
         top.child = 0;
@@ -149,7 +142,7 @@ class Descendancy {
     }
     bool omitted = gs_.DatesOmitted();
 
-    std::string name = NameFont(gs_) + gs_.IndiName() + "</FONT>";
+    std::string name = gs_.NameFont() + gs_.IndiName() + "</FONT>";
     std::string line;
     if (family != nullptr) {
       line = std::string(prefix) + "+" + name;
@@ -163,7 +156,7 @@ class Descendancy {
     gs_.WriteHTMLLine(line + dates + std::string(suffix));
   }
 
-  GenStatus& gs_;
+  ReportRun& gs_;
   db::Recordset& indi_;
   db::Recordset& fam_;
   db::Recordset& child_;
@@ -175,6 +168,6 @@ class Descendancy {
 
 }  // namespace
 
-void DescList(GenStatus& gs) { Descendancy(gs).DescList(); }
+void DescList(ReportRun& gs) { Descendancy(gs).DescList(); }
 
 }  // namespace kw::report

@@ -1,10 +1,7 @@
 // A person's families and a family's children for the lineage reports.
 #include "report/DescListWalk.h"
 
-#include "app/App.h"
 #include "db/Recordset.h"
-#include "forms/Options.h"
-#include "report/GenStatus.h"
 
 namespace kw::report {
 
@@ -41,15 +38,5 @@ bool SeekIndi(db::Recordset& indiTbl, long long rin) {
   indiTbl.Seek("=", {db::Value(rin)});
   return !indiTbl.NoMatch();
 }
-
-std::string NameFont(const GenStatus& gs) {
-  app::App& app = gs.Program();
-  return "<FONT SIZE='+" + std::to_string(app.Options().INFont.ListIndex() + 1) +
-         "' COLOR=" + app.Colours.IN + ">";
-}
-
-int GenFontSize(const GenStatus& gs) { return gs.Program().Options().GNFont.ListIndex() + 1; }
-
-const std::string& GenColour(const GenStatus& gs) { return gs.Program().Colours.GN; }
 
 }  // namespace kw::report

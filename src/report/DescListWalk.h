@@ -1,6 +1,6 @@
 // What the lineage reports (Descendancy List, Modified Register, Ahnentafel List) share: a
 // person's families and a family's children as the walks read them, and the font tags of
-// names and generation headers.
+// names and generation headers (ReportRun).
 //
 // The walks keep their own stacks instead of recursing, so a line of descent as long as the
 // tree holds is written without running out of call stack; each level holds the families of
@@ -18,8 +18,6 @@ class Recordset;
 }
 
 namespace kw::report {
-
-class GenStatus;
 
 // One family of a person.
 struct FamilyOfPerson {
@@ -43,12 +41,5 @@ std::string DateMark(const std::string& dates, std::string_view mark);
 
 // Seeks `rin` in IndiTbl (index "RIN"); true when found.
 bool SeekIndi(db::Recordset& indiTbl, long long rin);
-
-// "<FONT SIZE='+n' COLOR=#RRGGBB>" for names: n is the INFont list index + 1, the colour that
-// of INColor.
-std::string NameFont(const GenStatus& gs);
-// The GNFont size (list index + 1) and the GNColor colour text of generation headers.
-int GenFontSize(const GenStatus& gs);
-const std::string& GenColour(const GenStatus& gs);
 
 }  // namespace kw::report

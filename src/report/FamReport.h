@@ -16,7 +16,7 @@
 
 namespace kw::report {
 
-class GenStatus;
+class ReportRun;
 
 // The names of the report's numbered pages and the links to a person's record, fixed for one
 // run: the trimmed file prefix, the extension and the number of records a page.
@@ -25,9 +25,9 @@ struct FamPages {
   std::string extension;
   long long fileMax = 1;
 
-  // Reads the options as the dialog holds them now. Throws std::invalid_argument when
-  // "Individuals Per File" is not a whole number above 0.
-  static FamPages FromOptions(const GenStatus& gs);
+  // The run's prefix and extension with `fileMax`, the "Individuals Per File" text. Throws
+  // std::invalid_argument when it is not a whole number above 0.
+  static FamPages FromRun(const ReportRun& gs, const std::string& fileMax);
 
   // "fam0001.htm" for page 1; page numbers above 9999 keep all their digits ("fam10000.htm").
   std::string Page(long long pageNo) const;
@@ -47,7 +47,7 @@ std::vector<std::string> NoteLines(std::string_view note);
 
 class FamReport {
  public:
-  explicit FamReport(GenStatus& gs);
+  explicit FamReport(ReportRun& gs);
 
   // The whole report: numbering, the record pages, then the surname list, the index and the
   // GENDEX file as chosen. A cancel ends it as the progress window's Cancel promises: the page
@@ -120,7 +120,7 @@ class FamReport {
   // "<A HREF='page#I<rin>'>" + display name + "</A>".
   std::string Link(const Relative& relative) const;
 
-  GenStatus& gs_;
+  ReportRun& gs_;
   db::Recordset& indi_;
   db::Recordset& fam_;
   db::Recordset& child_;

@@ -3,25 +3,22 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/App.h"
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/Value.h"
-#include "forms/Options.h"
 #include "report/FamReport.h"
-#include "report/GenStatus.h"
 #include "report/Gendex.h"
 #include "report/PageFrame.h"
+#include "report/ReportRun.h"
 #include "report/Reports.h"
 #include "report/SurnameList.h"
 
 namespace kw::report {
 
-void FamReportList(GenStatus& gs) { FamReport(gs).FamReportList(); }
+void FamReportList(ReportRun& gs) { FamReport(gs).FamReportList(); }
 
-FamPages FamPages::FromOptions(const GenStatus& gs) {
-  const std::string& text = gs.Program().Options().FileMax.Text();
+FamPages FamPages::FromRun(const ReportRun& gs, const std::string& text) {
   long long fileMax = db::Value(text).AsLong();
   if (fileMax < 1) {
     throw std::invalid_argument("Individuals Per File is not a number above 0: \"" + text + "\"");
@@ -41,12 +38,12 @@ std::string FamPages::Href(long long seqNo, long long rin) const {
   return PageOf(seqNo) + "#I" + std::to_string(rin);
 }
 
-FamReport::FamReport(GenStatus& gs)
+FamReport::FamReport(ReportRun& gs)
     : gs_(gs),
-      indi_(*gs.Program().Tables().IndiTbl),
-      fam_(*gs.Program().Tables().FamTbl),
-      child_(*gs.Program().Tables().ChildTbl),
-      notes_(*gs.Program().Tables().NotesTbl) {}
+      indi_(*gs.Tree().IndiTbl),
+      fam_(*gs.Tree().FamTbl),
+      child_(*gs.Tree().ChildTbl),
+      notes_(*gs.Tree().NotesTbl) {}
 
 void FamReport::FindFields() {
   fields_ = {.rin = indi_.FieldOf("RIN"),
@@ -73,29 +70,30 @@ void FamReport::FindFields() {
 }
 
 void FamReport::FamReportList() {
-  forms::Options& opt = gs_.Program().Options();
+  const ReportSettings& settings = gs_.Settings();
 
   FindFields();
   indi_.MoveLast();
   long count = indi_.RecordCount();
   // An empty tree keeps its option: a FileMax of 0 would be refused by the next run's checks.
-  if (count > 0 && db::Value(opt.FileMax.Text()).AsLong() > count) {
-    opt.FileMax.SetText(std::to_string(count));
+  std::string fileMax = settings.FileMax;
+  if (count > 0 && db::Value(fileMax).AsLong() > count) {
+    fileMax = std::to_string(count);
+    gs_.LoweredFileMax = fileMax;
   }
-  pages_ = FamPages::FromOptions(gs_);
-  withSurnames_ = opt.GenSurnameList.Value() == 1;
-  gs_.cHead = opt.RepType.CurrentText();
+  pages_ = FamPages::FromRun(gs_, fileMax);
+  withSurnames_ = settings.SurnameList;
+  gs_.cHead = ReportTypeName(settings.Type);
 
   gs_.ShowProgress();
   OpenPage(1);
   bool finished = NumberIndividuals() && WriteRecords();
   if (finished) {
     if (withSurnames_) FamReportSurnameList(gs_, pages_);
-    if (opt.GENDEXList.Value() == 1) DoGENDEXList(gs_, pages_);
+    if (settings.Gendex) DoGENDEXList(gs_, pages_);
   } else {
     gs_.ClosePage();
   }
-  gs_.Hide();
 }
 
 void FamReport::OpenPage(long long pageNo) {
@@ -115,11 +113,11 @@ void FamReport::ClosePage() {
 }
 
 bool FamReport::NumberIndividuals() {
-  gs_.FileInfo.SetCaption("Initializing...");
+  gs_.ShowStatus("Initializing...");
   if (indi_.RecordCount() > 0 && gs_.CancelPressed()) return false;
   // One statement numbers the whole tree in the order of the RIN index (equal RINs in the order
   // they were added); a number kept from an earlier run of the same tree is not written again.
-  gs_.Program().Tables().Db->Execute(
+  gs_.Tree().Db->Execute(
       "UPDATE IndiTbl SET SeqNo = n.seq FROM (SELECT rowid AS id, row_number() OVER "
       "(ORDER BY RIN, rowid) AS seq FROM IndiTbl) AS n WHERE IndiTbl.rowid = n.id AND "
       "IndiTbl.SeqNo IS NOT n.seq");
@@ -149,7 +147,7 @@ bool FamReport::WriteRecords() {
     firstInPage = false;
     FamRepParentsPrint(rin);
     PrintFamilies(rin, male);
-    if (gs_.Program().Options().InclNotes.Value() == 1) FamRepNotesPrint(rin);
+    if (gs_.Settings().InclNotes) FamRepNotesPrint(rin);
 
     // The next individual in RIN order, wherever the parts left IndiTbl.
     if (indiMoved_) {

@@ -5,14 +5,12 @@
 #include <tuple>
 #include <vector>
 
-#include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "db/Value.h"
-#include "forms/Options.h"
 #include "report/DescListWalk.h"
 #include "report/FamReport.h"
-#include "report/GenStatus.h"
+#include "report/ReportRun.h"
 
 namespace kw::report {
 
@@ -124,7 +122,7 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
     gs_.WriteHTMLLine("<HR>");
   }
   gs_.WriteHTMLLine("<A NAME='I" + std::to_string(indi_[fields_.rin].AsLong()) + "'></A>");
-  gs_.WriteHTMLLine(NameFont(gs_) + gs_.IndiName() + "</FONT>");
+  gs_.WriteHTMLLine(gs_.NameFont() + gs_.IndiName() + "</FONT>");
   gs_.WriteHTMLLine("<P>");
 
   if (!gs_.DatesOmitted()) {
@@ -133,7 +131,7 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
           {"Christeneded.: ", fields_.bapmDate, fields_.bapmPlac},
           {"Died.........: ", fields_.deatDate, fields_.deatPlac},
           {"Buried.......: ", fields_.buriDate, fields_.buriPlac}}) {
-      gs_.WriteHTMLLine(GenStatus::FamRecText(label, indi_[date].AsText(), indi_[place].AsText()));
+      gs_.WriteHTMLLine(ReportRun::FamRecText(label, indi_[date].AsText(), indi_[place].AsText()));
     }
   }
 
@@ -172,9 +170,8 @@ void FamReport::FamRepFamilyPrint(bool male) {
   gs_.WriteHTMLLine("<I>Spouse..: </I>" + (spouse.found ? Link(spouse) : "UNKNOWN") + "<BR>");
   // The spouse's birth year decides whether the date shows; without a spouse it always does.
   if (!spouse.omitted) {
-    gs_.WriteHTMLLine(
-        GenStatus::FamRecText("Married.: ", fam_[fields_.marrDate].AsText(),
-                              fam_[fields_.marrPlac].AsText()));
+    gs_.WriteHTMLLine(ReportRun::FamRecText("Married.: ", fam_[fields_.marrDate].AsText(),
+                                            fam_[fields_.marrPlac].AsText()));
   }
 
   if (fam_[fields_.div].AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");

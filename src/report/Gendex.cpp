@@ -3,11 +3,10 @@
 
 #include <algorithm>
 
-#include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "report/FamReport.h"
-#include "report/GenStatus.h"
+#include "report/ReportRun.h"
 
 namespace kw::report {
 
@@ -55,12 +54,11 @@ std::string GendexLine(std::string_view page, const GendexPerson& person, bool d
   return line;
 }
 
-void DoGENDEXList(GenStatus& gs, const FamPages& pages) {
-  gs.SetCaption("Generate HTML Code");
-  gs.FileInfo.SetCaption("Creating GENDEX.TXT");
-  gs.Page().Open(gs.PagePath("gendex.txt"));
+void DoGENDEXList(ReportRun& gs, const FamPages& pages) {
+  gs.ShowStatus("Creating GENDEX.TXT");
+  gs.OpenFile("gendex.txt");
 
-  db::Recordset& indi = *gs.Program().Tables().IndiTbl;
+  db::Recordset& indi = *gs.Tree().IndiTbl;
   indi.Index("Name");
   for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
     if (gs.CancelPressed()) break;

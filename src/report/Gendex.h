@@ -7,7 +7,7 @@
 
 namespace kw::report {
 
-class GenStatus;
+class ReportRun;
 struct FamPages;
 
 // The fields of an individual a GENDEX line reads, as stored.
@@ -27,6 +27,6 @@ std::string GendexLine(std::string_view page, const GendexPerson& person, bool d
 
 // Writes gendex.txt into the output folder. The file is emptied before the first cancel test,
 // so a run cancelled just before this step leaves it empty; a cancel keeps the lines written.
-void DoGENDEXList(GenStatus& gs, const FamPages& pages);
+void DoGENDEXList(ReportRun& gs, const FamPages& pages);
 
 }  // namespace kw::report

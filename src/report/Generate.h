@@ -38,9 +38,12 @@ enum class RunEnd {
 
 struct RunResult {
   RunEnd End = RunEnd::Completed;
-  std::string FirstPage;      // the full path of the first page (when completed)
+  std::string FirstPage;       // the full path of the first page (when completed)
   long long PagesWritten = 0;  // pages opened and written in this run
-  std::string Error;          // why the run failed
+  std::string Error;           // why the run failed
+  // "Individuals Per File" as the Family Group Records used it when they lowered it to the
+  // number of individuals in the tree ("" when they did not): the options dialog shows it.
+  std::string LoweredFileMax;
 };
 
 // One run of settings.Type into settings.Folder (the settings have passed CheckSettings): copies

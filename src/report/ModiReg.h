@@ -10,15 +10,15 @@
 
 namespace kw::report {
 
-class GenStatus;
+class ReportRun;
 
 class ModiReg {
  public:
-  explicit ModiReg(GenStatus& gs);
+  explicit ModiReg(ReportRun& gs);
 
   // The whole report, the start individual being current in IndiTbl. A cancel during the
   // clearing, the fill or the numbering ends it without a page and leaves the progress window
-  // shown; the writing pass does not stop.
+  // asked for; the writing pass does not stop.
   void ModiRegList();
 
  private:
@@ -74,7 +74,7 @@ class ModiReg {
   // "page#number" of a person's entry; "" when the person has none.
   std::string EntryLink(long long rin) const;
 
-  GenStatus& gs_;
+  ReportRun& gs_;
   db::Recordset& indi_;
   db::Recordset& fam_;
   db::Recordset& child_;

@@ -20,25 +20,23 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "forms/Options.h"
 #include "report/DescListWalk.h"
 #include "report/FamReport.h"
-#include "report/GenStatus.h"
 #include "report/ModiReg.h"
 #include "report/PageFrame.h"
+#include "report/ReportRun.h"
 #include "report/Reports.h"
 
 namespace kw::report {
 
 namespace {
 
-// Sets GenStatus::ParentLink for the time of the writing pass.
+// Sets ReportRun::ParentLink for the time of the writing pass.
 class ParentLinks {
  public:
-  ParentLinks(GenStatus& gs, std::function<std::string(long long)> link) : gs_(gs) {
+  ParentLinks(ReportRun& gs, std::function<std::string(long long)> link) : gs_(gs) {
     gs_.ParentLink = std::move(link);
   }
   ~ParentLinks() { gs_.ParentLink = nullptr; }
@@ -46,22 +44,21 @@ class ParentLinks {
   ParentLinks& operator=(const ParentLinks&) = delete;
 
  private:
-  GenStatus& gs_;
+  ReportRun& gs_;
 };
 
 }  // namespace
 
-ModiReg::ModiReg(GenStatus& gs)
+ModiReg::ModiReg(ReportRun& gs)
     : gs_(gs),
-      indi_(*gs.Program().Tables().IndiTbl),
-      fam_(*gs.Program().Tables().FamTbl),
-      child_(*gs.Program().Tables().ChildTbl),
-      regi_(*gs.Program().Tables().RegiTbl) {}
+      indi_(*gs.Tree().IndiTbl),
+      fam_(*gs.Tree().FamTbl),
+      child_(*gs.Tree().ChildTbl),
+      regi_(*gs.Tree().RegiTbl) {}
 
 void ModiReg::ModiRegList() {
-  forms::Options& opt = gs_.Program().Options();
-  gs_.cHead = opt.RepType.CurrentText();
-  newPage_ = opt.NewPage.Value() == 1;
+  gs_.cHead = ReportTypeName(gs_.Settings().Type);
+  newPage_ = gs_.Settings().NewPage;
   gs_.Outfile = gs_.PageName("0001");
   gs_.NextFile = gs_.Outfile;
   gs_.LastFile = gs_.Outfile;
@@ -71,7 +68,6 @@ void ModiReg::ModiRegList() {
   if (!ClearTable()) return;
   if (!ModiRegGen(1) || !Number()) return;
   WritePages();
-  gs_.Hide();
 }
 
 bool ModiReg::ClearTable() {
@@ -207,8 +203,9 @@ void ModiReg::WritePages() {
   while (!regi_.Eof()) {
     long long g = regi_["Gen"].AsLong();
     gs_.Outfile = GenPage(g);
-    gs_.FileInfo.SetCaption("Creating " + gs_.PagePath(gs_.Outfile).string());
-    gs_.Program().host.DoEvents();
+    gs_.ShowStatus("Creating " + gs_.PagePath(gs_.Outfile).string());
+    // The user may press Cancel here, but the writing pass goes on to the end of the pages.
+    gs_.CancelPressed();
 
     // The descendants of the generation without an entry before the first with one.
     while (!regi_.Eof() && regi_["Gen"].AsLong() == g && !HasEntry(regi_["RIN"].AsLong())) {
@@ -239,8 +236,8 @@ void ModiReg::WritePages() {
     std::string gen = std::to_string(g);
     gs_.WriteHTMLLine("<HR><BR>");
     gs_.WriteHTMLLine("<A NAME = 'G" + gen + "'>");
-    gs_.WriteHTMLLine("<FONT SIZE='+" + std::to_string(GenFontSize(gs_)) +
-                      "' COLOR=" + GenColour(gs_) + "><CENTER>" + GenerationWord(g) +
+    gs_.WriteHTMLLine("<FONT SIZE='+" + std::to_string(gs_.GenFontSize()) +
+                      "' COLOR=" + gs_.GenColour() + "><CENTER>" + GenerationWord(g) +
                       " Generation</CENTER></FONT><P>");
 
     // The descendants of generation g, each with the rows of all his or her families.
@@ -282,7 +279,7 @@ void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
   std::string number = std::to_string(entry.seqNo);
   SeekIndi(indi_, rin);
   bool male = indi_["Sex"].AsText() == "M";
-  gs_.WriteHTMLLine("<P>" + NameFont(gs_) + number + ". " + "<A NAME='" + number + "'>" +
+  gs_.WriteHTMLLine("<P>" + gs_.NameFont() + number + ". " + "<A NAME='" + number + "'>" +
                     gs_.IndiName() + "</A></FONT>");
   gs_.ParInfo();
   gs_.WriteHTMLLine("<P>" + gs_.ParentInformation);
@@ -315,7 +312,7 @@ void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
     gs_.WriteHTMLLine("</OL>");
   }
 
-  if (gs_.Program().Options().InclNotes.Value() == 1) {
+  if (gs_.Settings().InclNotes) {
     if (!onDescendant) SeekIndi(indi_, rin);
     FamReport(gs_).FamRepNotesPrint();
   }
@@ -355,6 +352,6 @@ void ModiReg::WriteSpouseSentences() {
   gs_.WriteHTMLLine(gs_.DeathInformation);
 }
 
-void ModiRegList(GenStatus& gs) { ModiReg(gs).ModiRegList(); }
+void ModiRegList(ReportRun& gs) { ModiReg(gs).ModiRegList(); }
 
 }  // namespace kw::report

@@ -1,7 +1,7 @@
 // The frame of every report page (the head with title, body colours, banner and title, the foot
 // with the home and e-mail links and the credit line) and the names of the page files. The
 // frame takes the options as a plain struct, so that it does not depend on the options dialog;
-// GenStatus fills the struct from the dialog.
+// the report run fills the struct from its settings.
 //
 // Option texts are written as the user typed them (they may hold HTML on purpose); nothing
 // here comes from the tree.
@@ -17,7 +17,7 @@ namespace kw::report {
 // The options the page frame reads. Check boxes are true when checked, option buttons when
 // selected; colours are the "#RRGGBB" texts of the options dialog.
 struct PageOptions {
-  std::string Version;  // the program's version text
+  std::string Version;    // the program's version text
   std::string TitleText;  // the banner title of the run
   std::string BGColor, FGColor, LKColor, ALColor, VLColor, BTColor;
   std::string BkgndFile;  // empty: plain background colour

@@ -1,18 +1,18 @@
 // The four report bodies the run dispatches to by report type. Each writes its pages through
-// the report window (GenStatus.h describes the order every report keeps).
+// run (ReportRun.h describes the order every report keeps).
 #pragma once
 
 namespace kw::report {
 
-class GenStatus;
+class ReportRun;
 
 // "Descendancy List": the nested outline of the start individual's descendants.
-void DescList(GenStatus& gs);
+void DescList(ReportRun& gs);
 // "Modified Register": the descendants by generation, numbered, with their families.
-void ModiRegList(GenStatus& gs);
+void ModiRegList(ReportRun& gs);
 // "Family Group Records": one record per individual, the surname list, index and GENDEX file.
-void FamReportList(GenStatus& gs);
+void FamReportList(ReportRun& gs);
 // "Ahnentafel List": the start individual's ancestors by Ahnentafel number.
-void AhnenList(GenStatus& gs);
+void AhnenList(ReportRun& gs);
 
 }  // namespace kw::report

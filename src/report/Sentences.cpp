@@ -1,10 +1,10 @@
 // The sentences that describe people in the reports.
 #include "report/Sentences.h"
 
-#include "app/App.h"
 #include "common/Names.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
+#include "db/Tree.h"
 
 namespace kw::report {
 
@@ -74,31 +74,28 @@ class IndiReturn {
 
 }  // namespace
 
-Sentences::Sentences(app::App& app) : app_(app) {}
+Sentences::Sentences(db::Tree& tree) : tree_(tree) {}
 
 Sentences::~Sentences() = default;
 
-DateRule Sentences::CurrentDateRule() { return Rule; }
-
-std::string Sentences::IndiName() { return DisplayName(*app_.Tables().IndiTbl); }
+std::string Sentences::IndiName() { return DisplayName(*tree_.IndiTbl); }
 
 std::string Sentences::IndexedName() {
-  const db::Recordset& indi = *app_.Tables().IndiTbl;
+  const db::Recordset& indi = *tree_.IndiTbl;
   return HtmlEscape(common::IndexedName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
                                         indi["Titl"].AsText()));
 }
 
 bool Sentences::DatesOmitted() {
-  const db::Recordset& indi = *app_.Tables().IndiTbl;
+  const db::Recordset& indi = *tree_.IndiTbl;
   if (!OnRecord(indi)) return false;
-  DateRule rule = CurrentDateRule();
-  if (!rule.OmitDates) return false;
-  return common::DatesOmitted(true, rule.AftYear, indi["BirtDate"].AsText(),
+  if (!Rule.OmitDates) return false;
+  return common::DatesOmitted(true, Rule.AftYear, indi["BirtDate"].AsText(),
                               indi["BapmDate"].AsText());
 }
 
 std::optional<std::string> Sentences::ParentName(const db::Value& rin) {
-  db::Tree& tree = app_.Tables();
+  db::Tree& tree = tree_;
   db::Recordset& indi = *tree.IndiTbl;
   indi.Index("RIN");
   indi.Seek("=", {rin});
@@ -123,7 +120,7 @@ std::optional<std::string> Sentences::ParentName(const db::Value& rin) {
 }
 
 void Sentences::ParInfo() {
-  db::Tree& tree = app_.Tables();
+  db::Tree& tree = tree_;
   db::Recordset& indi = *tree.IndiTbl;
   IndiReturn back(indi);
 
@@ -169,7 +166,7 @@ void Sentences::ParInfo() {
 }
 
 void Sentences::BirtInfo() {
-  const db::Recordset& indi = *app_.Tables().IndiTbl;
+  const db::Recordset& indi = *tree_.IndiTbl;
   std::string subject = NoParentInfo ? Html(indi, "GivenNames") : IsMale(indi) ? "He" : "She";
   std::string birthDate = Html(indi, "BirtDate");
   std::string birthPlace = Html(indi, "BirtPlac");
@@ -195,7 +192,7 @@ void Sentences::BirtInfo() {
 }
 
 void Sentences::DeatInfo() {
-  const db::Recordset& indi = *app_.Tables().IndiTbl;
+  const db::Recordset& indi = *tree_.IndiTbl;
   std::string subject = IsMale(indi) ? "He" : "She";
   std::string deathDate = Html(indi, "DeatDate");
   std::string age = Html(indi, "DeatAge");
@@ -228,7 +225,7 @@ void Sentences::DeatInfo() {
 }
 
 void Sentences::MarrInfo() {
-  db::Tree& tree = app_.Tables();
+  db::Tree& tree = tree_;
   db::Recordset& indi = *tree.IndiTbl;
   const db::Recordset& regi = *tree.RegiTbl;
   MarriageInformation.clear();

@@ -33,12 +33,10 @@
 
 #include "db/Value.h"
 
-namespace kw::app {
-class App;
-}
 namespace kw::db {
 class Recordset;
-}
+struct Tree;
+}  // namespace kw::db
 
 namespace kw::report {
 
@@ -50,7 +48,7 @@ struct DateRule {
 
 class Sentences {
  public:
-  explicit Sentences(app::App& app);
+  explicit Sentences(db::Tree& tree);
   virtual ~Sentences();
   Sentences(const Sentences&) = delete;
   Sentences& operator=(const Sentences&) = delete;
@@ -77,7 +75,7 @@ class Sentences {
   // sentence then links through it instead of LastFile + "#" + the parent's RegiTbl SeqNo (and
   // leaves RegiTbl alone). A report sets it for its own run and clears it afterwards.
   std::function<std::string(long long rin)> ParentLink;
-  // The omission option used when CurrentDateRule is not overridden.
+  // The "Omit Dates if born after" option of the run.
   DateRule Rule;
 
   // "John Smith, Sir" / "Smith, John Sir" of the current individual (common/Names.h), escaped.
@@ -119,17 +117,12 @@ class Sentences {
   // Throws std::invalid_argument when the option's year is needed and is not a number.
   bool DatesOmitted();
 
- protected:
-  // The omission option as it stands now; by default Rule. The report window reads the options
-  // dialog instead.
-  virtual DateRule CurrentDateRule();
-
  private:
   // The parent's name in the parents sentence (a link when the parent has a RegiTbl row), or
   // nothing when `rin` is not in IndiTbl.
   std::optional<std::string> ParentName(const db::Value& rin);
 
-  app::App& app_;
+  db::Tree& tree_;
 };
 
 }  // namespace kw::report

@@ -1,12 +1,10 @@
 // The surname list and the index of names.
 #include "report/SurnameList.h"
 
-#include "app/App.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "forms/Options.h"
 #include "report/FamReport.h"
-#include "report/GenStatus.h"
+#include "report/ReportRun.h"
 
 namespace kw::report {
 
@@ -18,8 +16,7 @@ using common::Trim;
 constexpr std::size_t kSurnameLineLength = 80;
 
 // Writes the surname list; false when cancelled.
-bool WriteSurnameList(GenStatus& gs, db::Recordset& indi) {
-  gs.SetCaption("Generate HTML Code");
+bool WriteSurnameList(ReportRun& gs, db::Recordset& indi) {
   gs.OpenPage(gs.PageName("surn"));
   gs.HtmlHead();
   gs.WriteHTMLLine("<CENTER><FONT SIZE='+3'>List of Surnames</FONT></CENTER>");
@@ -51,7 +48,7 @@ bool WriteSurnameList(GenStatus& gs, db::Recordset& indi) {
 
 // The dates after a name in the index: "  ( birth - death )", or nothing under the omission
 // rule.
-std::string IndexDates(GenStatus& gs, const db::Recordset& indi) {
+std::string IndexDates(ReportRun& gs, const db::Recordset& indi) {
   if (gs.DatesOmitted()) return {};
   // Trimmed copies: a view into the field's text would outlive the text.
   std::string birth(Trim(indi["BirtDate"].AsText()));
@@ -60,8 +57,7 @@ std::string IndexDates(GenStatus& gs, const db::Recordset& indi) {
   return "  ( " + HtmlEscape(birth) + " - " + HtmlEscape(death) + " )";
 }
 
-void WriteIndex(GenStatus& gs, db::Recordset& indi, const FamPages& pages) {
-  gs.SetCaption("Generate HTML Code");
+void WriteIndex(ReportRun& gs, db::Recordset& indi, const FamPages& pages) {
   gs.OpenPage(gs.PageName("indx"));
   gs.HtmlHead();
   gs.WriteHTMLLine("<CENTER><FONT SIZE='+3'>Index of Names</FONT></CENTER>");
@@ -98,8 +94,8 @@ std::optional<std::string> SurnameLine::Add(std::string_view surname, std::strin
   return full;
 }
 
-void FamReportSurnameList(GenStatus& gs, const FamPages& pages) {
-  db::Recordset& indi = *gs.Program().Tables().IndiTbl;
+void FamReportSurnameList(ReportRun& gs, const FamPages& pages) {
+  db::Recordset& indi = *gs.Tree().IndiTbl;
   if (WriteSurnameList(gs, indi)) WriteIndex(gs, indi, pages);
 }
 

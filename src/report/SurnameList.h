@@ -10,13 +10,13 @@
 
 namespace kw::report {
 
-class GenStatus;
+class ReportRun;
 struct FamPages;
 
 // Writes the surname list page (prefix + "surn") and then the index page (prefix + "indx").
 // It needs the SeqNo values the same run of the report gave. A cancel closes the page being
 // written without its foot; a cancelled surname list leaves no index page.
-void FamReportSurnameList(GenStatus& gs, const FamPages& pages);
+void FamReportSurnameList(ReportRun& gs, const FamPages& pages);
 
 // Collects the surname links of the list into lines. Only the surnames' characters and two
 // for each link count towards a line's length; a line is written before a surname would

@@ -17,7 +17,7 @@
 #include "db/Recordset.h"
 #include "forms/DirList.h"
 #include "forms/Options.h"
-#include "report/GenStatus.h"
+#include "forms/GenStatus.h"
 #include "support/TreeFixture.h"
 
 namespace kw::forms {
@@ -718,10 +718,8 @@ TEST_F(OptionsTest, HelpOpensTheTopicOfTheCurrentTab) {
 TEST_F(OptionsTest, GenerateHtmlRunsOnlyWhenTheDialogWasNotCancelled) {
   AddPeople();
   forms::Menu& menu = f.app.Menu();
-  int runs = 0;
-  for (auto& proc : f.app.GenStatus().ReportProcs) {
-    if (proc) proc = [&runs](report::GenStatus&) { ++runs; };
-  }
+  // A run of the Family Group Records leaves its first page; taking it away readies the next.
+  auto ran = [this] { return fs::remove(f.dir.Path() / "FR0001.htm"); };
   f.host.OnModal("Options", [this](ui::Form&) {
     EXPECT_EQ(o.OkButton.Caption(), "Run");
     ValidRun(3);
@@ -729,7 +727,7 @@ TEST_F(OptionsTest, GenerateHtmlRunsOnlyWhenTheDialogWasNotCancelled) {
   });
   menu.GenHTML.Click();
   EXPECT_TRUE(f.app.Cancel);
-  EXPECT_EQ(runs, 0);
+  EXPECT_FALSE(ran());
 
   f.host.OnModal("Options", [this](ui::Form&) {
     ValidRun(3);
@@ -738,7 +736,7 @@ TEST_F(OptionsTest, GenerateHtmlRunsOnlyWhenTheDialogWasNotCancelled) {
   f.host.AnswerNext(ui::Answer::No);  // "Browse File Now"
   menu.GenHTML.Click();
   EXPECT_FALSE(f.app.Cancel);
-  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(ran());
   EXPECT_TRUE(o.IsLoaded());
   EXPECT_FALSE(o.IsVisible());
 
@@ -755,7 +753,7 @@ TEST_F(OptionsTest, GenerateHtmlRunsOnlyWhenTheDialogWasNotCancelled) {
   menu.GenHTML.Click();
   EXPECT_FALSE(f.app.Cancel);
   EXPECT_FALSE(o.IsLoaded());
-  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(ran());
 }
 
 }  // namespace

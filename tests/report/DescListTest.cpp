@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "report/GenStatus.h"
+#include "forms/GenStatus.h"
 #include "report/LineageTest.h"
 
 namespace kw::test {

@@ -19,9 +19,9 @@
 
 #include "app/App.h"
 #include "db/Recordset.h"
+#include "forms/GenStatus.h"
 #include "forms/Options.h"
 #include "report/FamReport.h"
-#include "report/GenStatus.h"
 #include "report/Gendex.h"
 #include "report/SurnameList.h"
 #include "support/TreeFixture.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/App.h"
+#include "forms/GenStatus.h"
 #include "forms/Menu.h"
 #include "forms/Options.h"
-#include "report/GenStatus.h"
 #include "support/TreeFixture.h"
 
 namespace kw::report {
@@ -53,7 +53,7 @@ class FamReportTest : public ::testing::Test {
   std::string Page(const std::string& name) const { return test::ReadFile(out / name); }
 
   test::TreeFixture fx;
-  GenStatus& gs = fx.app.GenStatus();
+  forms::GenStatus& gs = fx.app.GenStatus();
   std::filesystem::path out = fx.dir / "site";
 };
 

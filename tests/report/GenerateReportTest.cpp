@@ -1,7 +1,6 @@
-// The report run through the test host: the old pages, the report's dispatch, the browse
-// question, the browser's start, cancelling and a report that ends early.
+// The report window over a run, through the test host: the old pages, the report's dispatch,
+// the browse question, the browser's start, cancelling and a report that ends early.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,9 +8,9 @@
 
 #include "app/App.h"
 #include "forms/Browser.h"
+#include "forms/GenStatus.h"
 #include "forms/Menu.h"
 #include "forms/Options.h"
-#include "report/GenStatus.h"
 #include "report/TreeBuilder.h"
 #include "support/TreeFixture.h"
 
@@ -24,29 +23,13 @@ constexpr int kDescendancy = 1;
 constexpr int kFamilyGroupRecords = 3;
 const char* const kBrowserKey = "Kinweaver/Browser/Path";
 
-// A report of the test's own: one page named after the first page of the run, holding the start
-// individual's name between the page frame.
-void OnePageReport(GenStatus& gs) {
-  gs.cHead = "Test Report";
-  gs.ShowProgress();
-  gs.OpenPage(gs.PageName("0001"));
-  gs.HtmlHead();
-  gs.WriteHTMLLine("<P>" + gs.IndiName());
-  gs.HtmlFoot();
-  gs.ClosePage();
-  gs.Hide();
-}
-
 class GenerateReportTest : public ::testing::Test {
  protected:
   GenerateReportTest() {
-    test::AddPerson(fx.app, {.rin = 1, .given = "<script>alert(1)</script>", .surname = "Abel",
-                             .sex = "M"});
+    test::AddPerson(
+        fx.app, {.rin = 1, .given = "<script>alert(1)</script>", .surname = "Abel", .sex = "M"});
     test::AddPerson(fx.app, {.rin = 2, .given = "Mary", .surname = "Brown", .sex = "F"});
     fs::create_directory(out);
-    for (ReportProc& proc : gs.ReportProcs) {
-      if (proc) proc = OnePageReport;
-    }
   }
 
   // Generate HTML: the options dialog is set up for `type` into `dir`, `more` adjusts it, Run;
@@ -76,9 +59,8 @@ class GenerateReportTest : public ::testing::Test {
 
   std::vector<std::string> Messages() { return fx.host.MessageTexts(); }
 
-  using ReportProc = GenStatus::ReportProc;
   test::TreeFixture fx;
-  GenStatus& gs = fx.app.GenStatus();
+  forms::GenStatus& gs = fx.app.GenStatus();
   fs::path out = fx.dir / "site";
 };
 
@@ -92,10 +74,10 @@ TEST_F(GenerateReportTest, OldPagesOfThePrefixGoEverythingElseStays) {
     fs::remove_all(out);
     fs::create_directories(out / "sub");
     std::string p = c.prefix;
-    std::vector<std::string> old = {p + "0002.htm", p + "0123.htm", p + "10000.htm",
-                                    p + "surn.htm", p + "indx.htm"};
+    std::vector<std::string> old = {p + "0002.htm", p + "0123.htm", p + "10000.htm", p + "surn.htm",
+                                    p + "indx.htm"};
     std::vector<std::string> kept = {p + "0002.html", p + "0002.htm.bak", p + ".htm",
-                                     p + "X0001.htm", "AB0001.htm",  "index.htm",
+                                     p + "X0001.htm", "AB0001.htm",       "index.htm",
                                      "gendex.txt",    "photo.jpg"};
     for (const std::string& name : old) test::WriteFile(out / name, "old");
     for (const std::string& name : kept) test::WriteFile(out / name, "keep");
@@ -105,7 +87,10 @@ TEST_F(GenerateReportTest, OldPagesOfThePrefixGoEverythingElseStays) {
     fx.host.AnswerNext(ui::Answer::No);
     Run(c.type, out);
 
-    for (const std::string& name : old) EXPECT_FALSE(fs::exists(out / name)) << name;
+    // Gone, or written anew by this run (the surname list and index of the family records).
+    for (const std::string& name : old) {
+      EXPECT_TRUE(!fs::exists(out / name) || test::ReadFile(out / name) != "old") << name;
+    }
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(out / name)) << name;
     EXPECT_TRUE(fs::exists(out / "sub" / (p + "0003.htm")));
     EXPECT_TRUE(fs::is_directory(out / (p + "0004.htm")));
@@ -174,15 +159,13 @@ TEST_F(GenerateReportTest, WithoutABrowserTheBrowserSetupIsAsked) {
 }
 
 TEST_F(GenerateReportTest, ACancelledRunAsksNothing) {
-  gs.ReportProcs[kDescendancy] = [&](GenStatus& g) {
-    g.ShowProgress();
-    fx.host.AtDoEvents(1, [&] { g.CancelButton.Press(); });
-    EXPECT_TRUE(g.CancelPressed());
-  };
-  Run(kDescendancy, out);
+  // The first point where the run lets events run is the start individual's line.
+  Run(kDescendancy, out, nullptr, [&] { fx.host.AtDoEvents(1, [&] { gs.CancelButton.Press(); }); });
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(fx.app.Cancel);
   EXPECT_TRUE(fx.host.startedPrograms.empty());
+  EXPECT_TRUE(gs.FirstPage().empty());
+  EXPECT_FALSE(gs.IsVisible());  // the page was written (cut short), so the window went
 }
 
 TEST_F(GenerateReportTest, APageThatCannotBeWrittenEndsTheReportEarly) {
@@ -238,29 +221,32 @@ TEST_F(GenerateReportTest, APageThatCannotBeWrittenEndsTheReportEarly) {
 }
 
 TEST_F(GenerateReportTest, AnErrorKeepsThePagesWrittenSoFar) {
-  gs.ReportProcs[kDescendancy] = [](GenStatus& g) {
-    g.ShowProgress();
-    g.OpenPage(g.PageName("0001"));
-    g.HtmlHead();
-    g.WriteHTMLLine("<P>half a page");
-    throw std::runtime_error("the tree could not be read");
-  };
-  Run(kDescendancy, out);
-  EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "The report ended early.\r\nthe tree could not be read"});
+  // The year of the omission rule is needed for the first line of the outline, after the head.
+  test::AddPerson(fx.app,
+                  {.rin = 3, .given = "Ann", .surname = "Cole", .sex = "F", .birtDate = "1901"});
+  Run(kDescendancy, out, [](forms::Options& o) {
+    o.StartName.SetCaption("Ann Cole");
+    o.StartNameTag = 3;
+    o.OmitDates.SetValue(1);
+    o.AftYear.SetText("soon");
+  });
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"The report ended early.\r\nThe year of \"Omit Dates if born "
+                                     "after\" is not a number: \"soon\""});
   std::string page = test::ReadFile(out / "DL0001.htm");
-  EXPECT_TRUE(page.ends_with("<P>half a page\r\n")) << page;
-  EXPECT_FALSE(gs.Page().IsOpen());
+  EXPECT_TRUE(page.ends_with("<DL>\r\n")) << page;
+  EXPECT_FALSE(gs.IsVisible());
+  EXPECT_TRUE(gs.FirstPage().empty());
 }
 
 TEST_F(GenerateReportTest, NamesFromTheTreeAreEscaped) {
   fx.host.AnswerNext(ui::Answer::No);
   Run(kDescendancy, out);
   std::string page = test::ReadFile(out / "DL0001.htm");
-  EXPECT_NE(page.find("<P>&lt;script&gt;alert(1)&lt;/script&gt; Abel\r\n"), std::string::npos)
+  EXPECT_NE(page.find(">&lt;script&gt;alert(1)&lt;/script&gt; Abel</FONT>\r\n"), std::string::npos)
       << page;
   EXPECT_EQ(page.find("<script>"), std::string::npos);
-  EXPECT_NE(page.find(" <TITLE>Test Report</TITLE>\r\n"), std::string::npos);
+  EXPECT_NE(page.find(" <TITLE>Descendancy List</TITLE>\r\n"), std::string::npos);
   EXPECT_TRUE(page.ends_with("</BODY>\r\n</HTML>\r\n"));
 }
 

@@ -5,12 +5,12 @@
 #include <set>
 
 #include "app/App.h"
-#include "forms/Menu.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "forms/GenStatus.h"
 #include "forms/ImportStatus.h"
+#include "forms/Menu.h"
 #include "forms/Options.h"
-#include "report/GenStatus.h"
 
 namespace kw::test {
 

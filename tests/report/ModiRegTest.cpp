@@ -5,7 +5,7 @@
 
 #include "app/App.h"
 #include "db/Recordset.h"
-#include "report/GenStatus.h"
+#include "forms/GenStatus.h"
 #include "report/LineageTest.h"
 
 namespace kw::test {

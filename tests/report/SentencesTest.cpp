@@ -24,7 +24,7 @@ class SentencesTest : public ::testing::Test {
   void OmitAfter1900() { s.Rule = {true, "1900"}; }
 
   test::TreeFixture fx;
-  Sentences s{fx.app};
+  Sentences s{fx.app.Tables()};
 };
 
 TEST_F(SentencesTest, ParentsSentence) {

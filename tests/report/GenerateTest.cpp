@@ -1,0 +1,239 @@
+// The report run called as a library user would: a tree made and filled by the operations, then
+// Generate with plain settings and a progress of the test's own; no window, no host, no App.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Progress.h"
+#include "common/Text.h"
+#include "db/Recordset.h"
+#include "db/TreeFiles.h"
+#include "gedcom/ImportFile.h"
+#include "report/Generate.h"
+#include "support/TreeFixture.h"
+
+namespace kw::report {
+namespace {
+
+namespace fs = std::filesystem;
+
+// William is John's father; John and Mary have a daughter, Ann.
+constexpr const char* kFamily =
+    "0 HEAD\n"
+    "0 @I1@ INDI\n"
+    "1 NAME John /Smith/\n"
+    "1 SEX M\n"
+    "1 BIRT\n"
+    "2 DATE 1 JAN 1900\n"
+    "2 PLAC Leeds\n"
+    "1 FAMC @F1@\n"
+    "1 FAMS @F2@\n"
+    "0 @I2@ INDI\n"
+    "1 NAME Mary /Jones/\n"
+    "1 SEX F\n"
+    "1 FAMS @F2@\n"
+    "0 @I3@ INDI\n"
+    "1 NAME Ann /Smith/\n"
+    "1 SEX F\n"
+    "1 BIRT\n"
+    "2 DATE 1925\n"
+    "1 FAMC @F2@\n"
+    "0 @I4@ INDI\n"
+    "1 NAME William /Smith/\n"
+    "1 SEX M\n"
+    "1 FAMS @F1@\n"
+    "0 @F1@ FAM\n"
+    "1 HUSB @I4@\n"
+    "1 CHIL @I1@\n"
+    "0 @F2@ FAM\n"
+    "1 HUSB @I1@\n"
+    "1 WIFE @I2@\n"
+    "1 MARR\n"
+    "2 DATE 1920\n"
+    "1 CHIL @I3@\n"
+    "0 TRLR\n";
+
+// Records the status texts and says stop from the `stopAt`-th question on (0: never).
+class TestProgress : public common::Progress {
+ public:
+  explicit TestProgress(int stopAt = 0) : stopAt_(stopAt) {}
+  void Step(std::string_view text, long long, long long) override { statuses.emplace_back(text); }
+  bool Cancelled() override {
+    ++questions;
+    return stopAt_ > 0 && questions >= stopAt_;
+  }
+
+  std::vector<std::string> statuses;
+  int questions = 0;
+
+ private:
+  int stopAt_;
+};
+
+class GenerateTest : public ::testing::Test {
+ protected:
+  GenerateTest() {
+    fs::path treePath = dir / "family.kwt";
+    common::NoProgress none;
+    EXPECT_EQ(db::CreateTree(treePath, none, false), db::CreateOutcome::Created);
+    tree = db::OpenTree(treePath);
+    test::WriteFile(dir / "family.ged", kFamily);
+    EXPECT_EQ(gedcom::ImportFile(*tree, dir / "family.ged", none).outcome,
+              gedcom::ImportResult::Outcome::Imported);
+    fs::create_directory(out);
+  }
+
+  // The RIN the import gave the person with these given names.
+  long long RinOf(const std::string& given) {
+    db::Recordset& indi = *tree->IndiTbl;
+    for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
+      if (common::Trim(indi["GivenNames"].AsText()) == given) return indi["RIN"].AsLong();
+    }
+    ADD_FAILURE() << given << " is not in the tree";
+    return 0;
+  }
+
+  ReportSettings Settings(ReportType type, const std::string& prefix) {
+    ReportSettings s;
+    s.Type = type;
+    s.StartRin = RinOf("John");
+    s.Folder = out.string();
+    s.Prefix = prefix;
+    s.FileMax = "25";
+    s.SurnameList = type == ReportType::FamilyGroupRecords;
+    s.Gendex = type == ReportType::FamilyGroupRecords;
+    s.BannTitle = "The Smiths";
+    return s;
+  }
+
+  std::string Page(const std::string& name) { return test::ReadFile(out / name); }
+
+  test::TempDir dir;
+  std::unique_ptr<db::Tree> tree;
+  fs::path out = dir / "site";
+};
+
+TEST_F(GenerateTest, EveryReportWritesItsPagesWithoutAWindow) {
+  struct Case {
+    ReportType type;
+    const char* prefix;
+    const char* firstPage;
+    std::vector<std::string> files;  // written by the run
+    const char* page;                // a page of the run and lines it holds
+    std::vector<std::string> lines;
+  } cases[] = {
+      {ReportType::DescendancyList,
+       "DL",
+       "DL0001.htm",
+       {"DL0001.htm"},
+       "DL0001.htm",
+       {" <TITLE>Descendancy List</TITLE>",
+        "<DL><DT>1. <FONT SIZE='+1' COLOR=#0000FF>John SMITH</FONT> - b. 1 JAN 1900",
+        "<DT>+<FONT SIZE='+1' COLOR=#0000FF>Mary JONES</FONT> - m. 1920",
+        "<DL><DT>2. <FONT SIZE='+1' COLOR=#0000FF>Ann SMITH</FONT> - b. 1925"}},
+      {ReportType::ModifiedRegister,
+       "MR",
+       "MR0001.htm",
+       {"MR0001.htm"},
+       "MR0001.htm",
+       {" <TITLE>Modified Register</TITLE>", "<P>John is the son of William SMITH. ",
+        "He was born 1 JAN 1900 at Leeds. ", "<P>John married Mary JONES 1920. ",
+        "<P>They had the following children:", "<LI> (F) - 2  Ann SMITH"}},
+      {ReportType::FamilyGroupRecords,
+       "FR",
+       "FRsurn.htm",
+       {"FR0001.htm", "FRsurn.htm", "FRindx.htm", "gendex.txt"},
+       "FR0001.htm",
+       {" <TITLE>Family Group Records</TITLE>",
+        "<I>Father..: </I><A HREF='FR0001.htm#I" + std::to_string(RinOf("William")) +
+            "'>William SMITH</A><BR>",
+        "<I>Born.........: </I>1 JAN 1900, Leeds<BR>"}},
+      {ReportType::AhnentafelList,
+       "AH",
+       "AH0001.htm",
+       {"AH0001.htm"},
+       "AH0001.htm",
+       {" <TITLE>Ahnentafel List</TITLE>",
+        "<BR>&nbsp;&nbsp;&nbsp;&nbsp;1 <FONT SIZE='+1' COLOR=#0000FF>John SMITH</FONT>  - b. 1 JAN "
+        "1900",
+        "<BR>&nbsp;&nbsp;&nbsp;&nbsp;2 <FONT SIZE='+1' COLOR=#0000FF>William SMITH</FONT> "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    TestProgress progress;
+    RunResult result = Generate(*tree, Settings(c.type, c.prefix), progress);
+    EXPECT_EQ(result.End, RunEnd::Completed) << result.Error;
+    EXPECT_EQ(result.FirstPage, fs::absolute(out / c.firstPage).string());
+    EXPECT_EQ(result.PagesWritten, static_cast<long long>(c.files.size()));
+    for (const std::string& file : c.files) EXPECT_TRUE(fs::exists(out / file)) << file;
+    std::string page = Page(c.page);
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(page.find(line + "\r\n"), std::string::npos) << line << "\n" << page;
+    }
+    EXPECT_TRUE(page.ends_with("</BODY>\r\n</HTML>\r\n"));
+    ASSERT_FALSE(progress.statuses.empty());
+    EXPECT_EQ(progress.statuses[0], "Initializing...");
+    EXPECT_GT(progress.questions, 0);
+  }
+  // The Family Group Records lowered "25" to the four individuals of the tree, and say so.
+  TestProgress progress;
+  EXPECT_EQ(
+      Generate(*tree, Settings(ReportType::FamilyGroupRecords, "FR"), progress).LoweredFileMax,
+      "4");
+  EXPECT_NE(test::ReadFile(out / "gendex.txt")
+                .find("FR0001.htm|SMITH|John /SMITH/|1 JAN 1900|Leeds|||\r\n"),
+            std::string::npos);
+}
+
+TEST_F(GenerateTest, ACancelEndsTheRunAtTheQuestionThatSaidStop) {
+  // The descendancy list asks before each person: stopped at the second, the outline ends after
+  // John and the page is closed with its foot.
+  TestProgress second(2);
+  RunResult cut = Generate(*tree, Settings(ReportType::DescendancyList, "DL"), second);
+  EXPECT_EQ(cut.End, RunEnd::Cancelled);
+  EXPECT_TRUE(cut.FirstPage.empty());
+  EXPECT_EQ(cut.PagesWritten, 1);
+  EXPECT_EQ(second.questions, 2);
+  std::string page = Page("DL0001.htm");
+  EXPECT_NE(page.find("John SMITH"), std::string::npos);
+  EXPECT_EQ(page.find("Ann SMITH"), std::string::npos);
+  EXPECT_TRUE(page.ends_with("</HTML>\r\n"));
+
+  // The register stopped during its walk writes no page at all.
+  TestProgress first(1);
+  RunResult none = Generate(*tree, Settings(ReportType::ModifiedRegister, "MR"), first);
+  EXPECT_EQ(none.End, RunEnd::Cancelled);
+  EXPECT_EQ(none.PagesWritten, 0);
+  EXPECT_FALSE(fs::exists(out / "MR0001.htm"));
+}
+
+TEST_F(GenerateTest, AFailureKeepsThePagesAndSaysWhy) {
+  ReportSettings settings = Settings(ReportType::DescendancyList, "DL");
+  settings.OmitDates = true;
+  settings.AftYear = "soon";  // needed for John's line, after the head is written
+  TestProgress progress;
+  RunResult result = Generate(*tree, settings, progress);
+  EXPECT_EQ(result.End, RunEnd::Failed);
+  EXPECT_EQ(result.Error, "The year of \"Omit Dates if born after\" is not a number: \"soon\"");
+  EXPECT_TRUE(result.FirstPage.empty());
+  EXPECT_TRUE(Page("DL0001.htm").ends_with("<DL>\r\n"));
+
+  settings = Settings(ReportType::AhnentafelList, "AH");
+  settings.Folder = (dir / "missing").string();
+  result = Generate(*tree, settings, progress);
+  EXPECT_EQ(result.End, RunEnd::Failed);
+  EXPECT_NE(result.Error.find((dir / "missing" / "AH0001.htm").string()), std::string::npos)
+      << result.Error;
+
+  // No report chosen: nothing is written, and that is no failure.
+  result = Generate(*tree, Settings(ReportType::None, "XX"), progress);
+  EXPECT_EQ(result.End, RunEnd::Completed);
+  EXPECT_TRUE(result.FirstPage.empty());
+  EXPECT_EQ(result.PagesWritten, 0);
+}
+
+}  // namespace
+}  // namespace kw::report
