@@ -208,7 +208,7 @@ std::string GenStatus::WhichFile(long long indiNo) const {
 void GenStatus::OpenPage(std::string_view fileName) {
   fs::path path = PagePath(fileName);
   FileInfo.SetCaption("Creating " + path.string());
-  page_.Open(path);
+  page_.Open(path, PageFile::Start::ByteOrderMark);  // the browser reads the page as UTF-8
 }
 
 void GenStatus::ClosePage() { page_.Close(); }

@@ -74,7 +74,8 @@ class GenStatus : public ui::Form, public Sentences {
   std::string WhichFile(long long indiNo) const;
 
   // --- the page being written ---
-  // Opens PagePath(fileName) (replacing a file of that name) and shows "Creating " + its path.
+  // Opens PagePath(fileName) (replacing a file of that name) as a web page, which starts with
+  // the UTF-8 byte-order mark, and shows "Creating " + its path.
   void OpenPage(std::string_view fileName);
   // Closes the open page (see PageFile::Close).
   void ClosePage();

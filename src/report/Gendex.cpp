@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/App.h"
+#include "common/Collation.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "report/FamReport.h"
@@ -29,7 +30,7 @@ std::string GendexLine(std::string_view page, const GendexPerson& person, bool d
   std::string line;
   std::string surname(Trim(person.surname));
   AddField(line, page);
-  AddField(line, common::ToUpper(surname));
+  AddField(line, common::UpperCase(surname));
   AddField(line, std::string(Trim(person.givenNames)) + " /" + surname + "/");
 
   std::string_view birthDate, birthPlace, deathDate, deathPlace;
@@ -58,7 +59,7 @@ std::string GendexLine(std::string_view page, const GendexPerson& person, bool d
 void DoGENDEXList(GenStatus& gs, const FamPages& pages) {
   gs.SetCaption("Generate HTML Code");
   gs.FileInfo.SetCaption("Creating GENDEX.TXT");
-  gs.Page().Open(gs.PagePath("gendex.txt"));
+  gs.Page().Open(gs.PagePath("gendex.txt"));  // UTF-8 without a byte-order mark
 
   db::Recordset& indi = *gs.Program().Tables().IndiTbl;
   indi.Index("Name");
