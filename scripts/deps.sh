@@ -2,7 +2,7 @@
 kw_install_deps() {
   # The second line: the icon's PNG sizes, and the checks of what is installed (manual pages,
   # desktop entry, file types).
-  local pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libsqlite3-dev libgtest-dev libgmock-dev
+  local pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libsqlite3-dev libicu-dev libgtest-dev libgmock-dev
               libcli11-dev libbenchmark-dev xvfb xauth
               librsvg2-bin man-db desktop-file-utils shared-mime-info libglib2.0-bin "$@")
   local missing=()

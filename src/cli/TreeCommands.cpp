@@ -8,6 +8,8 @@
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TreeAccess.h"
+#include "common/Charset.h"
+#include "common/Collation.h"
 #include "common/Text.h"
 #include "db/DbError.h"
 #include "db/Recordset.h"
@@ -141,20 +143,19 @@ int FindCommand(Streams io, const fs::path& path, const std::string& text) {
   }
   db::Recordset& indi = *tree->IndiTbl;
   indi.Index("Name");
+  // The tree's order: case does not count, accents only after the letters; a surname or given
+  // names begin with the text when their letters do ("alv" finds "Álvarez").
   if (withComma) {
-    indi.Seek(">=", {common::ToUpper(surname), common::ToUpper(given)});
+    indi.Seek(">=", {common::UpperCase(surname), given});
   } else {
-    indi.Seek(">=", {common::ToUpper(surname)});
+    indi.Seek(">=", {common::UpperCase(surname)});
   }
-  std::string upperSurname = common::ToUpper(surname);
-  std::string upperGiven = common::ToUpper(given);
   for (; !indi.NoMatch() && !indi.Eof(); indi.MoveNext()) {
-    std::string sn = common::ToUpper(indi["Surname"].AsText());
-    std::string gn = common::ToUpper(indi["GivenNames"].AsText());
-    bool surnameMatches = withComma ? common::TrimRight(sn) == common::TrimRight(upperSurname)
-                                    : sn.compare(0, upperSurname.size(), upperSurname) == 0;
+    const std::string& sn = indi["Surname"].AsText();
+    bool surnameMatches = withComma ? common::CompareText(sn, surname) == 0
+                                    : common::StartsWithText(sn, surname);
     if (!surnameMatches) break;
-    if (withComma && gn.compare(0, upperGiven.size(), upperGiven) != 0) break;
+    if (withComma && !common::StartsWithText(indi["GivenNames"].AsText(), given)) break;
     io.out << indi["RIN"].AsLong() << "\t" << Printable(indi["Surname"].AsText()) << "\t"
            << Printable(indi["GivenNames"].AsText()) << "\t" << Printable(indi["Titl"].AsText())
            << "\n";
@@ -187,6 +188,11 @@ int ImportInto(Streams io, db::Tree& tree, const fs::path& ged, bool summary) {
   if (summary) {
     PrintStats(io.out, tree);
     io.out << "Lines read: " << common::WithThousands(result.LinesRead) << "\n";
+  }
+  if (result.LinesReadAsWindows1252 > 0) {
+    note << common::WithThousands(result.LinesReadAsWindows1252)
+         << (result.LinesReadAsWindows1252 == 1 ? " line was" : " lines were") << " not valid "
+         << common::CharsetName(result.Charset) << " and read as Windows-1252\n";
   }
   if (result.NoTrailer) {
     note << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";

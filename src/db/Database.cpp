@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "common/Collation.h"
 #include "common/Text.h"
 #include "db/KeyText.h"
 #include "db/Recordset.h"
@@ -252,6 +253,17 @@ void Database::LockExclusively(sqlite3* db) {
 
 namespace {
 
+// The meta value that names the order the tree's text indexes were built in.
+constexpr std::string_view kKeyOrderName = "KeyOrder";
+
+void PutKeyOrderMark(sqlite3* db) {
+  detail::Statement put(db, "INSERT OR REPLACE INTO " + detail::Quote(kMetaTable) + " VALUES (?, ?)");
+  put.BindCopy(1, kKeyOrderName);
+  put.BindCopy(2, common::KeyOrderMark());
+  put.Step();
+  put.Reset();
+}
+
 // SQLite's own count of the memory it holds takes a lock at every allocation; nothing here reads
 // it. Set before SQLite's first use (afterwards the call changes nothing and is harmless).
 void ConfigureLibrary() {
@@ -286,6 +298,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
     put.BindCopy(1, locale);
     put.Step();
     put.Reset();
+    PutKeyOrderMark(raw);
     detail::ExecSql(raw, "COMMIT");
     if (QueryInt(raw, "PRAGMA application_id") != kApplicationId) {
       throw DbError("cannot create the tree " + PathText(path) + ": the file was not written");
@@ -293,6 +306,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
     LockExclusively(raw);
     UseRollbackJournal(raw);
     db->locale_ = std::string(locale);
+    db->keyOrder_ = common::KeyOrderMark();
   } catch (...) {
     // Leave nothing behind of a tree that could not be made.
     db->Close();
@@ -352,7 +366,26 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
   db->inode_ = identity.second;
   if (writing) UseRollbackJournal(raw);
   db->LoadCatalogue();
+  if (writing) db->ReindexInKeyOrder();
   return db;
+}
+
+void Database::ReindexInKeyOrder() {
+  const std::string mark = common::KeyOrderMark();
+  if (keyOrder_ == mark) return;
+  // A tree made by an earlier version (or with other collation data) has its text indexes in
+  // another order: they are rebuilt once, all or nothing, and the mark says so from then on.
+  detail::ExecSql(db_, "BEGIN");
+  try {
+    detail::ExecSql(db_, std::string("REINDEX ") + kKeyCollation);
+    PutKeyOrderMark(db_);
+    detail::ExecSql(db_, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  knownChanges_ = sqlite3_total_changes64(db_);
+  keyOrder_ = mark;
 }
 
 void Database::Close() {
@@ -382,6 +415,8 @@ void Database::LoadCatalogue() {
     std::string value(meta.ColumnText(1));
     if (name == "Locale") {
       locale_ = value;
+    } else if (name == kKeyOrderName) {
+      keyOrder_ = value;
     } else if (name.starts_with(kPrimaryPrefix)) {
       primaries.emplace_back(name.substr(kPrimaryPrefix.size()), value);
     }

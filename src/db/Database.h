@@ -13,8 +13,12 @@
 // table and field has its own name; an index is named table + "_" + index ("AhnenTbl_Seqno"),
 // because SQLite keeps index and table names in one namespace.
 //
-// Text keys compare without regard to ASCII letter case and trailing spaces: a collation of the
-// store's own, declared on every Text and Memo column (see KeyText.h).
+// Text keys compare without regard to letter case and trailing spaces, accents only after the
+// letters: a collation of the store's own, declared on every Text and Memo column (see
+// KeyText.h). The tree keeps a mark of that order; a tree opened for writing whose indexes were
+// built in another order (by an earlier version) has them rebuilt once, when it is opened. A
+// tree opened read-only is read as it is: a seek in such an old index may miss a name that holds
+// letters outside ASCII, but every record is still read.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +73,9 @@ class Database {
   const std::filesystem::path& Path() const { return path_; }
   // The locale given to CreateDatabase.
   const std::string& Locale() const { return locale_; }
+  // The mark of the order the text indexes were built in (common::KeyOrderMark once opened for
+  // writing; "" for a tree of an earlier version opened read-only).
+  const std::string& KeyOrder() const { return keyOrder_; }
 
   // Creates the table with its fields in order, then its indexes. Throws DbError when the
   // definition is faulty (empty or repeated names, unknown index fields, a size on a non-Text
@@ -114,6 +121,7 @@ class Database {
   static void UseRollbackJournal(sqlite3* db);
   static void LockExclusively(sqlite3* db);
   void LoadCatalogue();
+  void ReindexInKeyOrder();
   void LoadTable(const std::string& sqlName);
   detail::TableState& State(std::string_view name) const;
   void Exec(const char* sql);
@@ -131,6 +139,7 @@ class Database {
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
   std::string locale_;
+  std::string keyOrder_;  // the mark of the order the text indexes were built in
   std::vector<std::unique_ptr<detail::TableState>> tables_;  // in creation order
   std::vector<Recordset*> recordsets_;
   int transDepth_ = 0;

@@ -1,7 +1,7 @@
-// The order of text keys in the tree: trailing spaces do not count, then texts compare as
-// SQLite's NOCASE compares them (ASCII letters folded to lower case, then bytes). Registered as
-// an SQLite collation on every connection and declared on every Text and Memo column, so that
-// indexes, ORDER BY and "=" all use it.
+// The order of text keys in the tree (common::CompareText: letter case and trailing spaces do
+// not count, accents only after the letters). Registered as an SQLite collation on every
+// connection and declared on every Text and Memo column, so that indexes, ORDER BY and "=" all
+// use it.
 #pragma once
 
 #include <string_view>

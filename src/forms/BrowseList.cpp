@@ -12,6 +12,7 @@
 #include "forms/Family.h"
 #include "forms/NameGrid.h"
 #include "forms/ViewNotes.h"
+#include "common/Collation.h"
 #include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
@@ -226,18 +227,16 @@ void BrowseList::Search(const std::string& text) {
   std::string::size_type comma = text.find(',');
   if (comma == std::string::npos) {
     std::string_view typed = common::Trim(text);
-    Data1->Seek(">=", {common::ToUpper(typed)});
+    Data1->Seek(">=", {common::UpperCase(typed)});
     // Matched when the surname starts with the text just as it was typed.
     matched = HasRecord() && (*Data1)["Surname"].AsText().substr(0, typed.size()) == text;
   } else {
-    std::string surname = common::ToUpper(common::Trim(std::string_view(text).substr(0, comma)));
+    std::string surname = common::UpperCase(common::Trim(std::string_view(text).substr(0, comma)));
     surname.resize(kSurnameKey, ' ');
     std::string given(common::Trim(std::string_view(text).substr(comma + 1)));
     Data1->Index("Name");
     Data1->Seek(">=", {surname, given});
-    matched = HasRecord() &&
-              common::ToUpper((*Data1)["GivenNames"].AsText().substr(0, given.size())) ==
-                  common::ToUpper(given);
+    matched = HasRecord() && common::StartsWithText((*Data1)["GivenNames"].AsText(), given);
   }
   // A text after every name leaves the last individual current rather than none.
   if (!HasRecord()) Data1->MoveLast();
@@ -268,14 +267,13 @@ void BrowseList::DBGrid1_RowColChange() {
 
 void BrowseList::DBGrid1_KeySearch(const std::string& typed) {
   Guarded("DBGrid1_KeySearch", [this, &typed] {
-    std::string key = common::ToUpper(common::Trim(typed));
+    std::string key = common::UpperCase(common::Trim(typed));
     if (!Data1 || key.empty()) return;
     std::optional<db::Recordset::Bookmark> before;
     if (HasRecord()) before = Data1->GetBookmark();
     Data1->Index("Name");
     Data1->Seek(">=", {key});
-    bool matched = HasRecord() &&
-                   common::ToUpper((*Data1)["Surname"].AsText()).compare(0, key.size(), key) == 0;
+    bool matched = HasRecord() && common::StartsWithText((*Data1)["Surname"].AsText(), key);
     if (!matched) {
       // No surname begins so: the grid stays where it was.
       if (before) Data1->SetBookmark(*before);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/Charset.h"
 #include "common/Text.h"
 #include "gedcom/GedcomError.h"
 
@@ -37,10 +38,25 @@ GedReader::GedReader(const std::filesystem::path& path, std::size_t chunkSize)
   // A small file needs no buffer of the full chunk (one byte more sees the end at once).
   if (fileLength_ < chunkSize_) chunkSize_ = std::max<std::size_t>(fileLength_ + 1, 4);
 
-  // A UTF-8 byte-order mark at the very start is not part of the first line.
+  // A UTF-16 byte-order mark says how to read the rest of the file; a UTF-8 one at the very
+  // start is not part of the first line.
+  unsigned char mark[2] = {};
+  if (::pread(fd_, mark, 2, 0) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) ||
+                                        (mark[0] == 0xFE && mark[1] == 0xFF))) {
+    encoding_ = mark[0] == 0xFF ? Encoding::Utf16Le : Encoding::Utf16Be;
+    if (::lseek(fd_, 2, SEEK_SET) != 2) Fail("the file cannot be read: " + Describe(errno));
+    bytesRead_ = 2;
+    markLength_ = 2;
+  }
   while (end_ < 3 && Fill()) {
   }
-  if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
+  if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
+    begin_ = 3;
+    if (encoding_ == Encoding::Unmarked) {
+      encoding_ = Encoding::Utf8Bom;
+      markLength_ = 3;
+    }
+  }
   if (begin_ == end_ && !Fill()) Fail("the file is empty");
 
   // The first CR or LF decides the terminator mode.
@@ -73,14 +89,7 @@ void GedReader::Fail(const std::string& what) const {
   throw GedcomError(path_.string() + ": " + what);
 }
 
-bool GedReader::Fill() {
-  if (eof_) return false;
-  // Keep the unread bytes at the front and read behind them.
-  std::size_t unread = end_ - begin_;
-  if (begin_ > 0 && unread > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
-  begin_ = 0;
-  end_ = unread;
-  if (buffer_.size() < unread + chunkSize_) buffer_.resize(unread + chunkSize_);
+std::size_t GedReader::Read(char* to) {
   // No further than the size the file had when it was opened: a file still being written is
   // read as it was then, not on until its writer stops. (A file that gives no size, as those
   // of /proc, is read to its end.)
@@ -89,7 +98,7 @@ bool GedReader::Fill() {
   const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize_, left));
   ssize_t got = 0;
   while (want > 0) {
-    got = ::read(fd_, buffer_.data() + end_, want);
+    got = ::read(fd_, to, want);
     if (got >= 0 || errno != EINTR) break;
   }
   if (got < 0) Fail("the file cannot be read: " + Describe(errno));
@@ -100,21 +109,81 @@ bool GedReader::Fill() {
            common::WithThousands(static_cast<long long>(bytesRead_)) + " of " +
            common::WithThousands(static_cast<long long>(fileLength_)) + " bytes)");
     }
-    return false;
-  }
-  const char* fresh = buffer_.data() + end_;
-  if (bytesRead_ == 0 && got >= 2 &&
-      (std::memcmp(fresh, "\xFF\xFE", 2) == 0 || std::memcmp(fresh, "\xFE\xFF", 2) == 0)) {
-    Fail("this is UTF-16 text; the import reads GEDCOM files in UTF-8 or an 8-bit character set");
-  }
-  if (const void* nul = std::memchr(fresh, '\0', static_cast<std::size_t>(got))) {
-    auto at = bytesRead_ + static_cast<std::uint64_t>(static_cast<const char*>(nul) - fresh);
-    Fail("the file holds a NUL byte (at byte " + common::WithThousands(static_cast<long long>(at)) +
-         "): it is binary data or UTF-16 text, not a GEDCOM file");
+    return 0;
   }
   bytesRead_ += static_cast<std::uint64_t>(got);
-  end_ += static_cast<std::size_t>(got);
-  return true;
+  return static_cast<std::size_t>(got);
+}
+
+std::size_t GedReader::DecodeUtf16(std::size_t size, bool last) {
+  const bool little = encoding_ == Encoding::Utf16Le;
+  std::string text;
+  text.reserve(size * 3 / 2 + 8);
+  std::size_t i = 0;
+  for (; i + 1 < size; i += 2) {
+    const auto b0 = static_cast<unsigned char>(raw_[i]);
+    const auto b1 = static_cast<unsigned char>(raw_[i + 1]);
+    const char32_t unit = little ? (b0 | (b1 << 8)) : ((b0 << 8) | b1);
+    if (highSurrogate_ != 0) {
+      if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        common::AppendUtf8(text, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00));
+        highSurrogate_ = 0;
+        continue;
+      }
+      common::AppendUtf8(text, 0xFFFD);
+      highSurrogate_ = 0;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      highSurrogate_ = unit;
+    } else {
+      common::AppendUtf8(text, unit);  // a lone second half becomes U+FFFD
+    }
+  }
+  rawKept_ = size - i;  // 0 or 1
+  if (rawKept_ == 1) raw_[0] = raw_[i];
+  if (last && (rawKept_ == 1 || highSurrogate_ != 0)) {
+    common::AppendUtf8(text, 0xFFFD);
+    rawKept_ = 0;
+    highSurrogate_ = 0;
+  }
+  if (buffer_.size() < end_ + text.size()) buffer_.resize(end_ + text.size());
+  std::memcpy(buffer_.data() + end_, text.data(), text.size());
+  return text.size();
+}
+
+bool GedReader::Fill() {
+  if (eof_) return false;
+  // Keep the unread bytes at the front and read behind them.
+  std::size_t unread = end_ - begin_;
+  if (begin_ > 0 && unread > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
+  begin_ = 0;
+  end_ = unread;
+  for (;;) {
+    const std::uint64_t start = bytesRead_;
+    std::size_t got = 0;
+    if (IsUtf16()) {
+      if (raw_.size() < chunkSize_ + 1) raw_.resize(chunkSize_ + 1);
+      const std::size_t read = Read(raw_.data() + rawKept_);
+      got = DecodeUtf16(rawKept_ + read, eof_);
+      if (got == 0) {
+        if (eof_) return false;
+        continue;  // half a character so far
+      }
+    } else {
+      if (buffer_.size() < end_ + chunkSize_) buffer_.resize(end_ + chunkSize_);
+      got = Read(buffer_.data() + end_);
+      if (got == 0) return false;
+    }
+    const char* fresh = buffer_.data() + end_;
+    if (const void* nul = std::memchr(fresh, '\0', got)) {
+      if (IsUtf16()) Fail("the file holds a NUL character: it is binary data, not a GEDCOM file");
+      auto at = start + static_cast<std::uint64_t>(static_cast<const char*>(nul) - fresh);
+      Fail("the file holds a NUL byte (at byte " + common::WithThousands(static_cast<long long>(at)) +
+           "): it is binary data or UTF-16 text without a byte-order mark, not a GEDCOM file");
+    }
+    end_ += got;
+    return true;
+  }
 }
 
 bool GedReader::AtEnd() {

@@ -1,6 +1,9 @@
 // Reads a GEDCOM file line by line without holding more of it than one buffer: opens and checks
 // the file, skips a UTF-8 byte-order mark, tells which line terminator the file uses and hands
-// out its lines without their terminators.
+// out its lines without their terminators. A file that starts with a UTF-16 byte-order mark
+// (little- or big-endian) is turned into UTF-8 as it is read, so its lines come out as UTF-8
+// (a unit that is not valid UTF-16, such as a lone surrogate, becomes U+FFFD); every other file's
+// lines come out as the bytes they are, for the import to decode (common/Charset.h).
 //
 // Lines end at a CR LF pair, a lone CR or a lone LF, whatever the file's first terminator was:
 // files that mix them (hand-edited ones) lose no line. The last line may end at the end of the
@@ -9,8 +12,8 @@
 //
 // Refused, with a GedcomError that says why: a path that is missing, a folder or not a regular
 // file, a file that cannot be opened or read, an empty file, a file without any CR or LF, a
-// UTF-16 or UTF-32 file, a file holding NUL bytes (binary data), a line longer than
-// kMaxLineLength bytes, and a file that gets shorter while it is read.
+// file holding NUL bytes (binary data, or UTF-16 or UTF-32 text without a byte-order mark), a
+// line longer than kMaxLineLength bytes, and a file that gets shorter while it is read.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,8 @@ namespace kw::gedcom {
 class GedReader {
  public:
   enum class Mode { CR, LF };
+  // What the start of the file said of its characters.
+  enum class Encoding { Unmarked, Utf8Bom, Utf16Le, Utf16Be };
 
   // The longest line the reader takes, in bytes (GEDCOM lines are at most a few hundred).
   static constexpr std::size_t kMaxLineLength = 1 << 20;
@@ -38,6 +43,11 @@ class GedReader {
   Mode GetMode() const { return mode_; }
   // 2 in CR mode, 1 in LF mode: what the progress count adds per line.
   int TerminatorLength() const { return mode_ == Mode::CR ? 2 : 1; }
+  Encoding GetEncoding() const { return encoding_; }
+  // The bytes of the byte-order mark skipped before the first line (0 without one).
+  int MarkLength() const { return markLength_; }
+  // Bytes of the file per byte handed out, near enough for a progress count: 2 for UTF-16.
+  int FileBytesPerByte() const { return IsUtf16() ? 2 : 1; }
   // The file's length in bytes when it was opened.
   std::uint64_t FileLength() const { return fileLength_; }
   // True when every line has been handed out.
@@ -55,6 +65,12 @@ class GedReader {
  private:
   // Reads more of the file behind the unread bytes; false at the end of the file.
   bool Fill();
+  // Reads up to one chunk of the file to `to`; 0 at its end.
+  std::size_t Read(char* to);
+  // Appends the UTF-8 form of the UTF-16 bytes raw_[0, size) to the buffer from end_ on (without
+  // moving end_); returns the bytes appended. `last`: the file ends after them.
+  std::size_t DecodeUtf16(std::size_t size, bool last);
+  bool IsUtf16() const { return encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be; }
   [[noreturn]] void Fail(const std::string& what) const;
 
   std::filesystem::path path_;
@@ -68,6 +84,11 @@ class GedReader {
   std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
   long lineNumber_ = 0;
+  Encoding encoding_ = Encoding::Unmarked;
+  int markLength_ = 0;
+  std::vector<char> raw_;      // UTF-16 bytes read, before they are turned into UTF-8
+  std::size_t rawKept_ = 0;    // a byte of a UTF-16 unit that the last read cut in two
+  char32_t highSurrogate_ = 0; // the first half of a pair whose second half is still to come
 };
 
 }  // namespace kw::gedcom

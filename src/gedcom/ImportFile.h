@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/Charset.h"
 #include "gedcom/Importer.h"
 
 namespace kw::common {
@@ -42,6 +43,11 @@ struct ImportResult {
   long LinesRead = 0;
   UnstoredCounts Unstored;
   bool NoTrailer = false;
+  // The character set the lines were decoded from (the header's CHAR line or a byte-order mark
+  // named it, or UTF-8 for a file that names none), and the lines that were not valid in a set
+  // so named and were read as Windows-1252 instead (every byte kept).
+  common::Charset Charset = common::Charset::Utf8;
+  long LinesReadAsWindows1252 = 0;
 };
 
 // The title a failed import's message is shown under ("Kinweaver" or "Load GEDCOM").

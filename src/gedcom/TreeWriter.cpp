@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/Collation.h"
 #include "db/Database.h"
 #include "gedcom/GedLine.h"
 #include "gedcom/GedcomError.h"
@@ -164,11 +165,8 @@ bool TreeWriter::SetIndi(long rin, IndiField field, std::string_view value) {
 }
 
 bool TreeWriter::SetSurname(long rin, std::string_view value) {
-  if (!SetIndi(rin, IndiField::Surname, value)) return false;
-  for (char& c : indi_.text[static_cast<std::size_t>(IndiField::Surname)]) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return true;
+  // In capitals by Unicode's rules before the field's size cuts it ("ß" becomes "SS").
+  return SetIndi(rin, IndiField::Surname, common::UpperCase(value));
 }
 
 void TreeWriter::FlushIndi() {

@@ -69,7 +69,7 @@ class TreeWriter {
   // Sets a field of the individual / family with that number; a text longer than its field is
   // cut to the field's size. False when the tree has no such record (nothing is changed).
   bool SetIndi(long rin, IndiField field, std::string_view value);
-  // Sets the surname, converted to capitals.
+  // Sets the surname, in capitals by Unicode's rules.
   bool SetSurname(long rin, std::string_view value);
   bool SetFam(long mrin, FamField field, std::string_view value);
   // Sets Husb (or Wife) to a RIN.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/Collation.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "report/FamReport.h"
@@ -28,7 +29,7 @@ std::string GendexLine(std::string_view page, const GendexPerson& person, bool d
   std::string line;
   std::string surname(Trim(person.surname));
   AddField(line, page);
-  AddField(line, common::ToUpper(surname));
+  AddField(line, common::UpperCase(surname));
   AddField(line, std::string(Trim(person.givenNames)) + " /" + surname + "/");
 
   std::string_view birthDate, birthPlace, deathDate, deathPlace;
@@ -56,7 +57,7 @@ std::string GendexLine(std::string_view page, const GendexPerson& person, bool d
 
 void DoGENDEXList(ReportRun& gs, const FamPages& pages) {
   gs.ShowStatus("Creating GENDEX.TXT");
-  gs.OpenFile("gendex.txt");
+  gs.OpenFile("gendex.txt");  // UTF-8 without a byte-order mark
 
   db::Recordset& indi = *gs.Tree().IndiTbl;
   indi.Index("Name");

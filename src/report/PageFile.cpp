@@ -95,7 +95,7 @@ void PageFile::Fail(std::string_view action) {
   throw PageError(message);
 }
 
-void PageFile::Open(const std::filesystem::path& path) {
+void PageFile::Open(const std::filesystem::path& path, Start start) {
   Close();
   path_ = path;
   int fd = OpenReplacingLinks(path);
@@ -106,6 +106,7 @@ void PageFile::Open(const std::filesystem::path& path) {
     Fail("create");
   }
   std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+  if (start == Start::ByteOrderMark && std::fwrite("\xEF\xBB\xBF", 1, 3, file_) != 3) Fail("write");
 }
 
 void PageFile::WriteHTMLLine(std::string_view line) {

@@ -1,6 +1,7 @@
 // The page file of a report: one text file written line by line. Every line ends in CR LF, a
 // line that is empty after trimming never reaches the file, and bytes are written as they
-// come (no character-set conversion). Failures to create, write or close a page throw
+// come: the tree holds UTF-8, so pages are UTF-8, and a web page starts with the UTF-8
+// byte-order mark, which tells a browser so without a line of the page changing. Failures to create, write or close a page throw
 // PageError with the page's path and the system's reason.
 #pragma once
 
@@ -29,10 +30,14 @@ class PageFile {
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
 
+  // What a new page starts with.
+  enum class Start { Plain, ByteOrderMark };
+
   // Creates the file at `path` for writing, replacing an existing file of that name: a link of
-  // that name is replaced, never written through. A page still open is closed first (see
-  // Close). Throws PageError when the file cannot be created.
-  void Open(const std::filesystem::path& path);
+  // that name is replaced, never written through; with ByteOrderMark its first bytes are
+  // EF BB BF. A page still open is closed first (see Close). Throws PageError when the file
+  // cannot be created.
+  void Open(const std::filesystem::path& path, Start start = Start::Plain);
 
   // Appends `line` and CR LF unless the line is empty or only spaces (a tab is text); the line
   // keeps its own leading and trailing spaces. Throws PageError without an open page or when

@@ -78,11 +78,11 @@ std::filesystem::path ReportRun::PagePath(std::string_view fileName) const {
 
 void ReportRun::OpenPage(std::string_view fileName) {
   ShowStatus("Creating " + PagePath(fileName).string());
-  OpenFile(fileName);
+  OpenFile(fileName, PageFile::Start::ByteOrderMark);  // the browser reads the page as UTF-8
 }
 
-void ReportRun::OpenFile(std::string_view fileName) {
-  page_.Open(PagePath(fileName));
+void ReportRun::OpenFile(std::string_view fileName, PageFile::Start start) {
+  page_.Open(PagePath(fileName), start);
   ++pagesWritten_;
 }
 

@@ -63,10 +63,11 @@ class ReportRun : public Sentences {
   std::filesystem::path PagePath(std::string_view fileName) const;
 
   // --- the page being written ---
-  // Shows "Creating " + the page's path and opens it (see OpenFile).
+  // Shows "Creating " + the page's path and opens it as a web page, which starts with the UTF-8
+  // byte-order mark (see OpenFile).
   void OpenPage(std::string_view fileName);
   // Opens PagePath(fileName), replacing a file of that name, and counts it as written.
-  void OpenFile(std::string_view fileName);
+  void OpenFile(std::string_view fileName, PageFile::Start start = PageFile::Start::Plain);
   // Closes the open page (see PageFile::Close).
   void ClosePage();
   // Appends a line to the open page unless it is blank.

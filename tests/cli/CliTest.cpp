@@ -113,6 +113,24 @@ TEST(CliTest, AFileWithoutItsTrailerImportsWithANote) {
   EXPECT_EQ(r.out.find("trailer"), std::string::npos) << r.out;
 }
 
+// Lines not valid in the set the header names are read as Windows-1252, and the import says
+// how many; the names are found by their letters whatever their accents and case.
+TEST(CliTest, ImportSaysWhichLinesWereReadAsWindows1252AndFindIgnoresAccents) {
+  TempDir dir;
+  const fs::path tree = dir / "t.kwt";
+  const fs::path ged = dir / "wrong.ged";
+  test::WriteFile(ged, "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jos\xE9 /\xC1lvarez/\n"
+                       "0 @I2@ INDI\n1 NAME Ana /Alves/\n0 @I3@ INDI\n1 NAME Eva /Zimmerman/\n0 TRLR\n");
+  ASSERT_EQ(Cli({"new", tree.string()}).exitCode, 0);
+  ProcessResult r = Cli({"import", tree.string(), ged.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\n1 line was not valid UTF-8 and read as Windows-1252\n"), std::string::npos) << r.out;
+  r = Cli({"find", tree.string(), "alv"});
+  EXPECT_EQ(r.out, "1\t\xC3\x81LVAREZ\tJos\xC3\xA9 \t\n2\tALVES\tAna \t\n") << r.out;
+  r = Cli({"find", tree.string(), "\xC3\xA1lvarez, jose"});
+  EXPECT_EQ(r.out, "1\t\xC3\x81LVAREZ\tJos\xC3\xA9 \t\n") << r.out;
+}
+
 TEST(CliTest, MessagesSayWhatHappened) {
   TempDir dir;
   const fs::path tree = dir / "t.kwt";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Charset.h"
 #include "common/Progress.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
@@ -144,6 +145,70 @@ TEST(ImportFileTest, CancelAndFailureLeaveTheTreeAsItWas) {
   }
   EXPECT_STREQ(FailureTitle(ImportResult::Failure::Routine), "Kinweaver");
   EXPECT_STREQ(FailureTitle(ImportResult::Failure::Read), "Load GEDCOM");
+}
+
+// One family written in each character set imports to the same UTF-8 text; a file whose CHAR
+// line is wrong or missing loses nothing either.
+TEST(ImportFileTest, EveryCharacterSetImportsToTheSameText) {
+  // The header, then an individual whose name and place hold `renee`, `bedard` and `krakow`
+  // as the set writes "Renée", "Bédard" and "Kraków".
+  auto file = [](const std::string& charLine, const std::string& renee, const std::string& bedard,
+                 const std::string& krakow) {
+    return "0 HEAD\r\n1 SOUR X\r\n2 NAME " + renee + "\r\n" + charLine + "1 GEDC\r\n2 VERS 5.5\r\n" +
+           "0 @I1@ INDI\r\n1 NAME " + renee + " /" + bedard + "/\r\n1 BIRT\r\n2 PLAC " + krakow +
+           "\r\n0 TRLR\r\n";
+  };
+  const std::u16string wide = u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Ren\u00E9e /B\u00E9dard/\r\n"
+                              u"1 BIRT\r\n2 PLAC Krak\u00F3w\r\n0 TRLR\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    common::Charset set;
+    long readAs1252;
+  } cases[] = {
+      {"UTF-8", file("1 CHAR UTF-8\r\n", "Renée", "Bédard", "Kraków"), common::Charset::Utf8, 0},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + file("", "Renée", "Bédard", "Kraków"), common::Charset::Utf8, 0},
+      {"ANSEL", file("1 CHAR ANSEL\r\n", "Ren\xE2" "ee", "B\xE2" "edard", "Krak\xE2" "ow"),
+       common::Charset::Ansel, 0},
+      {"ANSI", file("1 CHAR ANSI\r\n", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+       common::Charset::Windows1252, 0},
+      {"IBMPC", file("1 CHAR IBMPC\r\n", "Ren\x82" "e", "B\x82" "dard", "Krak\xA2w"),
+       common::Charset::Cp437, 0},
+      {"MACINTOSH", file("1 CHAR MACINTOSH\r\n", "Ren\x8E" "e", "B\x8E" "dard", "Krak\x97w"),
+       common::Charset::MacRoman, 0},
+      {"UTF-16 little-endian", test::Utf16File(wide, true), common::Charset::Utf16, 0},
+      {"UTF-16 big-endian", test::Utf16File(wide, false), common::Charset::Utf16, 0},
+      {"no CHAR line, UTF-8", file("", "Renée", "Bédard", "Kraków"), common::Charset::Utf8, 0},
+      {"no CHAR line, Windows-1252", file("", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+       common::Charset::Utf8, 0},
+      {"an unknown CHAR value", file("1 CHAR EBCDIC\r\n", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+       common::Charset::Utf8, 0},
+      // Said to be UTF-8, but Windows-1252: the header's source name and the two lines of the
+      // individual are read as Windows-1252 and counted.
+      {"a wrong CHAR line", file("1 CHAR UTF-8\r\n", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+       common::Charset::Utf8, 3},
+      {"ASCII with letters outside it", file("1 CHAR ASCII\r\n", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+       common::Charset::Ascii, 3},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "tree.kwt");
+    auto tree = NewTree(dir / "tree.kwt");
+    WriteFile(dir / "family.ged", c.bytes);
+    ScriptedProgress progress;
+    ImportResult r = ImportFile(*tree, dir / "family.ged", progress);
+    ASSERT_EQ(r.outcome, ImportResult::Outcome::Imported) << r.Message;
+    EXPECT_EQ(r.Charset, c.set);
+    EXPECT_EQ(r.LinesReadAsWindows1252, c.readAs1252);
+    db::Recordset& indi = *tree->IndiTbl;
+    indi.MoveFirst();
+    ASSERT_FALSE(indi.Eof());
+    EXPECT_EQ(indi["Surname"].AsText(), "BÉDARD");
+    EXPECT_EQ(indi["GivenNames"].AsText(), "Renée ");
+    EXPECT_EQ(indi["BirtPlac"].AsText(), "Kraków");
+    EXPECT_EQ(progress.steps.back(), static_cast<long long>(fs::file_size(dir / "family.ged")));
+  }
 }
 
 TEST(ImportFileTest, CreateTreeStopsWhereItAsksAndLeavesNothing) {

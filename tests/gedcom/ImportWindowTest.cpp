@@ -190,11 +190,8 @@ TEST_F(ImportTest, BadInputIsRefusedAndTheTreeKept) {
        "line 2 does not start with the level 0 of a record: this is not a GEDCOM file"},
       {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Error in ReadGED\r\n",
        "binary data"},
-      {"UTF-16",
-       std::string("\xFF\xFE"
-                   "0\0 \0H\0E\0A\0D\0\n\0",
-                   14),
-       "Error in ReadGED\r\n", "UTF-16"},
+      {"UTF-16 without a byte-order mark", std::string("0\0 \0H\0E\0A\0D\0\n\0", 14),
+       "Error in ReadGED\r\n", "UTF-16 text without a byte-order mark"},
       {"a line of megabytes", std::string(kMore) + "1 NOTE " + std::string(5 << 20, 'x') + "\n",
        "Error in ReadGED\r\n", "line 15 is longer than"},
       {"NUL after some records", std::string(kMore) + std::string(1, '\0'), "Error in ReadGED\r\n",

@@ -102,8 +102,6 @@ TEST_F(HostileInputTest, FilesThatAreNotGedcomAreRefusedAndTheTreeKept) {
   } cases[] = {
       {"binary data", Noise(8192, true), "binary data"},
       {"binary data without NUL bytes", Noise(8192, false), "this is not a GEDCOM file"},
-      {"UTF-16 little-endian with a byte-order mark", "\xFF\xFE" + Utf16(head, false), "UTF-16"},
-      {"UTF-16 big-endian with a byte-order mark", "\xFE\xFF" + Utf16(head, true), "UTF-16"},
       {"UTF-16 little-endian without a byte-order mark", Utf16(head, false), "UTF-16"},
       {"UTF-16 big-endian without a byte-order mark", Utf16(head, true), "UTF-16"},
       {"only carriage returns", std::string(10000, '\r'), "only empty lines"},

@@ -14,6 +14,7 @@
 #include "forms/GenStatus.h"
 #include "forms/Menu.h"
 #include "forms/Options.h"
+#include "report/PageText.h"
 #include "support/TreeFixture.h"
 
 namespace kw::report {
@@ -50,7 +51,7 @@ class FamReportTest : public ::testing::Test {
     return names;
   }
 
-  std::string Page(const std::string& name) const { return test::ReadFile(out / name); }
+  std::string Page(const std::string& name) const { return PageText(out / name); }
 
   test::TreeFixture fx;
   forms::GenStatus& gs = fx.app.GenStatus();

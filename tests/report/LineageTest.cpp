@@ -11,6 +11,7 @@
 #include "forms/ImportStatus.h"
 #include "forms/Menu.h"
 #include "forms/Options.h"
+#include "report/PageText.h"
 
 namespace kw::test {
 
@@ -190,7 +191,7 @@ void LineageTest::Run(const ReportSetup& setup, long cancelAt) {
 Pages LineageTest::Written() const {
   Pages pages;
   for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
-    pages[entry.path().filename().string()] = ReadFile(entry.path());
+    pages[entry.path().filename().string()] = report::PageText(entry.path());
   }
   return pages;
 }

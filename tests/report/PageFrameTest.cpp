@@ -312,5 +312,19 @@ TEST(PageFileTest, FailuresNameThePage) {
   }
 }
 
+// A web page starts with the UTF-8 byte-order mark and its lines follow unchanged; a plain file
+// (gendex.txt) has no mark.
+TEST(PageFileTest, AWebPageStartsWithTheByteOrderMark) {
+  test::TempDir dir;
+  PageFile page;
+  page.Open(dir / "page.htm", PageFile::Start::ByteOrderMark);
+  page.WriteHTMLLine("<A>Ševčík</A>");
+  page.Open(dir / "gendex.txt");  // closes the page first
+  page.WriteHTMLLine("p.htm|ŠEVČÍK|");
+  page.Close();
+  EXPECT_EQ(test::ReadFile(dir / "page.htm"), "\xEF\xBB\xBF<A>Ševčík</A>\r\n");
+  EXPECT_EQ(test::ReadFile(dir / "gendex.txt"), "p.htm|ŠEVČÍK|\r\n");
+}
+
 }  // namespace
 }  // namespace kw::report

@@ -69,6 +69,16 @@ std::string ReadFile(const std::filesystem::path& path) {
   return s.str();
 }
 
+std::string Utf16File(std::u16string_view text, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
 std::filesystem::path SharedGedcom() {
   return std::filesystem::path(KW_SOURCE_DIR) / ".." / "shared" / "gedcom";
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/App.h"
@@ -44,6 +45,8 @@ struct TreeFixture {
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 // The bytes of a file.
 std::string ReadFile(const std::filesystem::path& path);
+// The text as the bytes of a UTF-16 file with its byte-order mark.
+std::string Utf16File(std::u16string_view text, bool littleEndian);
 
 // The shared GEDCOM samples beside the repository (../shared/gedcom), read where they are.
 std::filesystem::path SharedGedcom();
