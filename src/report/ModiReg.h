@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/Recordset.h"
-#include "report/DescListWalk.h"
+#include "db/TreeQueries.h"
 
 namespace kw::report {
 
@@ -27,7 +27,7 @@ class ModiReg {
   struct Level {
     long long rin = 0;
     long long gen = 0;
-    std::vector<FamilyOfPerson> families;
+    std::vector<db::FamilyOfPerson> families;
     std::vector<bool> withChildren;  // per family: a child of it is in IndiTbl
     std::size_t family = 0;          // families started so far
     std::vector<long long> children;

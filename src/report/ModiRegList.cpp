@@ -22,7 +22,7 @@
 
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "report/DescListWalk.h"
+#include "db/TreeQueries.h"
 #include "report/FamReport.h"
 #include "report/ModiReg.h"
 #include "report/PageFrame.h"
@@ -91,7 +91,7 @@ bool ModiReg::ModiRegGen(long long genNumber) {
     Level level;
     level.rin = rin;
     level.gen = gen;
-    level.families = FamiliesOf(fam_, rin, indi_["Sex"].AsText() == "M");
+    level.families = db::FamiliesOf(fam_, rin, indi_["Sex"].AsText() == "M");
     level.withChildren.assign(level.families.size(), false);
     levels.push_back(std::move(level));
     return true;
@@ -102,13 +102,13 @@ bool ModiReg::ModiRegGen(long long genNumber) {
     Level& top = levels.back();
     if (top.child < top.children.size()) {
       long long child = top.children[top.child++];
-      if (!SeekIndi(indi_, child)) continue;  // a child link to nobody: not listed
+      if (!db::SeekPerson(indi_, child)) continue;  // a child link to nobody: not listed
       top.withChildren[top.family - 1] = true;
       children_[top.families[top.family - 1].mrin].push_back(child);
       if (!enter(top.gen + 1)) return false;
     } else if (top.family < top.families.size()) {
       long long mrin = top.families[top.family++].mrin;
-      top.children = ChildrenOf(child_, mrin);
+      top.children = db::ChildrenOf(child_, mrin);
       top.child = 0;
       children_[mrin].clear();  // a family of two descendants is walked twice
     } else {
@@ -130,7 +130,7 @@ void ModiReg::AddRows(const Level& level) {
     regi_.SetField("Gen", level.gen);
     regi_.SetField("Marr", 0);
     if (i < level.families.size()) {
-      const FamilyOfPerson& family = level.families[i];
+      const db::FamilyOfPerson& family = level.families[i];
       regi_.SetField("Marr", static_cast<long long>(i + 1));
       regi_.SetField("Spouse", family.spouse);
       regi_.SetField("MRIN", family.mrin);
@@ -277,7 +277,7 @@ bool ModiReg::HasEntry(long long rin) const {
 void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
   const Entry& entry = entries_.at(rin);
   std::string number = std::to_string(entry.seqNo);
-  SeekIndi(indi_, rin);
+  db::SeekPerson(indi_, rin);
   bool male = indi_["Sex"].AsText() == "M";
   gs_.WriteHTMLLine("<P>" + gs_.NameFont() + number + ". " + "<A NAME='" + number + "'>" +
                     gs_.IndiName() + "</A></FONT>");
@@ -293,7 +293,7 @@ void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
     const Row& row = rows[i];
     // A first marriage without children is told in the parent's child list.
     if (i == 0 && !row.children) continue;
-    if (!onDescendant) SeekIndi(indi_, rin);
+    if (!onDescendant) db::SeekPerson(indi_, rin);
     onDescendant = true;
     regi_.SetBookmark(row.at);
     gs_.MarrInfo();
@@ -305,7 +305,7 @@ void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
                                    : std::string("<P>They had the following children:"));
     gs_.WriteHTMLLine("<OL TYPE=i>");
     for (long long child : children_[row.mrin]) {
-      SeekIndi(indi_, child);
+      db::SeekPerson(indi_, child);
       WriteChild(child);
     }
     onDescendant = false;
@@ -313,7 +313,7 @@ void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
   }
 
   if (gs_.Settings().InclNotes) {
-    if (!onDescendant) SeekIndi(indi_, rin);
+    if (!onDescendant) db::SeekPerson(indi_, rin);
     FamReport(gs_).FamRepNotesPrint();
   }
 }

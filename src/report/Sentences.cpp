@@ -5,6 +5,7 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "db/Tree.h"
+#include "db/TreeQueries.h"
 
 namespace kw::report {
 
@@ -132,26 +133,15 @@ void Sentences::ParInfo() {
   db::Value rin(indi["RIN"].AsLong());
 
   NoParentInfo = false;
-  db::Recordset& child = *tree.ChildTbl;
-  child.Index("ChildRIN");
-  child.Seek("=", {rin});
-  bool haveFamily = !child.NoMatch();
-  db::Recordset& fam = *tree.FamTbl;
-  if (haveFamily) {
-    fam.Index("MRIN");
-    fam.Seek("=", {db::Value(child["MRIN"].AsLong())});
-    haveFamily = !fam.NoMatch();
-  }
-  if (!haveFamily) {
+  std::optional<db::Parents> parents = db::ParentsOf(tree, rin.AsLong());
+  if (!parents) {
     NoParentInfo = true;
     ParentInformation = "The parents of " + subject + " are unknown. ";
     return;
   }
 
-  db::Value husb(fam["Husb"].AsLong());
-  db::Value wife(fam["Wife"].AsLong());
-  std::optional<std::string> father = ParentName(husb);
-  std::optional<std::string> mother = ParentName(wife);
+  std::optional<std::string> father = ParentName(db::Value(parents->husb));
+  std::optional<std::string> mother = ParentName(db::Value(parents->wife));
   if (!father && !mother) {
     ParentInformation.clear();
     return;
