@@ -67,10 +67,9 @@ class FamReport {
   void FamRepParentsPrint(long long rin);
   // One family block of the individual: spouse, marriage, divorce, children.
   void FamRepFamilyPrint(const db::FamilyOfPerson& family);
-  // The notes block of the individual's first notes row: of the individual `rin`, or of the
-  // current IndiTbl record (the Modified Register prints its notes so). IndiTbl stays.
+  // The notes block of the individual's first notes row (the Modified Register prints its notes
+  // so too). IndiTbl stays.
   void FamRepNotesPrint(long long rin);
-  void FamRepNotesPrint();
 
  private:
   // Gives every individual its SeqNo; false when cancelled.

@@ -186,8 +186,6 @@ void FamReport::FamRepFamilyPrint(const db::FamilyOfPerson& family) {
   gs_.WriteHTMLLine("</UL><P><BR>");
 }
 
-void FamReport::FamRepNotesPrint() { FamRepNotesPrint(indi_["RIN"].AsLong()); }
-
 void FamReport::FamRepNotesPrint(long long rin) {
   notes_.Index("Notes");
   notes_.Seek("=", {db::Value(rin)});
