@@ -7,99 +7,24 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <ostream>
+#include <sstream>
 
-#include "app/App.h"
-#include "forms/Menu.h"
-#include "cli/CliHost.h"
 #include "common/Text.h"
-#include "forms/CreateStatus.h"
 #include "db/Recordset.h"
-#include "forms/ImportStatus.h"
-#include "forms/BrowseList.h"
-#include "forms/Options.h"
-#include "report/GenStatus.h"
+#include "report/Generate.h"
+#include "report/Presets.h"
+#include "common/Names.h"
+#include "db/DbError.h"
+#include "db/StoredOptions.h"
+#include "cli/TerminalProgress.h"
+#include "cli/TreeAccess.h"
+#include "db/TreeFiles.h"
 
 namespace kw::cli {
 
 namespace {
-
-// The program started without windows, with one host for one command.
-struct Session {
-  explicit Session(Streams s) : io(s), host(s.err), app(host, ProgramFolder()) { app::Main(app); }
-
-  static std::filesystem::path ProgramFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-  }
-
-  // File > Open on `tree`; false (with the program's message shown) when it is not a tree.
-  bool Open(const std::filesystem::path& tree) {
-    host.Files.push_back(std::filesystem::absolute(tree).string());
-    app.Menu().OpenDb.Click();
-    return app.Tree != nullptr;
-  }
-
-  Streams io;
-  CliHost host;
-  app::App app;
-};
-
-// File > Import of `ged` into the open tree, as a user does it. True when it completed.
-bool RunImport(Session& s, const std::filesystem::path& ged) {
-  s.host.Files.push_back(std::filesystem::absolute(ged).string());
-  forms::ImportStatus& window = s.app.ImportStatus();
-  s.host.Drivers["ImportStatus"] = [](ui::Form& f) {
-    static_cast<forms::ImportStatus&>(f).OkButton.Press();
-  };
-  s.host.OnInterrupt = [&window] { window.CancelButton.Press(); };
-  s.app.Menu().ImportGEDCOM.Click();
-  s.host.OnInterrupt = nullptr;
-  // Once the records are saved the import is complete, whenever an interrupt came.
-  const bool saved = window.Saved && !window.Failed && s.host.Failures == 0;
-  if (saved && CliHost::Interrupted()) {
-    s.io.err << "kinweaver-cli: Import complete; the interrupt came after the records were saved\n";
-  } else if (!saved && CliHost::Interrupted()) {
-    s.io.err << "kinweaver-cli: the import was cancelled; the tree is as it was\n";
-  }
-  return saved;
-}
-
-}  // namespace
-
-namespace {
-
-// The stored options as `options` prints them and takes them.
-enum class OptionKind { Check, Text, Font, Colour, Choice };
-struct OptionField {
-  const char* name;
-  OptionKind kind;
-};
-constexpr OptionField kOptionFields[] = {
-    {"InclNotes", OptionKind::Check},       {"UseBkgnd", OptionKind::Check},
-    {"BkgndFile", OptionKind::Text},        {"UseBanner", OptionKind::Check},
-    {"BannFile", OptionKind::Text},         {"UseTitle", OptionKind::Check},
-    {"BannTitle", OptionKind::Text},        {"BGColor", OptionKind::Colour},
-    {"FGColor", OptionKind::Colour},        {"LKColor", OptionKind::Colour},
-    {"ALColor", OptionKind::Colour},        {"VLColor", OptionKind::Colour},
-    {"BTColor", OptionKind::Colour},        {"BTFont", OptionKind::Font},
-    {"INFont", OptionKind::Font},           {"GNFont", OptionKind::Font},
-    {"INColor", OptionKind::Colour},        {"GNColor", OptionKind::Colour},
-    {"UseURLOption", OptionKind::Check},    {"HomeImageSel", OptionKind::Choice},
-    {"HomeTextSel", OptionKind::Choice},    {"HomeImage", OptionKind::Text},
-    {"HomeText", OptionKind::Text},         {"HomeURL", OptionKind::Text},
-    {"UseEMailOption", OptionKind::Check},  {"EMailImageSel", OptionKind::Choice},
-    {"EMailTextSel", OptionKind::Choice},   {"EMailImage", OptionKind::Text},
-    {"EMailText", OptionKind::Text},        {"EMailAddress", OptionKind::Text},
-};
-
-const OptionField* FindOptionField(const std::string& name) {
-  for (const auto& f : kOptionFields) {
-    if (common::EqualsNoCase(f.name, name)) return &f;
-  }
-  return nullptr;
-}
 
 // "#RRGGBB" or a number (red + 256 * green + 65536 * blue).
 std::optional<long> ParseColour(const std::string& text) {
@@ -129,18 +54,18 @@ std::optional<long> ParseNumber(const std::string& text, long low, long high) {
   }
 }
 
-void PrintOptions(std::ostream& out, app::App& app) {
-  db::Recordset& stored = *app.Tables().Options;
+void PrintOptions(std::ostream& out, db::Tree& tree) {
+  db::Recordset& stored = *tree.Options;
   stored.MoveFirst();
   if (stored.Eof()) return;
-  for (const auto& f : kOptionFields) {
-    db::Value v = stored[f.name];
-    out << f.name << "=";
+  for (const db::StoredOption& f : db::StoredOptionTable()) {
+    db::Value v = stored[f.Field];
+    out << f.Field << "=";
     if (!v.IsNull()) {
-      switch (f.kind) {
-        case OptionKind::Colour: out << common::HtmlColour(v.AsLong()); break;
-        case OptionKind::Choice: out << (v.AsBool() ? 1 : 0); break;
-        case OptionKind::Text: out << v.AsText(); break;
+      switch (f.Kind) {
+        case db::OptionKind::Colour: out << common::HtmlColour(v.AsLong()); break;
+        case db::OptionKind::Choice: out << (v.AsBool() ? 1 : 0); break;
+        case db::OptionKind::Text: out << v.AsText(); break;
         default: out << v.AsLong(); break;
       }
     }
@@ -148,165 +73,200 @@ void PrintOptions(std::ostream& out, app::App& app) {
   }
 }
 
-// Sets one stored option in the options dialog as a user would. False (with a message) when
-// the value is not one the option takes.
-bool SetOption(Session& s, forms::Options& o, const OptionField& f, const std::string& value) {
+// Sets one option in `values` as the options dialog takes it. False (with a message) when the
+// value is not one the option takes.
+bool SetOption(Streams io, db::StoredOptions& values, const db::StoredOption& f,
+               const std::string& value) {
   auto refuse = [&] {
-    s.io.err << "kinweaver-cli: " << f.name << ": invalid value \"" << value << "\"\n";
+    io.err << "kinweaver-cli: " << f.Field << ": invalid value \"" << value << "\"\n";
     return false;
   };
-  std::string name = f.name;
-  switch (f.kind) {
-    case OptionKind::Check: {
-      auto v = ParseNumber(value, 0, 1);
-      if (!v) return refuse();
-      auto* box = static_cast<ui::CheckBox*>(o.FindControl(name));
-      box->SetValue(static_cast<int>(*v));
-      return true;
-    }
-    case OptionKind::Text: {
-      auto* box = static_cast<ui::TextBox*>(o.FindControl(name));
-      // An emptied box keeps the stored text: an empty value cannot clear it.
-      box->SetText(value);
-      return true;
-    }
-    case OptionKind::Font: {
-      auto v = ParseNumber(value, 0, 4);
-      if (!v) return refuse();
-      static_cast<ui::ComboBox*>(o.FindControl(name))->SetListIndex(static_cast<int>(*v));
-      return true;
-    }
-    case OptionKind::Colour: {
-      auto v = ParseColour(value);
-      if (!v) return refuse();
-      s.host.Colours.push_back(*v);
-      static_cast<ui::Button*>(o.FindControl(name.substr(0, 2) + "Choose"))->Press();
-      return true;
-    }
-    case OptionKind::Choice: {
-      auto v = ParseNumber(value, 0, 1);
-      if (!v) return refuse();
-      // The two option buttons of a pair: setting one chooses it, clearing one chooses the other.
-      bool home = name.rfind("Home", 0) == 0;
-      bool image = name.find("ImageSel") != std::string::npos;
-      bool chooseImage = (*v == 1) == image;
-      auto& button = home ? (chooseImage ? o.HomeImageSel : o.HomeTextSel)
-                          : (chooseImage ? o.EMailImageSel : o.EMailTextSel);
-      button.SetValue(true);
-      return true;
-    }
+  std::optional<long> number;
+  switch (f.Kind) {
+    case db::OptionKind::Check:
+    case db::OptionKind::Choice: number = ParseNumber(value, 0, 1); break;
+    case db::OptionKind::Font: number = ParseNumber(value, 0, 4); break;
+    case db::OptionKind::Colour: number = ParseColour(value); break;
+    case db::OptionKind::Text: break;
   }
-  return refuse();
+  if (f.Kind != db::OptionKind::Text && !number) return refuse();
+  std::visit(
+      [&](auto member) {
+        using T = std::remove_cvref_t<decltype(values.*member)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          // An empty value cannot clear a stored text, as an emptied box cannot.
+          values.*member = value;
+        } else {
+          values.*member = static_cast<T>(*number);
+        }
+      },
+      f.Member);
+  // The two option buttons of a pair: choosing one clears the other, clearing one chooses it.
+  if (f.Kind == db::OptionKind::Choice) {
+    const db::StoredOption* partner = db::FindStoredOption(f.Partner);
+    values.*std::get<bool db::StoredOptions::*>(partner->Member) = *number == 0;
+  }
+  return true;
 }
 
 }  // namespace
 
-int OptionsCommand(Streams io, const std::filesystem::path& tree,
+int OptionsCommand(Streams io, const std::filesystem::path& path,
                    const std::vector<std::string>& assignments) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
+  auto tree = OpenForCommand(io, path,
+                             assignments.empty() ? db::Database::Access::ReadOnly
+                                                 : db::Database::Access::ReadWrite);
+  if (!tree) return 1;
   if (assignments.empty()) {
-    PrintOptions(io.out, s.app);
+    PrintOptions(io.out, *tree);
     return 0;
   }
-  forms::Options& o = s.app.Options();
-  o.Load();
+  db::Recordset& stored = *tree->Options;
+  stored.MoveFirst();
+  db::StoredOptions values = db::ReadStoredOptions(&stored);
   bool ok = true;
   for (const std::string& a : assignments) {
     auto eq = a.find('=');
-    const OptionField* f = eq == std::string::npos ? nullptr : FindOptionField(a.substr(0, eq));
+    const db::StoredOption* f =
+        eq == std::string::npos ? nullptr : db::FindStoredOption(a.substr(0, eq));
     if (!f) {
       io.err << "kinweaver-cli: unknown option \"" << a.substr(0, eq) << "\" (FIELD=VALUE)\n";
       return 2;
     }
-    ok = SetOption(s, o, *f, a.substr(eq + 1)) && ok;
+    ok = SetOption(io, values, *f, a.substr(eq + 1)) && ok;
   }
   if (!ok) return 1;
-  o.ApplyButton.Press();
-  if (s.host.Failures > 0) return 1;
-  PrintOptions(io.out, s.app);
+  // The checks of the dialog's Apply, every refusal shown.
+  std::vector<report::CheckMessage> refused = report::CheckOptions(values);
+  for (const report::CheckMessage& m : refused) Say(io.err, m.Title, m.Text);
+  if (!refused.empty()) return 1;
+  try {
+    db::WriteStoredOptions(stored, values);
+  } catch (const db::DbError& e) {
+    Say(io.err, "HTML Output Options", "Error in ApplyButton\r\n" + std::string(e.what()));
+    return 1;
+  }
+  PrintOptions(io.out, *tree);
   return 0;
 }
 
 namespace {
 
-int RepTypeIndex(const std::string& type) {
-  if (type == "descendancy") return 1;
-  if (type == "register") return 2;
-  if (type == "family") return 3;
-  if (type == "ahnentafel") return 4;
-  return 0;
+report::ReportType TypeOf(const std::string& type) {
+  if (type == "descendancy") return report::ReportType::DescendancyList;
+  if (type == "register") return report::ReportType::ModifiedRegister;
+  if (type == "family") return report::ReportType::FamilyGroupRecords;
+  if (type == "ahnentafel") return report::ReportType::AhnentafelList;
+  return report::ReportType::None;
 }
 
-// Generate HTML as a user does it: the options dialog opened with "Run", the report type
-// chosen (which applies its presets), the start individual picked in the browse window, the
-// options given set, then "Run". Returns the exit status.
-int RunReport(Session& s, const GenerateOptions& g) {
-  forms::Options& o = s.app.Options();
-  bool startPicked = false;
-  bool refused = false;
-  s.host.Drivers["BrowseList"] = [&s, &g](ui::Form& f) {
-    auto& browse = static_cast<forms::BrowseList&>(f);
-    if (browse.ShowIndividual(*g.start)) {
-      browse.OkButton.Press();
-    } else {
-      s.io.err << "kinweaver-cli: no individual with RIN " << *g.start << "\n";
-      ++s.host.Failures;
-      browse.Unload();
-    }
-  };
-  s.host.Drivers["Options"] = [&](ui::Form&) {
-    if (g.start && !startPicked) {
-      startPicked = true;
-      o.RepType.SetListIndex(RepTypeIndex(g.type));
-      o.IndiBrowse.Press();  // shows this window again (and so runs this driver again)
-      return;
-    }
-    if (!g.start) o.RepType.SetListIndex(RepTypeIndex(g.type));
-    if (s.host.Failures > 0) {
-      refused = true;
-      o.CancelButton.Press();
-      return;
-    }
-    o.DirName.SetText(std::filesystem::absolute(g.out).string());
-    if (g.prefix) o.FilePrefix.SetText(*g.prefix);
-    if (g.ext) o.FileExtension.SetListIndex(*g.ext == "html" ? 1 : 0);
-    if (g.perFile) o.FileMax.SetText(std::to_string(*g.perFile));
-    if (g.surnames) o.GenSurnameList.SetValue(*g.surnames ? 1 : 0);
-    if (g.gendex) o.GENDEXList.SetValue(*g.gendex ? 1 : 0);
-    if (g.newPage) o.NewPage.SetValue(*g.newPage ? 1 : 0);
-    if (g.notes) o.InclNotes.SetValue(*g.notes ? 1 : 0);
-    if (g.title) o.BannTitle.SetText(*g.title);
-    if (g.omitDatesAfter) {
-      o.OmitDates.SetValue(1);
-      o.AftYear.SetText(std::to_string(*g.omitDatesAfter));
-    }
-    o.OkButton.Press();  // "Run": the checks, then the start individual is positioned
-    if (o.IsVisible()) {
-      refused = true;  // a check refused; the user gives up
-      o.CancelButton.Press();
-    }
-  };
-  report::GenStatus& run = s.app.GenStatus();
-  s.host.OnInterrupt = [&run] { run.CancelButton.Press(); };
-  s.app.Menu().GenHTML.Click();
-  s.host.OnInterrupt = nullptr;
-  if (refused || s.host.Failures > 0) return 1;
-  if (s.app.Cancel || CliHost::Interrupted()) {
-    s.io.err << "kinweaver-cli: the report was cancelled\n";
-    return 1;
+int ThisYear() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+// The settings of a run as Generate HTML gives them: the options dialog as it loads (the stored
+// options, the first individual in name order as start individual, this folder), the report
+// type chosen (which applies its preset), the start individual chosen by RIN as the person
+// chooser hands it over, then the options given. False (with a message) when there is no
+// individual of the RIN given.
+bool RunSettings(Streams io, db::Tree& tree, const GenerateOptions& g,
+                 report::ReportSettings& s) {
+  tree.Options->MoveFirst();
+  db::StoredOptions stored = db::ReadStoredOptions(tree.Options.get());
+  // The dialog shows these stored texts only while their option is on, and the background
+  // white while an image is used.
+  if (!stored.UseTitle) stored.BannTitle.clear();
+  if (!stored.UseBanner) stored.BannFile.clear();
+  if (!stored.UseBkgnd) stored.BkgndFile.clear();
+  if (!stored.UseURLOption) stored.HomeURL.clear();
+  if (!stored.UseEMailOption) stored.EMailAddress.clear();
+  if (stored.UseBkgnd) stored.BGColor = 0xFFFFFF;
+  static_cast<db::StoredOptions&>(s) = stored;
+
+  std::string startName;
+  db::Recordset& indi = *tree.IndiTbl;
+  indi.Index("Name");
+  indi.MoveFirst();
+  if (!indi.Eof()) {
+    s.StartRin = indi["RIN"].AsLong();
+    startName = common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
+                                 indi["Titl"].AsText());
   }
-  std::string first = run.FirstPage();
-  if (!first.empty()) s.io.out << first << "\n";
+  std::error_code ec;
+  s.Folder = std::filesystem::current_path(ec).string();
+  s.Extension = "htm";
+  s.AftYear = std::to_string(ThisYear() - 75);
+  s.Type = TypeOf(g.type);
+  report::ApplyPreset(s, startName);
+  if (g.start) {
+    indi.Index("RIN");
+    indi.Seek("=", {*g.start});
+    if (indi.NoMatch()) {
+      io.err << "kinweaver-cli: no individual with RIN " << *g.start << "\n";
+      return false;
+    }
+    startName = common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(), "");
+    s.StartRin = *g.start;
+    s.BannTitle = report::ChosenTitle(s.Type, startName);
+  }
+  if (startName.empty()) s.StartRin = 0;  // no start individual is shown
+
+  s.Folder = std::filesystem::absolute(g.out).string();
+  if (g.prefix) s.Prefix = *g.prefix;
+  if (g.ext) s.Extension = *g.ext == "html" ? "html" : "htm";
+  if (g.perFile) s.FileMax = std::to_string(*g.perFile);
+  if (g.surnames) s.SurnameList = *g.surnames;
+  if (g.gendex) s.Gendex = *g.gendex;
+  if (g.newPage) s.NewPage = *g.newPage;
+  if (g.notes) s.InclNotes = *g.notes;
+  if (g.title) s.BannTitle = *g.title;
+  if (g.omitDatesAfter) {
+    s.OmitDates = true;
+    s.AftYear = std::to_string(*g.omitDatesAfter);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// One report: the settings built, checked as the options dialog checks them (every refusal
+// shown), the run, and its first page on standard output. Returns the exit status.
+int RunReport(Streams io, db::Tree& tree, const GenerateOptions& g) {
+  report::ReportSettings settings;
+  if (!RunSettings(io, tree, g, settings)) return 1;
+  std::vector<report::CheckMessage> refused = report::CheckSettings(tree, settings);
+  for (const report::CheckMessage& m : refused) Say(io.err, m.Title, m.Text);
+  if (!refused.empty()) return 1;
+  report::RunResult result;
+  {
+    TerminalProgress progress(io.err, true);
+    result = report::Generate(tree, settings, progress);
+  }
+  switch (result.End) {
+    case report::RunEnd::Failed:
+      Say(io.err, "Generate HTML", "The report ended early.\r\n" + result.Error);
+      return 1;
+    case report::RunEnd::Cancelled:
+      io.err << "kinweaver-cli: the report was cancelled\n";
+      return 1;
+    case report::RunEnd::Completed:
+      break;
+  }
+  if (!result.FirstPage.empty()) io.out << result.FirstPage << "\n";
   return 0;
 }
 
 }  // namespace
 
-int GenerateCommand(Streams io, const std::filesystem::path& tree, const GenerateOptions& g) {
-  Session s(io);
-  if (!s.Open(tree)) return 1;
-  return RunReport(s, g);
+int GenerateCommand(Streams io, const std::filesystem::path& path, const GenerateOptions& g) {
+  auto tree = OpenForCommand(io, path);
+  if (!tree) return 1;
+  return RunReport(io, *tree, g);
 }
 
 std::filesystem::path MakePrivateFolder(std::string& why) {
@@ -346,23 +306,14 @@ int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOpti
     if (!site.surnames) site.surnames = true;
     if (!site.gendex) site.gendex = true;
   }
-  Session s(io);
-  s.host.Files.push_back((folder / "site.kwt").string());
-  s.host.Drivers["CreateStatus"] = [](ui::Form& f) {
-    auto& w = static_cast<forms::CreateStatus&>(f);
-    w.OkButton.Press();
-    if (w.IsVisible()) w.OkButton.Press();
-  };
-  s.app.Menu().CreateDb.Click();
-  if (!s.app.Tree) return 1;
-  try {
-    if (!RunImport(s, ged)) return 1;
-  } catch (const ui::ProgramEnded&) {
-    return 1;
-  }
-  s.host.Drivers.erase("ImportStatus");
-  int status = RunReport(s, site);
-  s.app.Menu().CloseDb.Click();
+  const std::filesystem::path treePath = folder / "site.kwt";
+  std::ostream quiet(nullptr);  // what `new` prints is not the site's business
+  if (int status = NewCommand(Streams{quiet, io.err}, treePath, false); status != 0) return status;
+  auto tree = OpenForCommand(io, treePath);
+  if (!tree) return 1;
+  int status = ImportInto(io, *tree, ged, false);
+  if (status == 0) status = RunReport(io, *tree, site);
+  db::CloseTree(tree);
   return status;
 }
 

@@ -1,7 +1,6 @@
-// The commands of the command-line program. The tree commands (new, import, stats, find) call
-// the tree and import operations directly (TreeCommands.cpp); the others drive the program's own
-// windows and checks through a CliHost. Their messages are the program's own texts. Each returns
-// the exit status:
+// The commands of the command-line program. Each calls the program's operations directly (tree
+// files, the import, the stored options, the report run with its checks) and prints what they
+// return, with the program's own messages. Each returns the exit status:
 // 0 done, 1 the program refused or failed (its message is on standard error).
 #pragma once
 
@@ -13,8 +12,8 @@
 
 namespace kw::cli {
 
-// The options of `generate` and `site`; an unset optional leaves the control as loading and the
-// report type's presets left it.
+// The options of `generate` and `site`; an unset optional leaves the setting as the stored options
+// and the report type's preset left it.
 struct GenerateOptions {
   std::string type;  // descendancy | register | family | ahnentafel
   std::string out;

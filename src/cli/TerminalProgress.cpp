@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "cli/CliHost.h"
+#include "cli/Terminal.h"
 
 namespace kw::cli {
 
@@ -27,7 +27,7 @@ void TerminalProgress::Step(std::string_view text, long long, long long) {
   err_.flush();
 }
 
-bool TerminalProgress::Cancelled() { return cancellable_ && CliHost::Interrupted(); }
+bool TerminalProgress::Cancelled() { return cancellable_ && Interrupted(); }
 
 void TerminalProgress::End() {
   if (width_ == 0) return;

@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <ostream>
 
-#include "cli/CliHost.h"
+#include "cli/Terminal.h"
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
+#include "cli/TreeAccess.h"
 #include "common/Text.h"
 #include "db/DbError.h"
 #include "db/Recordset.h"
@@ -15,14 +16,10 @@
 
 namespace kw::cli {
 
-namespace {
-
 namespace fs = std::filesystem;
 
-// A message of the program as its window shows it: "title: text", one line per line of the
-// text; `answer` is the answer a question took.
 void Say(std::ostream& err, const std::string& title, const std::string& text,
-         const char* answer = nullptr) {
+         const char* answer) {
   std::string plain;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
@@ -34,11 +31,8 @@ void Say(std::ostream& err, const std::string& title, const std::string& text,
   err.flush();
 }
 
-// Opens the tree at `path` as File > Open does ("royal" opens royal.kwt when there is no file
-// "royal"); null, with the program's message written, when it is not a tree. A command that only
-// reads opens it with Access::ReadOnly, so a read-only tree can be read.
-std::unique_ptr<db::Tree> Open(Streams io, const fs::path& path,
-                               db::Database::Access access = db::Database::Access::ReadWrite) {
+std::unique_ptr<db::Tree> OpenForCommand(Streams io, const fs::path& path,
+                                         db::Database::Access access) {
   std::string dbPath = fs::absolute(path).string();
   std::error_code ec;
   if (!fs::exists(dbPath, ec) && fs::exists(db::WithTreeExtension(dbPath), ec)) {
@@ -56,6 +50,8 @@ std::unique_ptr<db::Tree> Open(Streams io, const fs::path& path,
     return nullptr;
   }
 }
+
+namespace {
 
 // The three values of the statistics window.
 bool PrintStats(std::ostream& out, db::Tree& tree) {
@@ -125,13 +121,13 @@ int NewCommand(Streams io, const fs::path& tree, bool force) {
 }
 
 int StatsCommand(Streams io, const fs::path& path) {
-  auto tree = Open(io, path, db::Database::Access::ReadOnly);
+  auto tree = OpenForCommand(io, path, db::Database::Access::ReadOnly);
   if (!tree) return 1;
   return PrintStats(io.out, *tree) ? 0 : 1;
 }
 
 int FindCommand(Streams io, const fs::path& path, const std::string& text) {
-  auto tree = Open(io, path, db::Database::Access::ReadOnly);
+  auto tree = OpenForCommand(io, path, db::Database::Access::ReadOnly);
   if (!tree) return 1;
   // As the browse window's search: without a comma the text is the start of a surname; with
   // one, a surname and the start of the given names.
@@ -166,13 +162,11 @@ int FindCommand(Streams io, const fs::path& path, const std::string& text) {
   return 0;
 }
 
-int ImportCommand(Streams io, const fs::path& path, const fs::path& ged) {
-  auto tree = Open(io, path);
-  if (!tree) return 1;
+int ImportInto(Streams io, db::Tree& tree, const fs::path& ged, bool summary) {
   gedcom::ImportResult result;
   {
     TerminalProgress progress(io.err, true);
-    result = gedcom::ImportFile(*tree, fs::absolute(ged), progress);
+    result = gedcom::ImportFile(tree, fs::absolute(ged), progress);
   }
   switch (result.outcome) {
     case gedcom::ImportResult::Outcome::Failed:
@@ -186,16 +180,25 @@ int ImportCommand(Streams io, const fs::path& path, const fs::path& ged) {
       break;
   }
   // Once the records are saved the import is complete, whenever an interrupt came.
-  if (CliHost::Interrupted()) {
+  if (Interrupted()) {
     io.err << "kinweaver-cli: Import complete; the interrupt came after the records were saved\n";
   }
-  PrintStats(io.out, *tree);
-  io.out << "Lines read: " << common::WithThousands(result.LinesRead) << "\n";
-  if (result.NoTrailer) {
-    io.out << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
+  std::ostream& note = summary ? io.out : io.err;
+  if (summary) {
+    PrintStats(io.out, tree);
+    io.out << "Lines read: " << common::WithThousands(result.LinesRead) << "\n";
   }
-  PrintUnstored(io.out, result.Unstored);
+  if (result.NoTrailer) {
+    note << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
+  }
+  if (summary) PrintUnstored(io.out, result.Unstored);
   return 0;
+}
+
+int ImportCommand(Streams io, const fs::path& path, const fs::path& ged) {
+  auto tree = OpenForCommand(io, path);
+  if (!tree) return 1;
+  return ImportInto(io, *tree, ged, true);
 }
 
 }  // namespace kw::cli

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <new>
 
-#include "cli/CliHost.h"
+#include "cli/Terminal.h"
 #include "cli/Commands.h"
 #include "common/Text.h"
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
 
-  kw::cli::CliHost::InstallInterruptHandler();
+  kw::cli::InstallInterruptHandler();
   kw::cli::Streams io{std::cout, std::cerr};
   try {
     if (*cNew) return kw::cli::NewCommand(io, tree, force);

@@ -4,6 +4,7 @@
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/StoredOptions.h"
 
 namespace kw::db {
 
@@ -17,6 +18,22 @@ FieldDef Memo(const char* name) { return {name, FieldType::Memo, 0, true}; }
 
 IndexDef Key(const char* name, std::vector<std::string> fields, bool primary = false, bool unique = false) {
   return {name, std::move(fields), primary, unique};
+}
+
+// The Options table's fields, one per stored option, typed by the option's kind.
+std::vector<FieldDef> OptionsFields() {
+  std::vector<FieldDef> fields;
+  for (const StoredOption& option : StoredOptionTable()) {
+    std::string name(option.Field);
+    switch (option.Kind) {
+      case OptionKind::Check:
+      case OptionKind::Font: fields.push_back({name, FieldType::Integer, 0, true}); break;
+      case OptionKind::Colour: fields.push_back({name, FieldType::Long, 0, true}); break;
+      case OptionKind::Choice: fields.push_back({name, FieldType::Boolean, 0, true}); break;
+      case OptionKind::Text: fields.push_back({name, FieldType::Text, 0, true}); break;
+    }
+  }
+  return fields;
 }
 
 std::vector<TableDef> MakeTables() {
@@ -44,18 +61,7 @@ std::vector<TableDef> MakeTables() {
                      Text("MarrPlac"), Text("Div", 1), Long("SeqNo"), Long("MRIN"),
                      Boolean("Children")},
                     {Key("Gen", {"Gen"}), Key("SeqNo", {"SeqNo"}), Key("RegRIN", {"RIN"})}});
-  tables.push_back({"Options",
-                    {Integer("InclNotes"),      Integer("UseBkgnd"),     Text("BkgndFile"),
-                     Integer("UseBanner"),      Text("BannFile"),        Integer("UseTitle"),
-                     Text("BannTitle"),         Long("BGColor"),         Long("FGColor"),
-                     Long("LKColor"),           Long("ALColor"),         Long("VLColor"),
-                     Long("BTColor"),           Integer("BTFont"),       Integer("INFont"),
-                     Integer("GNFont"),         Long("INColor"),         Long("GNColor"),
-                     Integer("UseURLOption"),   Boolean("HomeImageSel"), Boolean("HomeTextSel"),
-                     Text("HomeImage"),         Text("HomeText"),        Text("HomeURL"),
-                     Integer("UseEMailOption"), Boolean("EMailImageSel"), Boolean("EMailTextSel"),
-                     Text("EMailImage"),        Text("EMailText"),       Text("EMailAddress")},
-                    {}});
+  tables.push_back({"Options", OptionsFields(), {}});
   tables.push_back({"StatsTbl", {Text("DbName"), Long("IndiCnt"), Long("MarrCnt")}, {}});
   tables.push_back({"AhnenTbl",
                     {Long("SeqNo"), Long("RIN"), Long("Family")},
@@ -64,9 +70,6 @@ std::vector<TableDef> MakeTables() {
   tables.push_back({"FamXRef", {Long("Fam"), Long("MRIN")}, {Key("FamXRef", {"Fam"})}});
   return tables;
 }
-
-// Colours are red + 256 * green + 65536 * blue.
-constexpr long Rgb(long red, long green, long blue) { return red + 256 * green + 65536 * blue; }
 
 }  // namespace
 
@@ -106,24 +109,7 @@ void CreateStatsTbl(Database& db) {
 
 void AddDefaultOptions(Database& db) {
   auto options = db.OpenRecordset("Options");
-  options->AddNew();
-  for (const char* flag : {"InclNotes", "UseBkgnd", "UseBanner", "UseTitle", "BTFont", "INFont",
-                           "GNFont", "UseURLOption", "UseEMailOption"}) {
-    options->SetField(flag, 0);
-  }
-  options->SetField("BGColor", Rgb(255, 255, 255));
-  options->SetField("FGColor", Rgb(0, 0, 0));
-  options->SetField("LKColor", Rgb(0, 0, 255));
-  options->SetField("ALColor", Rgb(255, 0, 0));
-  options->SetField("VLColor", Rgb(255, 0, 255));
-  options->SetField("BTColor", Rgb(0, 0, 255));
-  options->SetField("INColor", Rgb(0, 0, 255));
-  options->SetField("GNColor", Rgb(0, 0, 255));
-  options->SetField("HomeImageSel", false);
-  options->SetField("HomeTextSel", true);
-  options->SetField("EMailImageSel", false);
-  options->SetField("EMailTextSel", true);
-  options->Update();
+  WriteStoredOptions(*options, StoredOptions{});
 }
 
 void AddEmptyStats(Database& db) {

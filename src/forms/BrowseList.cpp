@@ -17,6 +17,7 @@
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "forms/Options.h"
+#include "report/Presets.h"
 
 namespace kw::forms {
 
@@ -459,19 +460,9 @@ void BrowseList::OkButton_Click() {
     const std::string name = PlainName(*Data1);
     options.StartNameTag = static_cast<long>((*Data1)["RIN"].AsLong());
     options.StartName.SetCaption(name);
-    switch (options.RepType.ListIndex()) {
-      case 1:
-      case 2:
-        options.BannTitle.SetText("Descendants of " + name);
-        break;
-      case 3:
-        options.BannTitle.SetText("Family Group Records of ");
-        break;
-      case 4:
-        options.BannTitle.SetText("Ascendants of " + name);
-        break;
-      default:
-        break;
+    const int type = options.RepType.ListIndex();
+    if (type >= 1 && type <= 4) {
+      options.BannTitle.SetText(report::ChosenTitle(static_cast<report::ReportType>(type), name));
     }
   });
   Unload();

@@ -19,6 +19,7 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "forms/DirList.h"
+#include "report/Presets.h"
 
 namespace kw::forms {
 
@@ -29,43 +30,13 @@ constexpr int kGeneral = 0;
 constexpr int kFormat = 1;
 constexpr int kColors = 2;
 constexpr int kUrl = 3;
-constexpr int kFamilyGroupRecords = 3;
-constexpr const char* kAll = "All";
 
 const char* const kImageFilter = "Graphic Image Files";
 const char* const kImagePattern = "*.gif;*.jpg;*.jpeg;*.bmp";
 
-// What choosing a report type sets; unlisted controls keep their state.
-struct Preset {
-  const char* title;   // BannTitle
-  bool titleWithName;  // ... followed by the start name
-  const char* prefix;
-  const char* fileMax;
-  bool fileMaxOn;
-  bool surnameOn;  // GenSurnameList enabled
-  bool gendexOn;
-  bool newPageOn;
-  bool notesOn;
-  bool familyGroups;  // checks UseTitle, GenSurnameList and InclNotes; StartName "All", off
-  bool generationOn;  // GNFont, GNChoose
-};
-
-// Indexed by RepType - 1.
-constexpr std::array<Preset, 4> kPresets = {{
-    {"Descendants of ", true, "DL", "", false, false, false, false, false, false, false},
-    {"Descendants of ", true, "MR", "", false, false, false, true, true, false, true},
-    {"Family Group Records for ", false, "FR", "10", true, true, true, false, true, true, false},
-    {"Ascendants of ", true, "AH", "", false, false, false, false, false, false, true},
-}};
-
 std::string DisplayName(const db::Recordset& indi) {
   return common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
                           indi["Titl"].AsText());
-}
-
-bool FileExists(const std::string& name) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(name, ec);
 }
 
 int CurrentYear() {
@@ -338,38 +309,36 @@ void Options::Form_Load() {
     DirName.SetSelection(0, static_cast<int>(here.size()));
 
     if (stored) stored->MoveFirst();
-    // The stored options; a missing record reads as Null throughout.
-    auto field = [stored](const char* name) {
-      return !stored || stored->Eof() ? db::Value() : (*stored)[name];
-    };
+    // The stored options; a missing record reads as false, 0 and "" throughout.
+    const db::StoredOptions o = db::ReadStoredOptions(stored);
 
-    InclNotes.SetValue(static_cast<int>(field("InclNotes").AsLong()));
+    InclNotes.SetValue(o.InclNotes ? 1 : 0);
     AftYear.SetText(std::to_string(CurrentYear() - 75));
 
-    UseTitle.SetValue(static_cast<int>(field("UseTitle").AsLong()));
-    if (UseTitle.Value() == 1) BannTitle.SetText(field("BannTitle").AsText());
-    UseBanner.SetValue(static_cast<int>(field("UseBanner").AsLong()));
+    UseTitle.SetValue(o.UseTitle ? 1 : 0);
+    if (UseTitle.Value() == 1) BannTitle.SetText(o.BannTitle);
+    UseBanner.SetValue(o.UseBanner ? 1 : 0);
     if (UseBanner.Value() == 1) {
-      BannFile.SetText(field("BannFile").AsText());
+      BannFile.SetText(o.BannFile);
     } else {
       BannChoose.SetEnabled(false);
     }
-    UseBkgnd.SetValue(static_cast<int>(field("UseBkgnd").AsLong()));
+    UseBkgnd.SetValue(o.UseBkgnd ? 1 : 0);
     if (UseBkgnd.Value() == 1) {
-      BkgndFile.SetText(field("BkgndFile").AsText());
+      BkgndFile.SetText(o.BkgndFile);
     } else {
       BkgndChoose.SetEnabled(false);
     }
 
-    for (auto [list, name] : {std::pair{&INFont, "INFont"}, std::pair{&BTFont, "BTFont"},
-                              std::pair{&GNFont, "GNFont"}}) {
+    for (auto [list, size] : {std::pair{&INFont, o.INFont}, std::pair{&BTFont, o.BTFont},
+                              std::pair{&GNFont, o.GNFont}}) {
       list->Clear();
-      for (const char* size : {"Normal", "+1", "+2", "+3", "+4"}) list->AddItem(size);
-      list->SetListIndex(static_cast<int>(std::clamp<std::int64_t>(field(name).AsLong(), 0, 4)));
+      for (const char* name : {"Normal", "+1", "+2", "+3", "+4"}) list->AddItem(name);
+      list->SetListIndex(std::clamp(size, 0, 4));
     }
 
     for (const ColourSlot& slot : ColourSlots()) {
-      slot.swatch->SetBackColor(static_cast<long>(field(slot.field).AsLong()));
+      slot.swatch->SetBackColor(o.*slot.stored);
       if (slot.sample) slot.sample->SetForeColor(slot.swatch->BackColor());
     }
     storedBGColor_ = BGSwatch.BackColor();
@@ -377,20 +346,20 @@ void Options::Form_Load() {
     PaintSampleBackgrounds();
     UpdateColourTexts();
 
-    UseURLOption.SetValue(static_cast<int>(field("UseURLOption").AsLong()));
-    if (UseURLOption.Value() == 1) HomeURL.SetText(field("HomeURL").AsText());
-    HomeImageSel.SetValue(field("HomeImageSel").AsBool());
-    HomeTextSel.SetValue(field("HomeTextSel").AsBool());
-    HomeImage.SetText(field("HomeImage").AsText());
-    HomeText.SetText(field("HomeText").AsText());
+    UseURLOption.SetValue(o.UseURLOption ? 1 : 0);
+    if (UseURLOption.Value() == 1) HomeURL.SetText(o.HomeURL);
+    HomeImageSel.SetValue(o.HomeImageSel);
+    HomeTextSel.SetValue(o.HomeTextSel);
+    HomeImage.SetText(o.HomeImage);
+    HomeText.SetText(o.HomeText);
     UseURLOption_Click();
 
-    UseEMailOption.SetValue(static_cast<int>(field("UseEMailOption").AsLong()));
-    if (UseEMailOption.Value() == 1) EMailAddress.SetText(field("EMailAddress").AsText());
-    EMailImageSel.SetValue(field("EMailImageSel").AsBool());
-    EMailTextSel.SetValue(field("EMailTextSel").AsBool());
-    EMailImage.SetText(field("EMailImage").AsText());
-    EMailText.SetText(field("EMailText").AsText());
+    UseEMailOption.SetValue(o.UseEMailOption ? 1 : 0);
+    if (UseEMailOption.Value() == 1) EMailAddress.SetText(o.EMailAddress);
+    EMailImageSel.SetValue(o.EMailImageSel);
+    EMailTextSel.SetValue(o.EMailTextSel);
+    EMailImage.SetText(o.EMailImage);
+    EMailText.SetText(o.EMailText);
     UseEMailOption_Click();
   } catch (const std::exception& e) {
     host_.MsgBox("Error loading the HTML output options" + app_.LineBreak + e.what(),
@@ -404,15 +373,16 @@ void Options::Form_Unload() {
 }
 
 std::array<Options::ColourSlot, 8> Options::ColourSlots() {
+  using O = db::StoredOptions;
   return {{
-      {&BGSwatch, nullptr, "BGColor", &app::ColourTexts::BG},
-      {&FGSwatch, &TXSample, "FGColor", &app::ColourTexts::FG},
-      {&LKSwatch, &LKSample, "LKColor", &app::ColourTexts::LK},
-      {&ALSwatch, &ALSample, "ALColor", &app::ColourTexts::AL},
-      {&VLSwatch, &VLSample, "VLColor", &app::ColourTexts::VL},
-      {&BTSwatch, &BTSample, "BTColor", &app::ColourTexts::BT},
-      {&INSwatch, &INSample, "INColor", &app::ColourTexts::IN},
-      {&GNSwatch, &GNSample, "GNColor", &app::ColourTexts::GN},
+      {&BGSwatch, nullptr, &O::BGColor, &app::ColourTexts::BG},
+      {&FGSwatch, &TXSample, &O::FGColor, &app::ColourTexts::FG},
+      {&LKSwatch, &LKSample, &O::LKColor, &app::ColourTexts::LK},
+      {&ALSwatch, &ALSample, &O::ALColor, &app::ColourTexts::AL},
+      {&VLSwatch, &VLSample, &O::VLColor, &app::ColourTexts::VL},
+      {&BTSwatch, &BTSample, &O::BTColor, &app::ColourTexts::BT},
+      {&INSwatch, &INSample, &O::INColor, &app::ColourTexts::IN},
+      {&GNSwatch, &GNSample, &O::GNColor, &app::ColourTexts::GN},
   }};
 }
 
@@ -433,27 +403,28 @@ void Options::RepType_Click() {
   if (FileExtension.ListIndex() < 0) FileExtension.SetListIndex(0);
   int type = RepType.ListIndex();
   if (type >= 1 && type <= 4) {
-    const Preset& p = kPresets[static_cast<std::size_t>(type - 1)];
-    // "All" stands for every individual of the Family Group Records; it names no start
-    // individual (a display name always holds a space).
-    if (!p.familyGroups && StartName.Caption() == kAll) StartName.SetCaption("");
-    BannTitle.SetText(std::string(p.title) + (p.titleWithName ? StartName.Caption() : ""));
-    if (p.familyGroups) UseTitle.SetValue(1);
-    FilePrefix.SetText(p.prefix);
-    FileMax.SetText(p.fileMax);
-    FileMax.SetEnabled(p.fileMaxOn);
-    FileMaxLabel.SetEnabled(p.fileMaxOn);
-    GenSurnameList.SetEnabled(p.surnameOn);
-    if (p.familyGroups) GenSurnameList.SetValue(1);
-    GENDEXList.SetEnabled(p.gendexOn);
-    NewPage.SetEnabled(p.newPageOn);
-    InclNotes.SetEnabled(p.notesOn);
-    if (p.familyGroups) InclNotes.SetValue(1);
-    GNFont.SetEnabled(p.generationOn);
-    GNChoose.SetEnabled(p.generationOn);
-    if (p.familyGroups) StartName.SetCaption(kAll);
-    StartName.SetEnabled(!p.familyGroups);
-    IndiBrowse.SetEnabled(!p.familyGroups);
+    report::ReportSettings preset = Settings();
+    preset.Type = static_cast<report::ReportType>(type);
+    std::string startName = StartName.Caption();
+    report::ApplyPreset(preset, startName);
+    const report::TypePreset& p = report::PresetOf(preset.Type);
+    StartName.SetCaption(startName);
+    BannTitle.SetText(preset.BannTitle);
+    UseTitle.SetValue(preset.UseTitle ? 1 : 0);
+    FilePrefix.SetText(preset.Prefix);
+    FileMax.SetText(preset.FileMax);
+    FileMax.SetEnabled(p.FileMaxOn);
+    FileMaxLabel.SetEnabled(p.FileMaxOn);
+    GenSurnameList.SetEnabled(p.SurnameOn);
+    GenSurnameList.SetValue(preset.SurnameList ? 1 : 0);
+    GENDEXList.SetEnabled(p.GendexOn);
+    NewPage.SetEnabled(p.NewPageOn);
+    InclNotes.SetEnabled(p.NotesOn);
+    InclNotes.SetValue(preset.InclNotes ? 1 : 0);
+    GNFont.SetEnabled(p.GenerationOn);
+    GNChoose.SetEnabled(p.GenerationOn);
+    StartName.SetEnabled(!p.FamilyGroups);
+    IndiBrowse.SetEnabled(!p.FamilyGroups);
     for (ui::Control* c : std::initializer_list<ui::Control*>{&ReportOptions, &OmitDates, &BTFont,
                                                               &BTChoose, &Frame1}) {
       c->SetEnabled(true);
@@ -537,150 +508,76 @@ void Options::IndiBrowse_Click() {
 
 void Options::DirBrowse_Click() { app_.DirList().ShowModal(); }
 
-void Options::Refuse(bool& valid, const char* text, const char* title) {
-  host_.MsgBox(text, ui::mb::OKOnly | ui::mb::Exclamation, title);
-  valid = false;
+bool Options::ShowRefusals(const std::vector<report::CheckMessage>& refused) {
+  for (const report::CheckMessage& m : refused) {
+    host_.MsgBox(m.Text, ui::mb::OKOnly | ui::mb::Exclamation, m.Title);
+  }
+  return refused.empty();
 }
 
-bool Options::ValidateOptions() {
-  bool valid = true;
-  auto fail = [this, &valid](const char* text, const char* title) { Refuse(valid, text, title); };
-  // An image file name: given, and a file of that name in the current directory.
-  auto checkImage = [&fail](const ui::TextBox& box, const char* missingTitle,
-                            const char* notFoundTitle) {
-    if (box.Text().empty()) {
-      fail("Missing File Name", missingTitle);
-    } else if (common::IsScriptAddress(box.Text())) {
-      fail("Script Not Allowed as File Name", notFoundTitle);
-    } else if (!FileExists(box.Text())) {
-      fail("File Not Found", notFoundTitle);
-    }
-  };
-  // A link text: given, with the "<" and ">" that mark the link inside it.
-  auto checkLinkText = [&fail](const ui::TextBox& box, const char* missingTitle,
-                               const char* unmarkedTitle) {
-    const std::string& text = box.Text();
-    if (text.empty()) {
-      fail("Missing Text", missingTitle);
-    } else if (text.find('<') == std::string::npos || text.find('>') == std::string::npos) {
-      fail("Link Not Specified", unmarkedTitle);
-    }
-  };
+bool Options::ValidateOptions() { return ShowRefusals(report::CheckOptions(StoredFromControls())); }
 
-  if (UseBkgnd.Value() == 1) checkImage(BkgndFile, "Backgound Image File", "Background Image File");
-  if (UseBanner.Value() == 1) checkImage(BannFile, "Banner Image File", "Banner Image File");
-  if (UseTitle.Value() == 1 && BannTitle.Text().empty()) {
-    fail("Missing Banner Title", "Banner Image File");
+db::StoredOptions Options::StoredFromControls() const {
+  db::StoredOptions values;
+  for (const db::StoredOption& option : db::StoredOptionTable()) {
+    ui::Control* control = FindControl(std::string(option.Control));
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(values.*member)>;
+          if constexpr (std::is_same_v<T, std::string>) {
+            values.*member = dynamic_cast<ui::TextBox&>(*control).Text();
+          } else if constexpr (std::is_same_v<T, bool>) {
+            if (option.Kind == db::OptionKind::Choice) {
+              values.*member = dynamic_cast<ui::OptionButton&>(*control).Value();
+            } else {
+              values.*member = dynamic_cast<ui::CheckBox&>(*control).Value() == 1;
+            }
+          } else if constexpr (std::is_same_v<T, int>) {
+            values.*member = std::max(0, dynamic_cast<ui::ComboBox&>(*control).ListIndex());
+          } else {
+            values.*member = control->BackColor();
+          }
+        },
+        option.Member);
   }
-  if (UseURLOption.Value() == 1) {
-    if (HomeURL.Text().empty()) {
-      fail("Missing URL", "URL");
-    } else if (common::IsScriptAddress(HomeURL.Text())) {
-      fail("Script Not Allowed as URL", "URL");
-    } else if (HomeImageSel.Value()) {
-      checkImage(HomeImage, "Home Image File", "Home Image File");
-    }
-    if (HomeTextSel.Value()) checkLinkText(HomeText, "Home Link Text", "Home Link Text");
-  }
-  if (UseEMailOption.Value() == 1) {
-    if (EMailAddress.Text().empty()) {
-      fail("Missing E-Mail Address", "E-Mail Address");
-    } else if (EMailImageSel.Value()) {
-      checkImage(EMailImage, "EMail Image File", "EMail Image File");
-    }
-    if (EMailTextSel.Value()) checkLinkText(EMailText, "E-Mail Link Text", "EMail Link Text");
-  }
-  return valid;
+  return values;
+}
+
+report::ReportSettings Options::Settings() const {
+  report::ReportSettings s;
+  static_cast<db::StoredOptions&>(s) = StoredFromControls();
+  int type = RepType.ListIndex();
+  s.Type = type >= 1 && type <= 4 ? static_cast<report::ReportType>(type) : report::ReportType::None;
+  s.StartRin = StartName.Caption().empty() ? 0 : StartNameTag;
+  s.Folder = DirName.Text();
+  s.Prefix = FilePrefix.Text();
+  int ext = FileExtension.ListIndex();
+  s.Extension = ext < 0 ? std::string() : FileExtension.List(ext);
+  s.FileMax = FileMax.Text();
+  s.SurnameList = GenSurnameList.Value() == 1;
+  s.Gendex = GENDEXList.Value() == 1;
+  s.NewPage = NewPage.Value() == 1;
+  s.OmitDates = OmitDates.Value() == 1;
+  s.AftYear = AftYear.Text();
+  return s;
 }
 
 void Options::ApplyButton_Click() {
   if (!ValidateOptions()) return;
-  db::Recordset* stored = nullptr;
   try {
-    stored = app_.Tables().Options.get();
-    stored->MoveFirst();
-    if (stored->Eof()) {
-      stored->AddNew();
-    } else {
-      stored->Edit();
-    }
+    db::StoredOptions values = StoredFromControls();
     // While "Use Image" is set the swatch shows white; the colour underneath stays stored.
-    long background = UseBkgnd.Value() == 1 ? storedBGColor_ : BGSwatch.BackColor();
-    for (const ColourSlot& slot : ColourSlots()) {
-      stored->SetField(slot.field, slot.swatch == &BGSwatch ? background : slot.swatch->BackColor());
-    }
-    for (auto [box, name] : {std::pair{&InclNotes, "InclNotes"}, std::pair{&UseBkgnd, "UseBkgnd"},
-                             std::pair{&UseBanner, "UseBanner"}, std::pair{&UseTitle, "UseTitle"},
-                             std::pair{&UseURLOption, "UseURLOption"},
-                             std::pair{&UseEMailOption, "UseEMailOption"}}) {
-      stored->SetField(name, box->Value());
-    }
-    for (auto [list, name] : {std::pair{&BTFont, "BTFont"}, std::pair{&INFont, "INFont"},
-                              std::pair{&GNFont, "GNFont"}}) {
-      stored->SetField(name, std::max(0, list->ListIndex()));
-    }
-    for (auto [option, name] :
-         {std::pair{&HomeImageSel, "HomeImageSel"}, std::pair{&HomeTextSel, "HomeTextSel"},
-          std::pair{&EMailImageSel, "EMailImageSel"}, std::pair{&EMailTextSel, "EMailTextSel"}}) {
-      stored->SetField(name, option->Value());
-    }
-    // An emptied box leaves the stored text as it was.
-    for (auto [box, name] :
-         {std::pair{&BkgndFile, "BkgndFile"}, std::pair{&BannFile, "BannFile"},
-          std::pair{&BannTitle, "BannTitle"}, std::pair{&HomeURL, "HomeURL"},
-          std::pair{&HomeImage, "HomeImage"}, std::pair{&HomeText, "HomeText"},
-          std::pair{&EMailAddress, "EMailAddress"}, std::pair{&EMailImage, "EMailImage"},
-          std::pair{&EMailText, "EMailText"}}) {
-      if (!box->Text().empty()) stored->SetField(name, box->Text());
-    }
-    stored->Update();
-    storedBGColor_ = background;
+    if (UseBkgnd.Value() == 1) values.BGColor = storedBGColor_;
+    db::WriteStoredOptions(*app_.Tables().Options, values);
+    storedBGColor_ = values.BGColor;
   } catch (const std::exception& e) {
-    if (stored && stored->GetEditMode() != db::Recordset::EditMode::None) stored->CancelUpdate();
     host_.MsgBox("Error in ApplyButton" + app_.LineBreak + e.what(),
                  ui::mb::OKOnly | ui::mb::Critical, "HTML Output Options");
   }
 }
 
 bool Options::CheckReportSetup() {
-  bool valid = true;
-  auto fail = [this, &valid](const char* text, const char* title) { Refuse(valid, text, title); };
-  const std::string& prefix = FilePrefix.Text();
-  std::string_view trimmed = common::Trim(prefix);
-  if (trimmed.size() > 4 || trimmed.empty()) fail("Invalid File Prefix", "File Prefix");
-  if (FileExtension.ListIndex() < 0) {
-    fail("Select a file Extension", "File Extension");
-  } else if (!common::IsLetter(prefix)) {
-    fail("Invalid File Prefix", "File Prefix");
-  } else {
-    for (std::size_t i = 1; i < trimmed.size() && i < prefix.size(); ++i) {
-      char c = prefix[i];
-      if (!common::IsLetter(prefix.substr(i, 1)) && !(c >= '0' && c <= '9')) {
-        fail("Invalid File Prefix", "File Prefix");
-        break;
-      }
-    }
-  }
-  int type = RepType.ListIndex();
-  if (StartName.Caption().empty() && type != kFamilyGroupRecords) {
-    fail("Select an Individual", "Choose Individual");
-  }
-  std::error_code ec;
-  if (type <= 0) {
-    fail("Select a Report Type", "Report Type");
-  } else if (!std::filesystem::is_directory(DirName.Text(), ec)) {
-    fail("Invalid Path for HTML Code", "Directory Path");
-  }
-  if (!valid) return false;
-
-  db::Recordset& indi = *app_.Tables().IndiTbl;
-  indi.Index("RIN");
-  indi.Seek("=", {StartNameTag});
-  if (indi.NoMatch() && type != kFamilyGroupRecords) {
-    // The start individual is not in this tree (it was chosen in a tree open earlier).
-    fail("Select an Individual", "Choose Individual");
-  }
-  return valid;
+  return ShowRefusals(report::CheckSettings(app_.Tables(), Settings()));
 }
 
 void Options::OkButton_Click() {

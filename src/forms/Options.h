@@ -12,7 +12,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "db/StoredOptions.h"
+#include "report/Generate.h"
 #include "report/ReportSettings.h"
 #include "ui/Form.h"
 
@@ -29,7 +32,8 @@ class Options : public ui::Form {
 
   // The checks of the options, in order; every failure shows its message. True when all passed.
   bool ValidateOptions();
-  // The settings of a report run as the controls hold them now.
+  // What a run with this window's controls as they stand would read: the report set-up and the
+  // page options (the background colour as the swatch shows it: white while "Use Image" is set).
   report::ReportSettings Settings() const;
   // Report type back to "<none selected>", IndiTbl to its first record in its current order,
   // an empty start name whose tag keeps that first record's RIN.
@@ -165,11 +169,11 @@ class Options : public ui::Form {
 
  private:
   // One colour option: its swatch, the sample whose text shows the colour (none for the
-  // background), its stored field and its colour text.
+  // background), its stored option and its colour text.
   struct ColourSlot {
     ui::Label* swatch;
     ui::Label* sample;
-    const char* field;
+    long db::StoredOptions::*stored;
     std::string app::ColourTexts::*text;
   };
   std::array<ColourSlot, 8> ColourSlots();
@@ -188,8 +192,10 @@ class Options : public ui::Form {
   void UpdateColourTexts();
   // The checks of the report set-up ("Run"); positions IndiTbl on the start individual.
   bool CheckReportSetup();
-  // Shows a check's failure (exclamation icon, OK) and clears `valid`.
-  void Refuse(bool& valid, const char* text, const char* title);
+  // Shows each refused check (exclamation icon, OK); true when there was none.
+  bool ShowRefusals(const std::vector<report::CheckMessage>& refused);
+  // The page options as the controls show them (the background as the swatch shows it).
+  db::StoredOptions StoredFromControls() const;
 
   app::App& app_;
   // The stored background colour, brought back when "Use Image" is cleared.

@@ -20,8 +20,13 @@ struct CheckMessage {
   std::string Title;
 };
 
-// The checks of a run's settings against the tree, every failure in the order the options
-// dialog shows them; empty when the run may start.
+// The checks of the stored page options alone (what the options dialog's Apply checks), every
+// failure in the order the dialog shows them.
+std::vector<CheckMessage> CheckOptions(const db::StoredOptions& options);
+
+// The checks of a run's settings against the tree: the page options first; when they pass, the
+// set-up of the run (prefix, extension, start individual, report type, folder, and that the start
+// individual is in this tree). Empty when the run may start.
 std::vector<CheckMessage> CheckSettings(const db::Tree& tree, const ReportSettings& settings);
 
 // How a run ended.

@@ -1,10 +1,12 @@
 // Everything a report run reads, as plain values: what to write and where (the set-up of a run)
-// and the stored page options (the Options table, one member per field). A window fills it from
+// and the stored page options (the Options record, one member per field). A window fills it from
 // its controls, the command line from the stored options and its own flags; the report run and
 // its checks read nothing else.
 #pragma once
 
 #include <string>
+
+#include "db/StoredOptions.h"
 
 namespace kw::report {
 
@@ -17,7 +19,8 @@ enum class ReportType {
   AhnentafelList = 4,
 };
 
-struct ReportSettings {
+// The stored page options are the members of db::StoredOptions.
+struct ReportSettings : db::StoredOptions {
   // --- the set-up of a run ---
   ReportType Type = ReportType::None;
   // The start individual's RIN (0 when the tree has no individuals); the Family Group Records
@@ -32,40 +35,6 @@ struct ReportSettings {
   bool NewPage = false;
   bool OmitDates = false;
   std::string AftYear;  // "Omit Dates if born after" this year, as typed
-
-  // --- the stored options, one member per field of the Options table ---
-  // Colours are red + 256 * green + 65536 * blue; fonts are list indexes (0 "Normal" .. 4 "+4");
-  // check boxes are true when checked, option buttons when selected.
-  bool InclNotes = false;
-  bool UseBkgnd = false;
-  std::string BkgndFile;
-  bool UseBanner = false;
-  std::string BannFile;
-  bool UseTitle = false;
-  std::string BannTitle;
-  long BGColor = 0xFFFFFF;
-  long FGColor = 0x000000;
-  long LKColor = 0xFF0000;
-  long ALColor = 0x0000FF;
-  long VLColor = 0xFF00FF;
-  long BTColor = 0xFF0000;
-  int BTFont = 0;
-  int INFont = 0;
-  int GNFont = 0;
-  long INColor = 0xFF0000;
-  long GNColor = 0xFF0000;
-  bool UseURLOption = false;
-  bool HomeImageSel = false;
-  bool HomeTextSel = true;
-  std::string HomeImage;
-  std::string HomeText;
-  std::string HomeURL;
-  bool UseEMailOption = false;
-  bool EMailImageSel = false;
-  bool EMailTextSel = true;
-  std::string EMailImage;
-  std::string EMailText;
-  std::string EMailAddress;
 };
 
 }  // namespace kw::report

@@ -165,6 +165,22 @@ TEST(CliTest, MessagesSayWhatHappened) {
     EXPECT_EQ(r.exitCode, c.status);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+
+  // A tree another program holds (an sqlite3 shell in a transaction, say) is "in use", in
+  // words, for the command that writes options as for every other; no SQL is shown.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(tree.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"options", tree.string(), "InclNotes=1"},
+        std::vector<std::string>{"options", tree.string()}}) {
+    ProcessResult r = Cli(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("is in use by another program"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("SQL"), std::string::npos) << r.err;
+  }
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
 }
 
 TEST(CliTest, RefusalsAndUsageErrors) {
