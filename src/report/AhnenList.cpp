@@ -17,6 +17,7 @@
 
 #include "common/Text.h"
 #include "db/Recordset.h"
+#include "db/TreeQueries.h"
 #include "report/DescListWalk.h"
 #include "report/PageFrame.h"
 #include "report/ReportRun.h"
@@ -68,7 +69,7 @@ class Ahnentafel {
                           " Generation</FONT></CENTER>");
         ++g;
       }
-      SeekIndi(indi_, ahnen_["RIN"].AsLong());
+      db::SeekPerson(indi_, ahnen_["RIN"].AsLong());
       AhnenIndiPrint(common::PadLeft(seqNo, 5, "&nbsp;"));
     }
     gs_.HtmlFoot();
@@ -103,7 +104,7 @@ class Ahnentafel {
       Pending next = pending.back();
       pending.pop_back();
       // GenFather / GenMother: a parent who is not recorded ends the branch.
-      if (!SeekIndi(indi_, next.rin)) continue;
+      if (!db::SeekPerson(indi_, next.rin)) continue;
       if (gs_.CancelPressed()) return;
       ahnen_.AddNew();
       ahnen_.SetField("SeqNo", next.seqNo);
@@ -118,16 +119,11 @@ class Ahnentafel {
       if (std::any_of(line.begin(), line.end(), same)) continue;
       line.push_back(next);
       if (2 * next.seqNo > kLargestNumber) continue;  // the parents would need 2^31 or more
-      child_.Index("ChildRIN");
-      child_.Seek("=", {db::Value(next.rin)});
-      if (child_.NoMatch()) continue;
-      long long mrin = child_["MRIN"].AsLong();
-      fam_.Index("MRIN");
-      fam_.Seek("=", {db::Value(mrin)});
-      if (fam_.NoMatch()) continue;
+      std::optional<db::Parents> parents = db::ParentsOf(gs_.Tree(), next.rin);
+      if (!parents) continue;
       // Taken last, the father's line comes first.
-      pending.push_back({2 * next.seqNo + 1, fam_["Wife"].AsLong(), mrin});
-      pending.push_back({2 * next.seqNo, fam_["Husb"].AsLong(), mrin});
+      pending.push_back({2 * next.seqNo + 1, parents->wife, parents->mrin});
+      pending.push_back({2 * next.seqNo, parents->husb, parents->mrin});
     }
   }
 

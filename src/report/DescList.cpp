@@ -13,6 +13,7 @@
 
 #include "common/Text.h"
 #include "db/Recordset.h"
+#include "db/TreeQueries.h"
 #include "report/DescListWalk.h"
 #include "report/ReportRun.h"
 #include "report/Reports.h"
@@ -50,7 +51,7 @@ class Descendancy {
   struct Level {
     long long rin = 0;
     long long gen = 0;
-    std::vector<FamilyOfPerson> families;
+    std::vector<db::FamilyOfPerson> families;
     std::size_t family = 0;  // families started so far
     std::vector<long long> children;
     std::size_t child = 0;  // children of the current family taken so far
@@ -64,7 +65,7 @@ class Descendancy {
       Level& top = levels.back();
       if (top.child < top.children.size()) {
         long long child = top.children[top.child++];
-        if (!SeekIndi(indi_, child)) continue;  // a child link to nobody: no line
+        if (!db::SeekPerson(indi_, child)) continue;  // a child link to nobody: no line
         std::size_t depth = levels.size();
         if (!Enter(top.gen + 1, levels)) {
           // Cancelled: the outline ends here; the lists opened for children are closed.
@@ -73,13 +74,13 @@ class Descendancy {
         }
         if (levels.size() == depth) gs_.WriteHTMLLine("</DL>");  // a line without a walk
       } else if (top.family < top.families.size()) {
-        const FamilyOfPerson& family = top.families[top.family++];
-        if (SeekIndi(indi_, family.spouse)) {
+        const db::FamilyOfPerson& family = top.families[top.family++];
+        if (db::SeekPerson(indi_, family.spouse)) {
           DescIndiPrint("<DT>", top.gen, &family);
         } else {
           gs_.WriteHTMLLine("<DT>" + gs_.NameFont() + "+Unknown</FONT>");
         }
-        top.children = ChildrenOf(child_, family.mrin);
+        top.children = db::ChildrenOf(child_, family.mrin);
         top.child = 0;
       } else {
         levels.pop_back();
@@ -96,7 +97,7 @@ class Descendancy {
     std::string sex = indi_["Sex"].AsText();
     if (!walked_.insert(rin).second) {
       bool hadChildren = HasChildInTree(rin, sex);
-      SeekIndi(indi_, rin);
+      db::SeekPerson(indi_, rin);
       DescIndiPrint("<DL><DT>", gen, nullptr, hadChildren ? kShownAbove : std::string_view());
       return true;
     }
@@ -104,7 +105,7 @@ class Descendancy {
     Level level;
     level.rin = rin;
     level.gen = gen;
-    if (sex == "M" || sex == "F") level.families = FamiliesOf(fam_, rin, sex == "M");
+    if (sex == "M" || sex == "F") level.families = db::FamiliesOf(fam_, rin, sex == "M");
     levels.push_back(std::move(level));
     return true;
   }
@@ -117,9 +118,9 @@ class Descendancy {
     if (sex != "M" && sex != "F") return false;
     auto [known, added] = hadChildren_.try_emplace(rin, false);
     if (!added) return known->second;
-    for (const FamilyOfPerson& family : FamiliesOf(fam_, rin, sex == "M")) {
-      for (long long child : ChildrenOf(child_, family.mrin)) {
-        if (SeekIndi(indi_, child)) return known->second = true;
+    for (const db::FamilyOfPerson& family : db::FamiliesOf(fam_, rin, sex == "M")) {
+      for (long long child : db::ChildrenOf(child_, family.mrin)) {
+        if (db::SeekPerson(indi_, child)) return known->second = true;
       }
     }
     return false;
@@ -127,7 +128,7 @@ class Descendancy {
 
   // Writes the line of the individual current in IndiTbl: a descendant ("<DL><DT>1. " + name)
   // when `family` is null, else a spouse ("<DT>+" + name) with the family's marriage date.
-  void DescIndiPrint(std::string_view prefix, long long gen, const FamilyOfPerson* family,
+  void DescIndiPrint(std::string_view prefix, long long gen, const db::FamilyOfPerson* family,
                      std::string_view suffix = {}) {
     std::string dates;
     std::string birth(Trim(indi_["BirtDate"].AsText()));

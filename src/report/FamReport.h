@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/Recordset.h"
+#include "db/TreeQueries.h"
 
 namespace kw::report {
 
@@ -64,13 +65,11 @@ class FamReport {
   void FamRepIndiPrint(bool FirstInFile);
   // The father and mother lines of the individual's first family as a child.
   void FamRepParentsPrint(long long rin);
-  // One family block for the current FamTbl row: spouse, marriage, divorce, children. `male`:
-  // the individual is the family's husband (the spouse is the wife).
-  void FamRepFamilyPrint(bool male);
-  // The notes block of the individual's first notes row: of the individual `rin`, or of the
-  // current IndiTbl record (the Modified Register prints its notes so). IndiTbl stays.
+  // One family block of the individual: spouse, marriage, divorce, children.
+  void FamRepFamilyPrint(const db::FamilyOfPerson& family);
+  // The notes block of the individual's first notes row (the Modified Register prints its notes
+  // so too). IndiTbl stays.
   void FamRepNotesPrint(long long rin);
-  void FamRepNotesPrint();
 
  private:
   // Gives every individual its SeqNo; false when cancelled.
@@ -131,8 +130,6 @@ class FamReport {
     using Id = db::Recordset::FieldId;
     Id rin, sex, seqNo, birtDate, birtPlac, bapmDate, bapmPlac, deatDate, deatPlac, buriDate,
         buriPlac, occu, refn;
-    Id mrin, husb, wife, marrNo, marrDate, marrPlac, div;
-    Id childMrin;
   };
   void FindFields();
   Fields fields_{};

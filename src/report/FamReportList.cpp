@@ -58,15 +58,7 @@ void FamReport::FindFields() {
              .buriDate = indi_.FieldOf("BuriDate"),
              .buriPlac = indi_.FieldOf("BuriPlac"),
              .occu = indi_.FieldOf("Occu"),
-             .refn = indi_.FieldOf("Refn"),
-             .mrin = fam_.FieldOf("MRIN"),
-             .husb = fam_.FieldOf("Husb"),
-             .wife = fam_.FieldOf("Wife"),
-             .marrNo = fam_.FieldOf("MarrNo"),
-             .marrDate = fam_.FieldOf("MarrDate"),
-             .marrPlac = fam_.FieldOf("MarrPlac"),
-             .div = fam_.FieldOf("Div"),
-             .childMrin = child_.FieldOf("MRIN")};
+             .refn = indi_.FieldOf("Refn")};
 }
 
 void FamReport::FamReportList() {
@@ -162,13 +154,8 @@ bool FamReport::WriteRecords() {
 }
 
 void FamReport::PrintFamilies(long long rin, bool male) {
-  const db::Recordset::FieldId spouseField = male ? fields_.husb : fields_.wife;
-  fam_.Index(male ? "HRIN" : "WRIN");
-  // Only the leading key: families without a marriage number come first, then MarrNo 0, 1 ...
-  fam_.Seek(">=", {db::Value(rin)});
-  while (!fam_.NoMatch() && !fam_.Eof() && fam_[spouseField].AsLong() == rin) {
-    FamRepFamilyPrint(male);
-    fam_.MoveNext();
+  for (const db::FamilyOfPerson& family : db::FamiliesOf(fam_, rin, male)) {
+    FamRepFamilyPrint(family);
   }
 }
 

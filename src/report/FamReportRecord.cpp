@@ -7,8 +7,8 @@
 
 #include "common/Text.h"
 #include "db/Recordset.h"
+#include "db/TreeQueries.h"
 #include "db/Value.h"
-#include "report/DescListWalk.h"
 #include "report/FamReport.h"
 #include "report/ReportRun.h"
 
@@ -74,7 +74,7 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
 
   slot = Relative{.filled = true, .rin = rin};
   indiMoved_ = true;
-  if (!SeekIndi(indi_, rin)) return slot;
+  if (!db::SeekPerson(indi_, rin)) return slot;
   slot.found = true;
   slot.seqNo = indi_[fields_.seqNo].AsLong();
   slot.name = gs_.IndiName();
@@ -95,12 +95,11 @@ const FamReport::Family& FamReport::FindFamily(long long mrin) {
   Family& slot = FamilySlot(mrin);
   if (slot.spousesRead) return slot;
   slot.spousesRead = true;
-  fam_.Index("MRIN");
-  fam_.Seek("=", {db::Value(mrin)});
-  if (fam_.NoMatch()) return slot;
-  slot.found = true;
-  slot.husb = fam_[fields_.husb].AsLong();
-  slot.wife = fam_[fields_.wife].AsLong();
+  if (std::optional<db::Parents> spouses = db::SpousesOf(fam_, mrin)) {
+    slot.found = true;
+    slot.husb = spouses->husb;
+    slot.wife = spouses->wife;
+  }
   return slot;
 }
 
@@ -108,7 +107,7 @@ const std::vector<long long>& FamReport::ChildrenOf(long long mrin) {
   Family& slot = FamilySlot(mrin);
   if (slot.childrenRead) return slot.children;
   slot.childrenRead = true;
-  slot.children = report::ChildrenOf(child_, mrin);
+  slot.children = db::ChildrenOf(child_, mrin);
   return slot.children;
 }
 
@@ -147,10 +146,9 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
 
 void FamReport::FamRepParentsPrint(long long rin) {
   gs_.WriteHTMLLine("<P>");
-  child_.Index("ChildRIN");
-  child_.Seek("=", {db::Value(rin)});
-  if (child_.NoMatch()) return;
-  const Family& family = FindFamily(child_[fields_.childMrin].AsLong());
+  std::optional<long long> mrin = db::ParentFamilyOf(child_, rin);
+  if (!mrin) return;
+  const Family& family = FindFamily(*mrin);
   if (!family.found) return;
 
   if (const Relative& father = FindRelative(family.husb); father.found) {
@@ -161,22 +159,22 @@ void FamReport::FamRepParentsPrint(long long rin) {
   }
 }
 
-void FamReport::FamRepFamilyPrint(bool male) {
+void FamReport::FamRepFamilyPrint(const db::FamilyOfPerson& family) {
   gs_.WriteHTMLLine("<P>");
-  gs_.WriteHTMLLine("<U><I>Family </I>(" + fam_[fields_.marrNo].AsText() + ")</U>");
+  gs_.WriteHTMLLine("<U><I>Family </I>(" + family.marrNo.AsText() + ")</U>");
   gs_.WriteHTMLLine("<P>");
 
-  const Relative& spouse = FindRelative(fam_[male ? fields_.wife : fields_.husb].AsLong());
+  const Relative& spouse = FindRelative(family.spouse);
   gs_.WriteHTMLLine("<I>Spouse..: </I>" + (spouse.found ? Link(spouse) : "UNKNOWN") + "<BR>");
   // The spouse's birth year decides whether the date shows; without a spouse it always does.
   if (!spouse.omitted) {
-    gs_.WriteHTMLLine(ReportRun::FamRecText("Married.: ", fam_[fields_.marrDate].AsText(),
-                                            fam_[fields_.marrPlac].AsText()));
+    gs_.WriteHTMLLine(ReportRun::FamRecText("Married.: ", family.marrDate.AsText(),
+                                            family.marrPlac.AsText()));
   }
 
-  if (fam_[fields_.div].AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");
+  if (family.div.AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");
 
-  const std::vector<long long>& children = ChildrenOf(fam_[fields_.mrin].AsLong());
+  const std::vector<long long>& children = ChildrenOf(family.mrin);
   if (!children.empty()) {
     gs_.WriteHTMLLine("<P><UL>");
     for (long long rin : children) {
@@ -187,8 +185,6 @@ void FamReport::FamRepFamilyPrint(bool male) {
   }
   gs_.WriteHTMLLine("</UL><P><BR>");
 }
-
-void FamReport::FamRepNotesPrint() { FamRepNotesPrint(indi_["RIN"].AsLong()); }
 
 void FamReport::FamRepNotesPrint(long long rin) {
   notes_.Index("Notes");

@@ -13,7 +13,7 @@
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Tree.h"
-#include "report/DescListWalk.h"
+#include "db/TreeQueries.h"
 #include "report/ReportRun.h"
 #include "report/Reports.h"
 
@@ -126,7 +126,7 @@ RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progr
     db::Transaction transaction(*tree.Db);
     // The lineage reports start from the start individual as the current IndiTbl record.
     if (settings.Type != ReportType::FamilyGroupRecords &&
-        !SeekIndi(*tree.IndiTbl, settings.StartRin)) {
+        !db::SeekPerson(*tree.IndiTbl, settings.StartRin)) {
       throw std::invalid_argument("The start individual " + std::to_string(settings.StartRin) +
                                   " is not in the tree.");
     }

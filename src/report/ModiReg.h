@@ -2,11 +2,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "db/Recordset.h"
-#include "report/DescListWalk.h"
+#include "db/TreeQueries.h"
+#include "report/Person.h"
 
 namespace kw::report {
 
@@ -27,7 +29,7 @@ class ModiReg {
   struct Level {
     long long rin = 0;
     long long gen = 0;
-    std::vector<FamilyOfPerson> families;
+    std::vector<db::FamilyOfPerson> families;
     std::vector<bool> withChildren;  // per family: a child of it is in IndiTbl
     std::size_t family = 0;          // families started so far
     std::vector<long long> children;
@@ -63,10 +65,14 @@ class ModiReg {
   void ModiRegGenerations();
   void WritePages();
   void WriteEntry(long long rin, const std::vector<Row>& rows);
-  // One line of a child list for the child current in IndiTbl.
+  // One line of a child list, with the child's sentences.
   void WriteChild(long long child);
-  // The spouse's parents, birth and death sentences left by MarrInfo.
-  void WriteSpouseSentences();
+  // The parents sentence of `person`, the names linked to the parents' entries; leaves
+  // noParentInfo_.
+  std::string ParentsSentenceOf(const Person& person);
+  // The marriage sentence of `person` for the current RegiTbl row (after `lead`), then the
+  // spouse's parents, birth and death sentences. True when the spouse is not in the tree.
+  bool WriteMarriage(const Person& person, std::string_view lead);
 
   bool HasEntry(long long rin) const;
   // The page that holds generation `gen`.
@@ -80,6 +86,9 @@ class ModiReg {
   db::Recordset& child_;
   db::Recordset& regi_;
   bool newPage_ = false;
+  // As the last parents sentence left it: the next birth sentence names a person without known
+  // parents instead of saying "He" or "She".
+  bool noParentInfo_ = false;
   std::unordered_map<long long, Entry> entries_;  // by RIN
   // The children in IndiTbl of the families walked, by MRIN, in ChildTbl order.
   std::unordered_map<long long, std::vector<long long>> children_;

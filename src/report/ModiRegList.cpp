@@ -22,7 +22,7 @@
 
 #include "common/Text.h"
 #include "db/Recordset.h"
-#include "report/DescListWalk.h"
+#include "db/TreeQueries.h"
 #include "report/FamReport.h"
 #include "report/ModiReg.h"
 #include "report/PageFrame.h"
@@ -30,24 +30,6 @@
 #include "report/Reports.h"
 
 namespace kw::report {
-
-namespace {
-
-// Sets ReportRun::ParentLink for the time of the writing pass.
-class ParentLinks {
- public:
-  ParentLinks(ReportRun& gs, std::function<std::string(long long)> link) : gs_(gs) {
-    gs_.ParentLink = std::move(link);
-  }
-  ~ParentLinks() { gs_.ParentLink = nullptr; }
-  ParentLinks(const ParentLinks&) = delete;
-  ParentLinks& operator=(const ParentLinks&) = delete;
-
- private:
-  ReportRun& gs_;
-};
-
-}  // namespace
 
 ModiReg::ModiReg(ReportRun& gs)
     : gs_(gs),
@@ -91,7 +73,7 @@ bool ModiReg::ModiRegGen(long long genNumber) {
     Level level;
     level.rin = rin;
     level.gen = gen;
-    level.families = FamiliesOf(fam_, rin, indi_["Sex"].AsText() == "M");
+    level.families = db::FamiliesOf(fam_, rin, indi_["Sex"].AsText() == "M");
     level.withChildren.assign(level.families.size(), false);
     levels.push_back(std::move(level));
     return true;
@@ -102,13 +84,13 @@ bool ModiReg::ModiRegGen(long long genNumber) {
     Level& top = levels.back();
     if (top.child < top.children.size()) {
       long long child = top.children[top.child++];
-      if (!SeekIndi(indi_, child)) continue;  // a child link to nobody: not listed
+      if (!db::SeekPerson(indi_, child)) continue;  // a child link to nobody: not listed
       top.withChildren[top.family - 1] = true;
       children_[top.families[top.family - 1].mrin].push_back(child);
       if (!enter(top.gen + 1)) return false;
     } else if (top.family < top.families.size()) {
       long long mrin = top.families[top.family++].mrin;
-      top.children = ChildrenOf(child_, mrin);
+      top.children = db::ChildrenOf(child_, mrin);
       top.child = 0;
       children_[mrin].clear();  // a family of two descendants is walked twice
     } else {
@@ -130,7 +112,7 @@ void ModiReg::AddRows(const Level& level) {
     regi_.SetField("Gen", level.gen);
     regi_.SetField("Marr", 0);
     if (i < level.families.size()) {
-      const FamilyOfPerson& family = level.families[i];
+      const db::FamilyOfPerson& family = level.families[i];
       regi_.SetField("Marr", static_cast<long long>(i + 1));
       regi_.SetField("Spouse", family.spouse);
       regi_.SetField("MRIN", family.mrin);
@@ -192,7 +174,6 @@ void ModiReg::ModiRegGenerations() {
 }
 
 void ModiReg::WritePages() {
-  ParentLinks links(gs_, [this](long long rin) { return EntryLink(rin); });
   gs_.OpenPage(gs_.Outfile);
   gs_.HtmlHead();
   ModiRegGenerations();
@@ -277,45 +258,30 @@ bool ModiReg::HasEntry(long long rin) const {
 void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
   const Entry& entry = entries_.at(rin);
   std::string number = std::to_string(entry.seqNo);
-  SeekIndi(indi_, rin);
-  bool male = indi_["Sex"].AsText() == "M";
+  const Person self = LoadPerson(indi_, rin).value();  // every row's RIN was found by the fill
+  bool male = self.Sex == "M";
   gs_.WriteHTMLLine("<P>" + gs_.NameFont() + number + ". " + "<A NAME='" + number + "'>" +
-                    gs_.IndiName() + "</A></FONT>");
-  gs_.ParInfo();
-  gs_.WriteHTMLLine("<P>" + gs_.ParentInformation);
-  gs_.BirtInfo();
-  gs_.WriteHTMLLine(gs_.BirthInformation);
-  gs_.DeatInfo();
-  gs_.WriteHTMLLine(gs_.DeathInformation);
+                    DisplayName(self) + "</A></FONT>");
+  gs_.WriteHTMLLine("<P>" + ParentsSentenceOf(self));
+  gs_.WriteHTMLLine(BirthOf(self, noParentInfo_, gs_.Rule).Text);
+  gs_.WriteHTMLLine(DeathOf(self, gs_.Rule).Text);
 
-  bool onDescendant = true;  // IndiTbl stands on the descendant
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
     // A first marriage without children is told in the parent's child list.
     if (i == 0 && !row.children) continue;
-    if (!onDescendant) SeekIndi(indi_, rin);
-    onDescendant = true;
     regi_.SetBookmark(row.at);
-    gs_.MarrInfo();
-    gs_.WriteHTMLLine("<P>" + gs_.MarriageInformation);
-    WriteSpouseSentences();
+    bool noSpouse = WriteMarriage(self, "<P>");
     if (!row.children) continue;
-    gs_.WriteHTMLLine(gs_.NoSpouse ? std::string("<P>") + (male ? "He " : "She ") +
-                                         "had the following children:"
-                                   : std::string("<P>They had the following children:"));
+    gs_.WriteHTMLLine(noSpouse ? std::string("<P>") + (male ? "He " : "She ") +
+                                     "had the following children:"
+                               : std::string("<P>They had the following children:"));
     gs_.WriteHTMLLine("<OL TYPE=i>");
-    for (long long child : children_[row.mrin]) {
-      SeekIndi(indi_, child);
-      WriteChild(child);
-    }
-    onDescendant = false;
+    for (long long child : children_[row.mrin]) WriteChild(child);
     gs_.WriteHTMLLine("</OL>");
   }
 
-  if (gs_.Settings().InclNotes) {
-    if (!onDescendant) SeekIndi(indi_, rin);
-    FamReport(gs_).FamRepNotesPrint();
-  }
+  if (gs_.Settings().InclNotes) FamReport(gs_).FamRepNotesPrint(rin);
 }
 
 void ModiReg::WriteChild(long long child) {
@@ -324,32 +290,62 @@ void ModiReg::WriteChild(long long child) {
     throw std::logic_error("child " + std::to_string(child) + " has no register row");
   }
   const Entry& entry = at->second;
-  std::string line = "<LI> (" + common::HtmlEscape(indi_["Sex"].AsText()) + ") - " +
-                     std::to_string(entry.seqNo) + "  ";
-  std::string name = gs_.IndiName();
+  const Person person = LoadPerson(indi_, child).value();  // listed only when found
+  std::string line =
+      "<LI> (" + common::HtmlEscape(person.Sex) + ") - " + std::to_string(entry.seqNo) + "  ";
+  std::string name = DisplayName(person);
   if (entry.firstRowChildren) {
     gs_.WriteHTMLLine(line + "<A HREF='" + GenPage(entry.gen) + "#" + std::to_string(entry.seqNo) +
                       "'>" + name + "</A>");
   } else {
     gs_.WriteHTMLLine(line + name);
   }
-  gs_.BirtInfo();
-  gs_.WriteHTMLLine("<BR>" + gs_.BirthInformation);
-  gs_.DeatInfo();
-  gs_.WriteHTMLLine(gs_.DeathInformation);
+  gs_.WriteHTMLLine("<BR>" + BirthOf(person, noParentInfo_, gs_.Rule).Text);
+  gs_.WriteHTMLLine(DeathOf(person, gs_.Rule).Text);
   // A child without an entry: the first marriage and the spouse are told here. Without any
   // family there is nothing to tell (no spouse, date or place).
   if (entry.firstRowChildren || !entry.firstRowFamily) return;
   regi_.SetBookmark(entry.firstRow);
-  gs_.MarrInfo();
-  gs_.WriteHTMLLine(gs_.MarriageInformation);
-  WriteSpouseSentences();
+  WriteMarriage(person, "");
 }
 
-void ModiReg::WriteSpouseSentences() {
-  gs_.WriteHTMLLine(gs_.ParentInformation);
-  gs_.WriteHTMLLine(gs_.BirthInformation);
-  gs_.WriteHTMLLine(gs_.DeathInformation);
+std::string ModiReg::ParentsSentenceOf(const Person& person) {
+  std::optional<db::Parents> parents = db::ParentsOf(gs_.Tree(), person.Rin);
+  // A parent's name links to the parent's entry, when there is one.
+  auto name = [this](long long rin) -> std::optional<std::string> {
+    std::optional<Person> parent = LoadPerson(indi_, rin);
+    if (!parent) return std::nullopt;
+    std::string target = EntryLink(rin);
+    std::string shown = DisplayName(*parent);
+    return target.empty() ? shown : "<A HREF='" + target + "'>" + shown + "</A>";
+  };
+  std::optional<std::string> father, mother;
+  if (parents) {
+    father = name(parents->husb);
+    mother = name(parents->wife);
+  }
+  ParentsSentence sentence = ParentsOf(person, parents.has_value(), father, mother);
+  noParentInfo_ = sentence.NoParentInfo;
+  return sentence.Text;
+}
+
+bool ModiReg::WriteMarriage(const Person& person, std::string_view lead) {
+  Marriage marriage = CurrentMarriage(regi_);
+  std::optional<Person> spouse = LoadPerson(indi_, marriage.Spouse);
+  MarriageSentence sentence = MarriageOf(person, marriage, spouse, gs_.Rule);
+  std::string parents, birth, death;
+  if (spouse) {
+    // The spouse's birth sentence reads the flag of the parents sentence before it; the
+    // spouse's own parents sentence, first on the page, leaves the flag for the next.
+    birth = BirthOf(*spouse, noParentInfo_, gs_.Rule).Text;
+    death = DeathOf(*spouse, gs_.Rule).Text;
+    parents = ParentsSentenceOf(*spouse);
+  }
+  gs_.WriteHTMLLine(std::string(lead) + sentence.Text);
+  gs_.WriteHTMLLine(parents);
+  gs_.WriteHTMLLine(birth);
+  gs_.WriteHTMLLine(death);
+  return sentence.NoSpouse;
 }
 
 void ModiRegList(ReportRun& gs) { ModiReg(gs).ModiRegList(); }

@@ -5,6 +5,7 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "db/Tree.h"
+#include "db/TreeQueries.h"
 
 namespace kw::report {
 
@@ -13,24 +14,13 @@ namespace {
 using common::HtmlEscape;
 using common::Trim;
 
-// A field of the current record, trimmed.
-std::string Text(const db::Recordset& rs, std::string_view field) {
-  return std::string(Trim(rs[field].AsText()));
-}
+// A value trimmed, and trimmed and escaped for a page.
+std::string Text(std::string_view value) { return std::string(Trim(value)); }
+std::string Html(std::string_view value) { return HtmlEscape(Trim(value)); }
 
-// A field of the current record, trimmed and escaped for a page.
-std::string Html(const db::Recordset& rs, std::string_view field) {
-  return HtmlEscape(Text(rs, field));
-}
+bool Present(std::string_view value) { return !Trim(value).empty(); }
 
-bool Present(const db::Recordset& rs, std::string_view field) { return !Text(rs, field).empty(); }
-
-bool IsMale(const db::Recordset& rs) { return Text(rs, "Sex") == "M"; }
-
-std::string DisplayName(const db::Recordset& rs) {
-  return HtmlEscape(common::IndiName(rs["GivenNames"].AsText(), rs["Surname"].AsText(),
-                                     rs["Titl"].AsText()));
-}
+bool IsMale(const Person& p) { return Text(p.Sex) == "M"; }
 
 bool OnRecord(const db::Recordset& rs) { return !rs.Eof() && !rs.Bof(); }
 
@@ -74,11 +64,129 @@ class IndiReturn {
 
 }  // namespace
 
+std::string DisplayName(const Person& p) {
+  return HtmlEscape(common::IndiName(p.GivenNames, p.Surname, p.Titl));
+}
+
+bool DatesOmitted(const Person* p, const DateRule& rule) {
+  if (p == nullptr || !rule.OmitDates) return false;
+  return common::DatesOmitted(true, rule.AftYear, p->BirtDate, p->BapmDate);
+}
+
+ParentsSentence ParentsOf(const Person& p, bool haveFamily,
+                          const std::optional<std::string>& father,
+                          const std::optional<std::string>& mother) {
+  std::string subject = Html(p.GivenNames);
+  if (Present(p.Titl)) subject += ", " + Html(p.Titl);
+  if (!haveFamily) return {"The parents of " + subject + " are unknown. ", true};
+  if (!father && !mother) return {};
+  bool dead =
+      Present(p.DeatDate) || Present(p.DeatPlac) || Present(p.BuriDate) || Present(p.BuriPlac);
+  std::string text = subject + (dead ? " was " : " is ") + "the " +
+                     (IsMale(p) ? "son of " : "daughter of ");
+  if (father && mother) {
+    text += *father + " and " + *mother + ". ";
+  } else {
+    text += (father ? *father : *mother) + ". ";
+  }
+  return {text, false};
+}
+
+BirthSentence BirthOf(const Person& p, bool noParentInfo, const DateRule& rule) {
+  std::string subject = noParentInfo ? Html(p.GivenNames) : IsMale(p) ? "He" : "She";
+  std::string birthDate = Html(p.BirtDate);
+  std::string birthPlace = Html(p.BirtPlac);
+  BirthSentence birth;
+  std::string text;
+
+  if (!birthDate.empty()) {
+    text = subject + " was born " + birthDate;
+    if (!birthPlace.empty()) text += " at " + birthPlace;
+  } else if (!birthPlace.empty()) {
+    text = subject + " was born at " + birthPlace;
+  } else {
+    birth.NoBirthInfo = true;
+  }
+
+  birth.NoBaptismInfo = !AppendSecondClause(text, birth.NoBirthInfo, subject, "christened",
+                                            Html(p.BapmDate), Html(p.BapmPlac));
+  if (!DatesOmitted(&p, rule)) birth.Text = std::move(text);
+  return birth;
+}
+
+DeathSentence DeathOf(const Person& p, const DateRule& rule) {
+  std::string subject = IsMale(p) ? "He" : "She";
+  std::string deathDate = Html(p.DeatDate);
+  std::string age = Html(p.DeatAge);
+  std::string deathPlace = Html(p.DeatPlac);
+  DeathSentence death;
+  std::string clause;
+
+  if (!deathDate.empty()) {
+    // Only the exact markers read as an unknown date: " DEAD" or "dead" are dates as written.
+    clause = p.DeatDate == "DECEASED" || p.DeatDate == "DEAD" ? " died, date unknown"
+                                                               : " died " + deathDate;
+    if (!age.empty()) clause += " aged " + age;
+    if (!deathPlace.empty()) clause += " at " + deathPlace;
+  } else if (!age.empty()) {
+    clause = " died aged " + age;
+    if (!deathPlace.empty()) clause += " at " + deathPlace;
+  } else if (!deathPlace.empty()) {
+    clause = " died at " + deathPlace;
+  } else {
+    death.NoDeathInfo = true;
+  }
+  std::string text = clause.empty() ? std::string() : subject + clause;
+
+  death.NoBurialInfo = !AppendSecondClause(text, death.NoDeathInfo, subject, "buried",
+                                           Html(p.BuriDate), Html(p.BuriPlac));
+  if (!DatesOmitted(&p, rule)) death.Text = std::move(text);
+  return death;
+}
+
+MarriageSentence MarriageOf(const Person& p, const Marriage& m, const std::optional<Person>& spouse,
+                            const DateRule& rule) {
+  std::string subject = Html(p.GivenNames);
+  MarriageSentence marriage;
+  marriage.NoSpouse = !spouse;
+  std::string spouseName =
+      spouse ? DisplayName(*spouse) : IsMale(p) ? "his spouse" : "her spouse";
+
+  std::string text = m.Marr == 1 ? subject + " married " + spouseName
+                                 : "<P>" + subject + " also married " + spouseName;
+  std::string date = Html(m.MarrDate);
+  std::string place = Html(m.MarrPlac);
+  // The spouse's birth year decides; a missing spouse never omits.
+  if (DatesOmitted(spouse ? &*spouse : nullptr, rule)) {
+    text += ". ";
+  } else if (!date.empty()) {
+    text += " " + date + (place.empty() ? ". " : " at " + place + ". ");
+  } else if (!place.empty()) {
+    text += "  at " + place + ". ";
+  } else if (marriage.NoSpouse) {
+    text.clear();
+  } else {
+    text += " . ";
+  }
+  if (Text(m.Div) == "Y") text += "The marriage ended in divorce.";
+  marriage.Text = std::move(text);
+  return marriage;
+}
+
+Marriage CurrentMarriage(const db::Recordset& regi) {
+  return {regi["Marr"].AsLong(), regi["Spouse"].AsLong(), regi["MarrDate"].AsText(),
+          regi["MarrPlac"].AsText(), regi["Div"].AsText()};
+}
+
 Sentences::Sentences(db::Tree& tree) : tree_(tree) {}
 
 Sentences::~Sentences() = default;
 
-std::string Sentences::IndiName() { return DisplayName(*tree_.IndiTbl); }
+std::string Sentences::IndiName() {
+  const db::Recordset& indi = *tree_.IndiTbl;
+  return HtmlEscape(common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
+                                     indi["Titl"].AsText()));
+}
 
 std::string Sentences::IndexedName() {
   const db::Recordset& indi = *tree_.IndiTbl;
@@ -96,11 +204,9 @@ bool Sentences::DatesOmitted() {
 
 std::optional<std::string> Sentences::ParentName(const db::Value& rin) {
   db::Tree& tree = tree_;
-  db::Recordset& indi = *tree.IndiTbl;
-  indi.Index("RIN");
-  indi.Seek("=", {rin});
-  if (indi.NoMatch()) return std::nullopt;
-  std::string name = DisplayName(indi);
+  std::optional<Person> parent = LoadPerson(*tree.IndiTbl, rin.AsLong());
+  if (!parent) return std::nullopt;
+  std::string name = DisplayName(*parent);
   if (ParentLink) {
     std::string target = ParentLink(rin.AsLong());
     return target.empty() ? name : "<A HREF='" + target + "'>" + name + "</A>";
@@ -120,154 +226,52 @@ std::optional<std::string> Sentences::ParentName(const db::Value& rin) {
 }
 
 void Sentences::ParInfo() {
-  db::Tree& tree = tree_;
-  db::Recordset& indi = *tree.IndiTbl;
+  db::Recordset& indi = *tree_.IndiTbl;
   IndiReturn back(indi);
-
-  std::string subject = Html(indi, "GivenNames");
-  if (Present(indi, "Titl")) subject += ", " + Html(indi, "Titl");
-  bool male = IsMale(indi);
-  bool dead = Present(indi, "DeatDate") || Present(indi, "DeatPlac") ||
-              Present(indi, "BuriDate") || Present(indi, "BuriPlac");
-  db::Value rin(indi["RIN"].AsLong());
-
-  NoParentInfo = false;
-  db::Recordset& child = *tree.ChildTbl;
-  child.Index("ChildRIN");
-  child.Seek("=", {rin});
-  bool haveFamily = !child.NoMatch();
-  db::Recordset& fam = *tree.FamTbl;
-  if (haveFamily) {
-    fam.Index("MRIN");
-    fam.Seek("=", {db::Value(child["MRIN"].AsLong())});
-    haveFamily = !fam.NoMatch();
+  Person person = CurrentPerson(indi);
+  std::optional<db::Parents> parents = db::ParentsOf(tree_, person.Rin);
+  std::optional<std::string> father, mother;
+  if (parents) {
+    father = ParentName(db::Value(parents->husb));
+    mother = ParentName(db::Value(parents->wife));
   }
-  if (!haveFamily) {
-    NoParentInfo = true;
-    ParentInformation = "The parents of " + subject + " are unknown. ";
-    return;
-  }
-
-  db::Value husb(fam["Husb"].AsLong());
-  db::Value wife(fam["Wife"].AsLong());
-  std::optional<std::string> father = ParentName(husb);
-  std::optional<std::string> mother = ParentName(wife);
-  if (!father && !mother) {
-    ParentInformation.clear();
-    return;
-  }
-  ParentInformation = subject + (dead ? " was " : " is ") + "the " +
-                      (male ? "son of " : "daughter of ");
-  if (father && mother) {
-    ParentInformation += *father + " and " + *mother + ". ";
-  } else {
-    ParentInformation += (father ? *father : *mother) + ". ";
-  }
+  ParentsSentence sentence = ParentsOf(person, parents.has_value(), father, mother);
+  ParentInformation = std::move(sentence.Text);
+  NoParentInfo = sentence.NoParentInfo;
 }
 
-void Sentences::BirtInfo() {
-  const db::Recordset& indi = *tree_.IndiTbl;
-  std::string subject = NoParentInfo ? Html(indi, "GivenNames") : IsMale(indi) ? "He" : "She";
-  std::string birthDate = Html(indi, "BirtDate");
-  std::string birthPlace = Html(indi, "BirtPlac");
-  std::string christeningDate = Html(indi, "BapmDate");
-  std::string christeningPlace = Html(indi, "BapmPlac");
-  NoBirthInfo = false;
-  std::string text;
-
-  if (!birthDate.empty()) {
-    text = subject + " was born " + birthDate;
-    if (!birthPlace.empty()) text += " at " + birthPlace;
-  } else if (!birthPlace.empty()) {
-    text = subject + " was born at " + birthPlace;
-  } else {
-    NoBirthInfo = true;
-  }
-
-  NoBaptismInfo =
-      !AppendSecondClause(text, NoBirthInfo, subject, "christened", christeningDate,
-                          christeningPlace);
-
-  BirthInformation = DatesOmitted() ? std::string() : text;
+void Sentences::SetBirth(const BirthSentence& birth) {
+  BirthInformation = birth.Text;
+  NoBirthInfo = birth.NoBirthInfo;
+  NoBaptismInfo = birth.NoBaptismInfo;
 }
 
-void Sentences::DeatInfo() {
-  const db::Recordset& indi = *tree_.IndiTbl;
-  std::string subject = IsMale(indi) ? "He" : "She";
-  std::string deathDate = Html(indi, "DeatDate");
-  std::string age = Html(indi, "DeatAge");
-  std::string deathPlace = Html(indi, "DeatPlac");
-  std::string burialDate = Html(indi, "BuriDate");
-  std::string burialPlace = Html(indi, "BuriPlac");
-  NoDeathInfo = false;
-  std::string clause;
-
-  if (!deathDate.empty()) {
-    // Only the exact markers read as an unknown date: " DEAD" or "dead" are dates as written.
-    std::string raw = indi["DeatDate"].AsText();
-    clause = raw == "DECEASED" || raw == "DEAD" ? " died, date unknown" : " died " + deathDate;
-    if (!age.empty()) clause += " aged " + age;
-    if (!deathPlace.empty()) clause += " at " + deathPlace;
-  } else if (!age.empty()) {
-    clause = " died aged " + age;
-    if (!deathPlace.empty()) clause += " at " + deathPlace;
-  } else if (!deathPlace.empty()) {
-    clause = " died at " + deathPlace;
-  } else {
-    NoDeathInfo = true;
-  }
-  std::string text = clause.empty() ? std::string() : subject + clause;
-
-  NoBurialInfo =
-      !AppendSecondClause(text, NoDeathInfo, subject, "buried", burialDate, burialPlace);
-
-  DeathInformation = DatesOmitted() ? std::string() : text;
+void Sentences::SetDeath(const DeathSentence& death) {
+  DeathInformation = death.Text;
+  NoDeathInfo = death.NoDeathInfo;
+  NoBurialInfo = death.NoBurialInfo;
 }
+
+void Sentences::BirtInfo() { SetBirth(BirthOf(CurrentPerson(*tree_.IndiTbl), NoParentInfo, Rule)); }
+
+void Sentences::DeatInfo() { SetDeath(DeathOf(CurrentPerson(*tree_.IndiTbl), Rule)); }
 
 void Sentences::MarrInfo() {
-  db::Tree& tree = tree_;
-  db::Recordset& indi = *tree.IndiTbl;
-  const db::Recordset& regi = *tree.RegiTbl;
-  MarriageInformation.clear();
-  std::string subject = Html(indi, "GivenNames");
-  bool male = IsMale(indi);
-  NoSpouse = false;
+  db::Recordset& indi = *tree_.IndiTbl;
+  Person person = CurrentPerson(indi);
   IndiReturn back(indi);
-
-  indi.Index("RIN");
-  indi.Seek("=", {db::Value(regi["Spouse"].AsLong())});
-  std::string spouse;
-  if (indi.NoMatch()) {
-    spouse = male ? "his spouse" : "her spouse";
-    NoSpouse = true;
-  } else {
-    spouse = DisplayName(indi);
-  }
-
-  std::string text = regi["Marr"].AsLong() == 1 ? subject + " married " + spouse
-                                                : "<P>" + subject + " also married " + spouse;
-  std::string date = Html(regi, "MarrDate");
-  std::string place = Html(regi, "MarrPlac");
-  // With IndiTbl on the spouse, the spouse's birth year decides; a missing spouse never omits.
-  if (DatesOmitted()) {
-    text += ". ";
-  } else if (!date.empty()) {
-    text += " " + date + (place.empty() ? ". " : " at " + place + ". ");
-  } else if (!place.empty()) {
-    text += "  at " + place + ". ";
-  } else if (NoSpouse) {
-    text.clear();
-  } else {
-    text += " . ";
-  }
-  if (Text(regi, "Div") == "Y") text += "The marriage ended in divorce.";
-  MarriageInformation = text;
+  Marriage marriage = CurrentMarriage(*tree_.RegiTbl);
+  std::optional<Person> spouse = LoadPerson(indi, marriage.Spouse);
+  MarriageSentence sentence = MarriageOf(person, marriage, spouse, Rule);
+  MarriageInformation = std::move(sentence.Text);
+  NoSpouse = sentence.NoSpouse;
 
   if (NoSpouse) {
     BirthInformation.clear();
     DeathInformation.clear();
     ParentInformation.clear();
   } else {
+    // IndiTbl stands on the spouse for these.
     BirtInfo();
     DeatInfo();
     ParInfo();

@@ -2,8 +2,10 @@
 // birth, death and marriage sentences of the register, the labelled event lines of the family
 // group records, and the rule that leaves out the dates of people born after a chosen year.
 //
-// Every routine reads the individual that is current in the tree's IndiTbl record set (the
-// caller has sought it by RIN) and takes no individual as an argument. Field values are used
+// The sentences themselves are plain functions of people (Person.h) and of the flags one
+// sentence leaves for the next (ParentsSentence .. MarriageSentence below). The Sentences class
+// runs them for the individual that is current in the tree's IndiTbl record set (the caller
+// has sought it by RIN) and keeps their results and flags in its fields. Field values are used
 // trimmed; a field is present when it is not empty after trimming. Text from the tree is
 // HTML-escaped in every result ("&", "<", ">"), so the results can go straight into a page;
 // link targets (LastFile) are file names and are written as they are.
@@ -32,6 +34,7 @@
 #include <string_view>
 
 #include "db/Value.h"
+#include "report/Person.h"
 
 namespace kw::db {
 class Recordset;
@@ -45,6 +48,57 @@ struct DateRule {
   bool OmitDates = false;
   std::string AftYear;
 };
+
+// "John Smith, Sir" (common/Names.h), escaped.
+std::string DisplayName(const Person& person);
+// The omission rule for a person: false without a person or with the option off; otherwise
+// common::DatesOmitted (which throws std::invalid_argument when the year is needed and is not
+// a number).
+bool DatesOmitted(const Person* person, const DateRule& rule);
+
+// A sentence and the flags it leaves (see the Sentences fields of the same names).
+struct ParentsSentence {
+  std::string Text;
+  bool NoParentInfo = false;
+};
+struct BirthSentence {
+  std::string Text;
+  bool NoBirthInfo = false;
+  bool NoBaptismInfo = false;
+};
+struct DeathSentence {
+  std::string Text;
+  bool NoDeathInfo = false;
+  bool NoBurialInfo = false;
+};
+struct MarriageSentence {
+  std::string Text;
+  bool NoSpouse = false;
+};
+// One marriage of the register (a RegiTbl row), as stored.
+struct Marriage {
+  long long Marr = 0;  // 1 for the first
+  long long Spouse = 0;
+  std::string MarrDate, MarrPlac, Div;
+};
+
+// The parents sentence of `person` (see Sentences::ParInfo). `haveFamily`: the person's parents'
+// family is in the tree; `father` and `mother`: the names to write (links already made), or
+// nothing for a parent who is not in the tree.
+ParentsSentence ParentsOf(const Person& person, bool haveFamily,
+                          const std::optional<std::string>& father,
+                          const std::optional<std::string>& mother);
+// The birth sentence (see Sentences::BirtInfo); `noParentInfo` as the last parents sentence
+// left it.
+BirthSentence BirthOf(const Person& person, bool noParentInfo, const DateRule& rule);
+// The death sentence (see Sentences::DeatInfo).
+DeathSentence DeathOf(const Person& person, const DateRule& rule);
+// The marriage sentence of `person` for one marriage (see Sentences::MarrInfo); `spouse`:
+// nothing when the spouse is not in the tree.
+MarriageSentence MarriageOf(const Person& person, const Marriage& marriage,
+                            const std::optional<Person>& spouse, const DateRule& rule);
+// The marriage of the current RegiTbl row.
+Marriage CurrentMarriage(const db::Recordset& regiTbl);
 
 class Sentences {
  public:
@@ -121,6 +175,8 @@ class Sentences {
   // The parent's name in the parents sentence (a link when the parent has a RegiTbl row), or
   // nothing when `rin` is not in IndiTbl.
   std::optional<std::string> ParentName(const db::Value& rin);
+  void SetBirth(const BirthSentence& birth);
+  void SetDeath(const DeathSentence& death);
 
   db::Tree& tree_;
 };

@@ -1,0 +1,109 @@
+// The tree queries the reports share, over a small tree written row by row.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "common/Progress.h"
+#include "db/Recordset.h"
+#include "db/TreeFiles.h"
+#include "db/TreeQueries.h"
+#include "support/TreeFixture.h"
+
+namespace kw::db {
+namespace {
+
+class TreeQueriesTest : public ::testing::Test {
+ protected:
+  TreeQueriesTest() {
+    common::NoProgress none;
+    EXPECT_EQ(CreateTree(dir / "tree.kwt", none, false), CreateOutcome::Created);
+    tree = OpenTree(dir / "tree.kwt");
+  }
+
+  void Person(long long rin) {
+    Recordset& indi = *tree->IndiTbl;
+    indi.AddNew();
+    indi.SetField("RIN", rin);
+    indi.Update();
+  }
+
+  // A family row (unless `inFamTbl` is false) and its ChildTbl rows in the order given.
+  void Family(long long mrin, long long husb, long long wife, const Value& marrNo,
+              const std::vector<long long>& children, bool inFamTbl = true) {
+    if (inFamTbl) {
+      Recordset& fam = *tree->FamTbl;
+      fam.AddNew();
+      fam.SetField("MRIN", mrin);
+      fam.SetField("Husb", husb);
+      fam.SetField("Wife", wife);
+      fam.SetField("MarrNo", marrNo);
+      fam.Update();
+    }
+    Recordset& child = *tree->ChildTbl;
+    for (long long rin : children) {
+      child.AddNew();
+      child.SetField("MRIN", mrin);
+      child.SetField("RIN", rin);
+      child.Update();
+    }
+  }
+
+  std::vector<long long> Mrins(long long rin, bool asHusband) {
+    std::vector<long long> mrins;
+    for (const FamilyOfPerson& f : FamiliesOf(*tree->FamTbl, rin, asHusband)) {
+      mrins.push_back(f.mrin);
+    }
+    return mrins;
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<Tree> tree;
+};
+
+TEST_F(TreeQueriesTest, FamiliesComeInMarriageOrderAndChildrenAsListed) {
+  for (long long rin : {1, 2, 3, 4, 5, 6, 7}) Person(rin);
+  Family(10, 1, 2, Value(2), {5, 3, 4});
+  Family(11, 1, 6, Value(), {});  // no marriage number: before the numbered ones
+  Family(12, 1, 0, Value(1), {});
+  Family(13, 7, 2, Value(1), {});
+
+  EXPECT_EQ(Mrins(1, true), (std::vector<long long>{11, 12, 10}));
+  EXPECT_EQ(Mrins(2, false), (std::vector<long long>{13, 10}));
+  EXPECT_TRUE(Mrins(1, false).empty());  // a husband is no wife
+  EXPECT_TRUE(Mrins(4, true).empty());
+  std::vector<FamilyOfPerson> ofWife = FamiliesOf(*tree->FamTbl, 2, false);
+  ASSERT_EQ(ofWife.size(), 2u);
+  EXPECT_EQ(ofWife[1].spouse, 1);
+  EXPECT_EQ(ofWife[1].marrNo.AsLong(), 2);
+  EXPECT_EQ(FamiliesOf(*tree->FamTbl, 1, true)[2].spouse, 2);
+
+  EXPECT_EQ(ChildrenOf(*tree->ChildTbl, 10), (std::vector<long long>{5, 3, 4}));
+  EXPECT_TRUE(ChildrenOf(*tree->ChildTbl, 11).empty());
+  EXPECT_TRUE(ChildrenOf(*tree->ChildTbl, 99).empty());
+}
+
+TEST_F(TreeQueriesTest, ParentsAreTheFirstFamilyAsAChildWhenItIsInTheTree) {
+  for (long long rin : {1, 2, 3, 4, 5}) Person(rin);
+  Family(10, 1, 2, Value(1), {3, 5});
+  Family(11, 0, 2, Value(1), {5});         // a second family of 5: not the parents
+  Family(12, 1, 2, Value(1), {4}, false);  // only ChildTbl knows it
+
+  std::optional<Parents> parents = ParentsOf(*tree, 5);
+  ASSERT_TRUE(parents);
+  EXPECT_EQ(parents->mrin, 10);
+  EXPECT_EQ(parents->husb, 1);
+  EXPECT_EQ(parents->wife, 2);
+  EXPECT_EQ(ParentFamilyOf(*tree->ChildTbl, 4), 12);
+  EXPECT_FALSE(ParentsOf(*tree, 4));  // the family is not in FamTbl
+  EXPECT_FALSE(ParentsOf(*tree, 1));  // nobody's child
+  EXPECT_FALSE(SpousesOf(*tree->FamTbl, 12));
+
+  EXPECT_TRUE(SeekPerson(*tree->IndiTbl, 4));
+  EXPECT_EQ((*tree->IndiTbl)["RIN"].AsLong(), 4);
+  EXPECT_FALSE(SeekPerson(*tree->IndiTbl, 9));
+}
+
+}  // namespace
+}  // namespace kw::db
