@@ -86,6 +86,12 @@ void ImportStatus::ImportFile(const std::string& path) {
       host_.MsgBox("The file ends without its trailer record (0 TRLR) and may be incomplete.",
                    ui::mb::OKOnly | ui::mb::Exclamation, kCaption);
     }
+    if (LinesReadAsWindows1252 > 0) {
+      host_.MsgBox(common::WithThousands(LinesReadAsWindows1252) +
+                       (LinesReadAsWindows1252 == 1 ? " line was" : " lines were") + " not valid " +
+                       std::string(common::CharsetName(CharsetRead)) + " and read as Windows-1252.",
+                   ui::mb::OKOnly | ui::mb::Information, kCaption);
+    }
     Menu& m = app_.Menu();
     for (ui::MenuItem* item :
          {&m.ViewDatabase, &m.ViewStatistics, &m.ReportOptions, &m.GenHTML, &m.CloseDb}) {
@@ -130,6 +136,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
   Unstored.clear();
   Saved = false;
   NoTrailer = false;
+  LinesReadAsWindows1252 = 0;
   gedcom::ImportResult result;
   try {
     db::Tree& tree = app_.Tables();
@@ -153,6 +160,8 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
   if (result.outcome == gedcom::ImportResult::Outcome::Imported) {
     Saved = true;
     NoTrailer = result.NoTrailer;
+    CharsetRead = result.Charset;
+    LinesReadAsWindows1252 = result.LinesReadAsWindows1252;
     LinesRead = result.LinesRead;
     Unstored = std::move(result.Unstored);
   }

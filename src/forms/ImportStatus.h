@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/Charset.h"
 #include "gedcom/ImportFile.h"
 #include "ui/Form.h"
 
@@ -58,6 +59,10 @@ class ImportStatus : public ui::Form {
   // True when the last import's file ended without its trailer record (0 TRLR): it may have been
   // cut short, and what it held was imported.
   bool NoTrailer = false;
+  // Of the last import: the character set its file named and the lines that were not valid in
+  // it and were read as Windows-1252 (see ImportResult).
+  common::Charset CharsetRead = common::Charset::Utf8;
+  long LinesReadAsWindows1252 = 0;
 
  protected:
   void Form_Load() override;

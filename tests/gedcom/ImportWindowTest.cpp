@@ -97,6 +97,18 @@ TEST_F(ImportTest, AFileCutShortIsSaidToBeCutShortAfterTheStatistics) {
   EXPECT_EQ(Count("IndiTbl"), 4);
 }
 
+TEST_F(ImportTest, LinesNotValidInTheNamedSetAreCountedAfterTheStatistics) {
+  auto path = f.dir / "wrong.ged";
+  test::WriteFile(path, "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME Ren\xE9" "e /B\xE9" "dard/\n0 TRLR\n");
+  f.host.ChooseFile(path.string());
+  f.host.OnModal("ImportStatus", [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
+  f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
+  Window().ImportCommand();
+  EXPECT_EQ(f.host.MessageTexts(),
+            std::vector<std::string>{"1 line was not valid ASCII and read as Windows-1252."});
+  EXPECT_EQ(f.host.messages.back().style, ui::mb::OKOnly | ui::mb::Information);
+}
+
 TEST_F(ImportTest, CancelInTheFileDialogDoesNothing) {
   f.host.ChooseFile(std::nullopt);
   TreeRows before = Rows();
