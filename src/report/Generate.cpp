@@ -112,16 +112,21 @@ ReportBody BodyOf(ReportType type) {
 
 }  // namespace
 
-RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progress& progress) {
+namespace {
+
+// The run itself: the report body over the tree in one transaction, its pages into `pages`.
+// `prepare` runs first, inside the same error handling (the folder's images and old pages).
+template <typename Prepare>
+RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
+              PageSink& pages, Prepare prepare) {
   RunResult result;
   ReportBody body = BodyOf(settings.Type);
   if (body == nullptr) return result;  // no report chosen: nothing to write
 
-  ReportRun run(tree, settings, progress);
-  std::string firstPage;
+  const ClassicStyle style(settings);
+  ReportRun run(tree, settings, progress, pages, style);
   try {
-    CopyImages(settings);
-    DeleteOldPages(run);
+    prepare(run);
     // The report's work fields and numbers are written in one transaction.
     db::Transaction transaction(*tree.Db);
     // The lineage reports start from the start individual as the current IndiTbl record.
@@ -132,23 +137,41 @@ RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progr
     }
     body(run);
     transaction.Commit();
-    firstPage = run.PageName(
+    result.FirstPage = run.PageName(
         settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList ? "surn" : "0001");
   } catch (const std::exception& error) {
     // The pages written so far stay; the caller learns that the report is not complete.
-    run.Page().Abandon();
+    pages.Abandon();
     result.End = RunEnd::Failed;
     result.Error = error.what();
+    result.FirstPage.clear();
   }
   result.PagesWritten = run.PagesWritten();
   result.LoweredFileMax = run.LoweredFileMax;
-  if (result.End == RunEnd::Failed) return result;
-  if (run.WasCancelled()) {
+  if (result.End != RunEnd::Failed && run.WasCancelled()) {
     result.End = RunEnd::Cancelled;
-  } else {
-    result.FirstPage = fs::absolute(run.PagePath(firstPage)).string();
+    result.FirstPage.clear();
   }
   return result;
+}
+
+}  // namespace
+
+RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progress& progress) {
+  FolderPages pages(settings.Folder);
+  RunResult result = Run(tree, settings, progress, pages, [&settings](ReportRun& run) {
+    CopyImages(settings);
+    DeleteOldPages(run);
+  });
+  if (!result.FirstPage.empty()) {
+    result.FirstPage = fs::absolute(fs::path(settings.Folder) / result.FirstPage).string();
+  }
+  return result;
+}
+
+RunResult GenerateInto(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
+                       PageSink& pages) {
+  return Run(tree, settings, progress, pages, [](ReportRun&) {});
 }
 
 }  // namespace kw::report

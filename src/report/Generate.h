@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Progress.h"
+#include "report/PageSink.h"
 #include "report/ReportSettings.h"
 
 namespace kw::db {
@@ -50,5 +51,10 @@ struct RunResult {
 // the images its pages show into the folder, deletes the old pages of the prefix, writes the
 // pages in one transaction of the tree and commits it.
 RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progress& progress);
+
+// The same run with its pages going to `pages` (in the classic style) instead of the folder:
+// no image is copied and no old page deleted; RunResult::FirstPage is the first page's name.
+RunResult GenerateInto(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
+                       PageSink& pages);
 
 }  // namespace kw::report

@@ -5,6 +5,8 @@
 // PageError with the page's path and the system's reason.
 #pragma once
 
+#include "report/PageLines.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -22,7 +24,7 @@ class PageError : public std::runtime_error {
 // never written through. Throws std::system_error with the system's reason when it fails.
 void CopyReplacingLinks(const std::filesystem::path& from, const std::filesystem::path& to);
 
-class PageFile {
+class PageFile final : public PageLines {
  public:
   PageFile() = default;
   // Closes an open page without reporting errors (see Abandon).
@@ -42,7 +44,7 @@ class PageFile {
   // Appends `line` and CR LF unless the line is empty or only spaces (a tab is text); the line
   // keeps its own leading and trailing spaces. Throws PageError without an open page or when
   // writing fails (the page is closed then).
-  void WriteHTMLLine(std::string_view line);
+  void WriteHTMLLine(std::string_view line) override;
 
   // Writes out what is buffered and closes the file. Throws PageError when that fails (a full
   // disk); the file is closed either way. Does nothing without an open page.

@@ -30,7 +30,7 @@ std::string SafeAddress(std::string_view address, const char* what) {
 
 // One home or e-mail link line. `imageTarget` is used with the image, `textTarget` with the
 // link text.
-void WriteLinkLine(PageFile& page, bool imageSel, bool textSel, std::string_view imageTarget,
+void WriteLinkLine(PageLines& page, bool imageSel, bool textSel, std::string_view imageTarget,
                    std::string_view image, std::string_view textTarget, std::string_view text) {
   std::string line;
   if (imageSel) {
@@ -49,7 +49,7 @@ void WriteLinkLine(PageFile& page, bool imageSel, bool textSel, std::string_view
 
 }  // namespace
 
-void HtmlHead(PageFile& page, const PageOptions& o, std::string_view cHead) {
+void HtmlHead(PageLines& page, const PageOptions& o, std::string_view cHead) {
   page.WriteHTMLLine("<!-- This document created by Kinweaver v" + o.Version + "-->");
   page.WriteHTMLLine("<!-- DOCTYPE HTML PUBLIC -//W3//DTD HTML 3.2//EN-->");
   page.WriteHTMLLine("<HTML>");
@@ -80,7 +80,7 @@ void HtmlHead(PageFile& page, const PageOptions& o, std::string_view cHead) {
   }
 }
 
-void HtmlFoot(PageFile& page, const PageOptions& o) {
+void HtmlFoot(PageLines& page, const PageOptions& o) {
   if (o.UseURLOption) {
     page.WriteHTMLLine("<BR><BR>");
     WriteLinkLine(page, o.HomeImageSel, o.HomeTextSel, Trim(o.HomeURL), o.HomeImage, o.HomeURL,

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/PageFile.h"
+#include "report/PageLines.h"
 
 namespace kw::report {
 
@@ -36,10 +36,10 @@ struct PageOptions {
 };
 
 // Writes the head of a page and the top of its body; `cHead` is the page title.
-void HtmlHead(PageFile& page, const PageOptions& options, std::string_view cHead);
+void HtmlHead(PageLines& page, const PageOptions& options, std::string_view cHead);
 
 // Writes the links block, the credit line and the end of the page.
-void HtmlFoot(PageFile& page, const PageOptions& options);
+void HtmlFoot(PageLines& page, const PageOptions& options);
 
 // A link text cut at its first "<" and its first ">": the text in front of the "<", the link
 // text between the marks and the text behind the ">". A ">" standing before the first "<"

@@ -21,41 +21,18 @@ std::string ReportTypeName(ReportType type) {
   return "<none selected>";
 }
 
-ReportRun::ReportRun(db::Tree& tree, const ReportSettings& settings, common::Progress& progress)
+ReportRun::ReportRun(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
+                     PageSink& pages, const PageStyle& style)
     : Sentences(tree),
       tree_(tree),
       settings_(settings),
       progress_(progress),
+      page_(pages),
+      style_(style),
       prefix_(common::Trim(settings.Prefix)),
       nameColour_(common::HtmlColour(settings.INColor)),
       genColour_(common::HtmlColour(settings.GNColor)) {
   Rule = {settings.OmitDates, settings.AftYear};
-  const ReportSettings& s = settings;
-  frame_.Version = std::string(common::kVersion);
-  frame_.TitleText = s.BannTitle;
-  frame_.BGColor = common::HtmlColour(s.BGColor);
-  frame_.FGColor = common::HtmlColour(s.FGColor);
-  frame_.LKColor = common::HtmlColour(s.LKColor);
-  frame_.ALColor = common::HtmlColour(s.ALColor);
-  frame_.VLColor = common::HtmlColour(s.VLColor);
-  frame_.BTColor = common::HtmlColour(s.BTColor);
-  frame_.BkgndFile = s.BkgndFile;
-  frame_.UseBanner = s.UseBanner;
-  frame_.BannFile = s.BannFile;
-  frame_.UseTitle = s.UseTitle;
-  frame_.BTFont = s.BTFont;
-  frame_.UseURLOption = s.UseURLOption;
-  frame_.HomeImageSel = s.HomeImageSel;
-  frame_.HomeTextSel = s.HomeTextSel;
-  frame_.HomeURL = s.HomeURL;
-  frame_.HomeImage = s.HomeImage;
-  frame_.HomeText = s.HomeText;
-  frame_.UseEMailOption = s.UseEMailOption;
-  frame_.EMailImageSel = s.EMailImageSel;
-  frame_.EMailTextSel = s.EMailTextSel;
-  frame_.EMailAddress = s.EMailAddress;
-  frame_.EMailImage = s.EMailImage;
-  frame_.EMailText = s.EMailText;
 }
 
 void ReportRun::ShowProgress() { ShowStatus("Initializing..."); }
@@ -78,11 +55,11 @@ std::filesystem::path ReportRun::PagePath(std::string_view fileName) const {
 
 void ReportRun::OpenPage(std::string_view fileName) {
   ShowStatus("Creating " + PagePath(fileName).string());
-  OpenFile(fileName, PageFile::Start::ByteOrderMark);  // the browser reads the page as UTF-8
+  OpenFile(fileName, PageSink::Kind::WebPage);  // the browser reads the page as UTF-8
 }
 
-void ReportRun::OpenFile(std::string_view fileName, PageFile::Start start) {
-  page_.Open(PagePath(fileName), start);
+void ReportRun::OpenFile(std::string_view fileName, PageSink::Kind kind) {
+  page_.Open(fileName, kind);
   ++pagesWritten_;
 }
 
@@ -90,9 +67,9 @@ void ReportRun::ClosePage() { page_.Close(); }
 
 void ReportRun::WriteHTMLLine(std::string_view line) { page_.WriteHTMLLine(line); }
 
-void ReportRun::HtmlHead() { report::HtmlHead(page_, frame_, cHead); }
+void ReportRun::HtmlHead() { style_.Head(page_, cHead); }
 
-void ReportRun::HtmlFoot() { report::HtmlFoot(page_, frame_); }
+void ReportRun::HtmlFoot() { style_.Foot(page_); }
 
 std::string ReportRun::NameFont() const {
   return "<FONT SIZE='+" + std::to_string(settings_.INFont + 1) + "' COLOR=" + nameColour_ + ">";

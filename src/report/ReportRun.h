@@ -15,8 +15,8 @@
 
 #include "common/Progress.h"
 #include "db/Tree.h"
-#include "report/PageFile.h"
-#include "report/PageFrame.h"
+#include "report/PageSink.h"
+#include "report/PageStyle.h"
 #include "report/ReportSettings.h"
 #include "report/Sentences.h"
 
@@ -27,7 +27,9 @@ std::string ReportTypeName(ReportType type);
 
 class ReportRun : public Sentences {
  public:
-  ReportRun(db::Tree& tree, const ReportSettings& settings, common::Progress& progress);
+  // The pages go to `pages` in `style`.
+  ReportRun(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
+            PageSink& pages, const PageStyle& style);
 
   db::Tree& Tree() const { return tree_; }
   const ReportSettings& Settings() const { return settings_; }
@@ -66,16 +68,16 @@ class ReportRun : public Sentences {
   // Shows "Creating " + the page's path and opens it as a web page, which starts with the UTF-8
   // byte-order mark (see OpenFile).
   void OpenPage(std::string_view fileName);
-  // Opens PagePath(fileName), replacing a file of that name, and counts it as written.
-  void OpenFile(std::string_view fileName, PageFile::Start start = PageFile::Start::Plain);
-  // Closes the open page (see PageFile::Close).
+  // Opens the page `fileName` of the sink and counts it as written.
+  void OpenFile(std::string_view fileName, PageSink::Kind kind = PageSink::Kind::PlainText);
+  // Closes the open page (see PageSink::Close).
   void ClosePage();
   // Appends a line to the open page unless it is blank.
   void WriteHTMLLine(std::string_view line);
-  // The page frame with the options of the settings.
+  // The page style's head (with cHead as the title) and foot.
   void HtmlHead();
   void HtmlFoot();
-  PageFile& Page() { return page_; }
+  PageSink& Page() { return page_; }
   long long PagesWritten() const { return pagesWritten_; }
 
   // "<FONT SIZE='+n' COLOR=#RRGGBB>" for names: n is the INFont list index + 1, the colour that
@@ -89,8 +91,8 @@ class ReportRun : public Sentences {
   db::Tree& tree_;
   const ReportSettings& settings_;
   common::Progress& progress_;
-  PageFile page_;
-  PageOptions frame_;  // the page frame's options, the same for every page of the run
+  PageSink& page_;
+  const PageStyle& style_;
   std::string prefix_;
   std::string nameColour_;
   std::string genColour_;

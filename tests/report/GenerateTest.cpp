@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "db/TreeFiles.h"
 #include "gedcom/ImportFile.h"
 #include "report/Generate.h"
+#include "report/ReportRun.h"
 #include "support/TreeFixture.h"
 
 namespace kw::report {
@@ -233,6 +235,57 @@ TEST_F(GenerateTest, AFailureKeepsThePagesAndSaysWhy) {
   EXPECT_EQ(result.End, RunEnd::Completed);
   EXPECT_TRUE(result.FirstPage.empty());
   EXPECT_EQ(result.PagesWritten, 0);
+}
+
+}  // namespace
+}  // namespace kw::report
+
+namespace kw::report {
+namespace {
+
+// Pages kept in memory: the lines of each page, as a sink hands them over (blank lines dropped,
+// as a page file drops them).
+class MemoryPages final : public PageSink {
+ public:
+  void Open(std::string_view name, Kind kind) override {
+    open_ = std::string(name);
+    pages[open_] = kind == Kind::WebPage ? "\xEF\xBB\xBF" : "";
+  }
+  void WriteHTMLLine(std::string_view line) override {
+    if (common::Trim(line).empty()) return;
+    pages[open_] += std::string(line) + "\r\n";
+  }
+  void Close() override { open_.clear(); }
+  void Abandon() noexcept override { open_.clear(); }
+
+  std::map<std::string, std::string> pages;
+
+ private:
+  std::string open_;
+};
+
+// Another sink takes the same pages a run writes into its folder, byte for byte.
+TEST_F(GenerateTest, APageSinkTakesTheSamePagesAsTheFolder) {
+  for (ReportType type : {ReportType::DescendancyList, ReportType::ModifiedRegister,
+                          ReportType::FamilyGroupRecords, ReportType::AhnentafelList}) {
+    SCOPED_TRACE(ReportTypeName(type));
+    const ReportSettings settings = Settings(type, "PS");
+    for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+    common::NoProgress none;
+    ASSERT_EQ(Generate(*tree, settings, none).End, RunEnd::Completed);
+    MemoryPages memory;
+    RunResult kept = GenerateInto(*tree, settings, none, memory);
+    ASSERT_EQ(kept.End, RunEnd::Completed) << kept.Error;
+    EXPECT_TRUE(memory.pages.contains(kept.FirstPage)) << kept.FirstPage;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(out)) {
+      ++files;
+      const std::string name = entry.path().filename().string();
+      ASSERT_TRUE(memory.pages.contains(name)) << name;
+      EXPECT_EQ(memory.pages[name], Page(name)) << name;
+    }
+    EXPECT_EQ(memory.pages.size(), files);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// Where a report's pages go. A run opens a page by its file name, writes its lines and closes
+// it; the sink decides what a page is. FolderPages, the one a run into an output folder uses,
+// makes each page a file of that folder (see PageFile); a test or another front end can keep
+// the pages in memory or send them elsewhere.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "report/PageFile.h"
+#include "report/PageLines.h"
+
+namespace kw::report {
+
+class PageSink : public PageLines {
+ public:
+  // A web page starts with the UTF-8 byte-order mark; a plain text file (gendex.txt) does not.
+  enum class Kind { WebPage, PlainText };
+
+  // Starts the page `name` (a file name such as "FR0001.htm"), closing one still open. Throws
+  // PageError when it cannot be started.
+  virtual void Open(std::string_view name, Kind kind) = 0;
+  // Ends the open page, if any. Throws PageError when it cannot be ended.
+  virtual void Close() = 0;
+  // Ends the open page, if any, after a failure: never throws.
+  virtual void Abandon() noexcept = 0;
+};
+
+// Each page a file of `folder`, written through PageFile (a file of that name is replaced, a
+// link in its place never written through).
+class FolderPages final : public PageSink {
+ public:
+  explicit FolderPages(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  void Open(std::string_view name, Kind kind) override {
+    file_.Open(folder_ / name,
+               kind == Kind::WebPage ? PageFile::Start::ByteOrderMark : PageFile::Start::Plain);
+  }
+  void WriteHTMLLine(std::string_view line) override { file_.WriteHTMLLine(line); }
+  void Close() override { file_.Close(); }
+  void Abandon() noexcept override { file_.Abandon(); }
+
+ private:
+  std::filesystem::path folder_;
+  PageFile file_;
+};
+
+}  // namespace kw::report
