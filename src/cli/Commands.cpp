@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <ostream>
 #include <sstream>
 
@@ -160,13 +159,6 @@ report::ReportType TypeOf(const std::string& type) {
   return report::ReportType::None;
 }
 
-int ThisYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
-}
-
 // The settings of a run as Generate HTML gives them: the options dialog as it loads (the stored
 // options, the first individual in name order as start individual, this folder), the report
 // type chosen (which applies its preset), the start individual chosen by RIN as the person
@@ -198,7 +190,7 @@ bool RunSettings(Streams io, db::Tree& tree, const GenerateOptions& g,
   std::error_code ec;
   s.Folder = std::filesystem::current_path(ec).string();
   s.Extension = "htm";
-  s.AftYear = std::to_string(ThisYear() - 75);
+  s.AftYear = report::DefaultAftYear();
   s.Type = TypeOf(g.type);
   report::ApplyPreset(s, startName);
   if (g.start) {

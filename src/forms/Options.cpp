@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -37,13 +36,6 @@ const char* const kImagePattern = "*.gif;*.jpg;*.jpeg;*.bmp";
 std::string DisplayName(const db::Recordset& indi) {
   return common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
                           indi["Titl"].AsText());
-}
-
-int CurrentYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
 }
 
 }  // namespace
@@ -313,7 +305,7 @@ void Options::Form_Load() {
     const db::StoredOptions o = db::ReadStoredOptions(stored);
 
     InclNotes.SetValue(o.InclNotes ? 1 : 0);
-    AftYear.SetText(std::to_string(CurrentYear() - 75));
+    AftYear.SetText(report::DefaultAftYear());
 
     UseTitle.SetValue(o.UseTitle ? 1 : 0);
     if (UseTitle.Value() == 1) BannTitle.SetText(o.BannTitle);

@@ -2,6 +2,7 @@
 #include "report/Presets.h"
 
 #include <array>
+#include <ctime>
 
 namespace kw::report {
 
@@ -35,6 +36,13 @@ void ApplyPreset(ReportSettings& settings, std::string& startName) {
     settings.InclNotes = true;
     startName = kEveryone;
   }
+}
+
+std::string DefaultAftYear() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::to_string(local.tm_year + 1900 - 75);
 }
 
 std::string ChosenTitle(ReportType type, const std::string& name) {

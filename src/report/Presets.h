@@ -34,6 +34,9 @@ inline constexpr const char* kEveryone = "All";
 // name as shown (`startName`, "All" for the Family Group Records afterwards).
 void ApplyPreset(ReportSettings& settings, std::string& startName);
 
+// The "Omit Dates if born after" year a run starts with: 75 years before this year, as text.
+std::string DefaultAftYear();
+
 // The banner title a report gets when its start individual is chosen by name (in the person
 // chooser); empty for ReportType::None.
 std::string ChosenTitle(ReportType type, const std::string& name);

@@ -30,7 +30,8 @@ ReportRun::ReportRun(db::Tree& tree, const ReportSettings& settings, common::Pro
       page_(pages),
       style_(style),
       prefix_(common::Trim(settings.Prefix)),
-      nameColour_(common::HtmlColour(settings.INColor)),
+      nameFont_("<FONT SIZE='+" + std::to_string(settings.INFont + 1) +
+                "' COLOR=" + common::HtmlColour(settings.INColor) + ">"),
       genColour_(common::HtmlColour(settings.GNColor)) {
   Rule = {settings.OmitDates, settings.AftYear};
 }
@@ -70,9 +71,5 @@ void ReportRun::WriteHTMLLine(std::string_view line) { page_.WriteHTMLLine(line)
 void ReportRun::HtmlHead() { style_.Head(page_, cHead); }
 
 void ReportRun::HtmlFoot() { style_.Foot(page_); }
-
-std::string ReportRun::NameFont() const {
-  return "<FONT SIZE='+" + std::to_string(settings_.INFont + 1) + "' COLOR=" + nameColour_ + ">";
-}
 
 }  // namespace kw::report

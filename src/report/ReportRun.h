@@ -82,7 +82,7 @@ class ReportRun : public Sentences {
 
   // "<FONT SIZE='+n' COLOR=#RRGGBB>" for names: n is the INFont list index + 1, the colour that
   // of INColor.
-  std::string NameFont() const;
+  const std::string& NameFont() const { return nameFont_; }
   // The GNFont size (list index + 1) and the GNColor colour text of generation headers.
   int GenFontSize() const { return settings_.GNFont + 1; }
   const std::string& GenColour() const { return genColour_; }
@@ -94,7 +94,7 @@ class ReportRun : public Sentences {
   PageSink& page_;
   const PageStyle& style_;
   std::string prefix_;
-  std::string nameColour_;
+  std::string nameFont_;
   std::string genColour_;
   bool cancelled_ = false;
   long long pagesWritten_ = 0;
