@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,15 +54,42 @@ std::optional<long> ParseNumber(const std::string& text, long low, long high) {
   }
 }
 
+// "classic" or "modern" for a stored page style.
+std::string PageStyleName(int style) {
+  std::string name(db::kPageStyles[style == 1 ? 1 : 0]);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// A page style by its name (without regard to case) or its number.
+std::optional<long> ParsePageStyle(const std::string& value) {
+  for (long i = 0; i < static_cast<long>(std::size(db::kPageStyles)); ++i) {
+    if (common::EqualsNoCase(value, db::kPageStyles[i])) return i;
+  }
+  return ParseNumber(value, 0, 1);
+}
+
 void PrintOptions(std::ostream& out, db::Tree& tree) {
   db::Recordset& stored = *tree.Options;
   stored.MoveFirst();
   if (stored.Eof()) return;
+  const db::StoredOptions values = db::ReadStoredOptions(&stored);
   for (const db::StoredOption& f : db::StoredOptionTable()) {
-    db::Value v = stored[f.Field];
     out << f.Field << "=";
+    if (!stored.HasField(f.Field)) {
+      // A tree of an earlier version, read only: the option as the run takes it.
+      if (f.Kind == db::OptionKind::Style) {
+        out << PageStyleName(values.PageStyle);
+      } else {
+        std::visit([&](auto member) { out << values.*member; }, f.Member);
+      }
+      out << "\n";
+      continue;
+    }
+    db::Value v = stored[f.Field];
     if (!v.IsNull()) {
       switch (f.Kind) {
+        case db::OptionKind::Style: out << PageStyleName(static_cast<int>(v.AsLong())); break;
         case db::OptionKind::Colour: out << common::HtmlColour(v.AsLong()); break;
         case db::OptionKind::Choice: out << (v.AsBool() ? 1 : 0); break;
         case db::OptionKind::Text: out << v.AsText(); break;
@@ -86,6 +114,7 @@ bool SetOption(Streams io, db::StoredOptions& values, const db::StoredOption& f,
     case db::OptionKind::Choice: number = ParseNumber(value, 0, 1); break;
     case db::OptionKind::Font: number = ParseNumber(value, 0, 4); break;
     case db::OptionKind::Colour: number = ParseColour(value); break;
+    case db::OptionKind::Style: number = ParsePageStyle(value); break;
     case db::OptionKind::Text: break;
   }
   if (f.Kind != db::OptionKind::Text && !number) return refuse();
@@ -215,6 +244,8 @@ bool RunSettings(Streams io, db::Tree& tree, const GenerateOptions& g,
   if (g.newPage) s.NewPage = *g.newPage;
   if (g.notes) s.InclNotes = *g.notes;
   if (g.title) s.BannTitle = *g.title;
+  if (g.style) s.PageStyle = *g.style == "modern" ? 1 : 0;
+  if (g.privacy) s.HideLiving = *g.privacy == "living";
   if (g.omitDatesAfter) {
     s.OmitDates = true;
     s.AftYear = std::to_string(*g.omitDatesAfter);
@@ -249,6 +280,7 @@ int RunReport(Streams io, db::Tree& tree, const GenerateOptions& g) {
     case report::RunEnd::Completed:
       break;
   }
+  if (!result.Privacy.empty()) io.err << result.Privacy << "\n";
   if (!result.FirstPage.empty()) io.out << result.FirstPage << "\n";
   return 0;
 }
@@ -294,6 +326,7 @@ int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOpti
   std::filesystem::create_directories(g.out, ec);
   GenerateOptions site = g;
   if (site.type.empty()) site.type = "family";
+  if (!site.style) site.style = "modern";  // a new site is for today's readers
   if (site.type == "family") {
     if (!site.surnames) site.surnames = true;
     if (!site.gendex) site.gendex = true;

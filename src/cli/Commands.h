@@ -28,6 +28,8 @@ struct GenerateOptions {
   std::optional<long> omitDatesAfter;
   // The banner title, typed into BannTitle after the report type's preset has set it.
   std::optional<std::string> title;
+  std::optional<std::string> style;    // classic | modern (the stored PageStyle otherwise)
+  std::optional<std::string> privacy;  // living | none (the stored HideLiving otherwise)
 };
 
 struct Streams {

@@ -37,6 +37,14 @@ void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeReq
                  "Banner title of the pages, shown when UseTitle is set (the family type sets "
                  "it). Without --title the report type's preset title replaces the stored "
                  "BannTitle, as choosing the type in the options dialog does");
+  cmd.add_option("--style", o.style,
+                 "Page style: classic (the pages as they always were) or modern (the stored "
+                 "PageStyle otherwise; site makes modern pages)")
+      ->check(CLI::IsMember({"classic", "modern"}));
+  cmd.add_option("--privacy", o.privacy,
+                 "Modern pages: living (show living people as \"Living\" and the surname only) "
+                 "or none (show everybody); the stored HideLiving otherwise")
+      ->check(CLI::IsMember({"living", "none"}));
 }
 
 }  // namespace

@@ -213,6 +213,36 @@ TableState::TableState(TableDef definition)
 
 }  // namespace detail
 
+void Database::AddField(std::string_view table, const FieldDef& field, std::int64_t initial) {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  const TableDef& def = GetTable(table);
+  if (def.FindField(field.name) != nullptr) {
+    throw DbError("table \"" + def.name + "\" already has the field \"" + field.name + "\"");
+  }
+  if (transDepth_ > 0 || !recordsets_.empty()) {
+    throw DbError("the field \"" + field.name + "\" cannot be added while the tree is in use");
+  }
+  std::string sql = "ALTER TABLE " + detail::Quote(def.name) + " ADD COLUMN " +
+                    detail::Quote(field.name) + " " + DeclaredType(field);
+  if (field.type == FieldType::Text || field.type == FieldType::Memo) {
+    sql += std::string(" COLLATE ") + kKeyCollation;
+  }
+  const std::string fill = "UPDATE " + detail::Quote(def.name) + " SET " +
+                           detail::Quote(field.name) + " = " + std::to_string(initial);
+  NoticeOutsideChanges();
+  detail::ExecSql(db_, "BEGIN");
+  try {
+    detail::ExecSql(db_, sql);
+    detail::ExecSql(db_, fill);
+    detail::ExecSql(db_, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  knownChanges_ = sqlite3_total_changes64(db_);
+  LoadCatalogue();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 

@@ -83,6 +83,12 @@ class Database {
   // exists.
   void CreateTable(const TableDef& def);
 
+  // Adds `field` at the end of the existing table `table`, every record taking `initial` (a
+  // number: the fields added so far are Integer and Boolean ones). Brings a tree of an earlier
+  // version up to date when it is opened; only while no record set is open and no transaction
+  // runs (throws DbError otherwise, and for a field the table has).
+  void AddField(std::string_view table, const FieldDef& field, std::int64_t initial);
+
   bool HasTable(std::string_view name) const;
   // The definition as read back from the file. Throws DbError for an unknown table.
   const TableDef& GetTable(std::string_view name) const;

@@ -230,6 +230,11 @@ Recordset::FieldId Recordset::FieldOf(std::string_view name) const {
   return FieldId{FieldOrdinal(name)};
 }
 
+bool Recordset::HasField(std::string_view name) const {
+  Check();
+  return table_->fieldIndex.Find(name) >= 0;
+}
+
 Value Recordset::Convert(std::size_t field, Value value, bool forKey) const {
   const FieldDef& def = table_->def.fields[field];
   auto where = [&] { return " for field \"" + def.name + "\" of \"" + table_->def.name + "\""; };

@@ -142,6 +142,8 @@ class Recordset {
     std::size_t ordinal = 0;
   };
   FieldId FieldOf(std::string_view name) const;
+  // True when the table has a field of that name (without regard to case).
+  bool HasField(std::string_view name) const;
   Value Field(FieldId field) const;
   Value operator[](FieldId field) const { return Field(field); }
   void SetField(FieldId field, Value value);

@@ -27,7 +27,8 @@ std::vector<FieldDef> OptionsFields() {
     std::string name(option.Field);
     switch (option.Kind) {
       case OptionKind::Check:
-      case OptionKind::Font: fields.push_back({name, FieldType::Integer, 0, true}); break;
+      case OptionKind::Font:
+      case OptionKind::Style: fields.push_back({name, FieldType::Integer, 0, true}); break;
       case OptionKind::Colour: fields.push_back({name, FieldType::Long, 0, true}); break;
       case OptionKind::Choice: fields.push_back({name, FieldType::Boolean, 0, true}); break;
       case OptionKind::Text: fields.push_back({name, FieldType::Text, 0, true}); break;

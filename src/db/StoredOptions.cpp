@@ -4,7 +4,9 @@
 #include <array>
 
 #include "common/Text.h"
+#include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/Schema.h"
 
 namespace kw::db {
 
@@ -13,7 +15,7 @@ namespace {
 using S = StoredOptions;
 using K = OptionKind;
 
-constexpr std::array<StoredOption, 30> kOptions = {{
+constexpr std::array<StoredOption, 32> kOptions = {{
     {"InclNotes", K::Check, &S::InclNotes, "InclNotes", {}},
     {"UseBkgnd", K::Check, &S::UseBkgnd, "UseBkgnd", {}},
     {"BkgndFile", K::Text, &S::BkgndFile, "BkgndFile", {}},
@@ -44,6 +46,8 @@ constexpr std::array<StoredOption, 30> kOptions = {{
     {"EMailImage", K::Text, &S::EMailImage, "EMailImage", {}},
     {"EMailText", K::Text, &S::EMailText, "EMailText", {}},
     {"EMailAddress", K::Text, &S::EMailAddress, "EMailAddress", {}},
+    {"PageStyle", K::Style, &S::PageStyle, "PageStyle", {}},
+    {"HideLiving", K::Check, &S::HideLiving, "HideLiving", {}},
 }};
 
 }  // namespace
@@ -60,7 +64,13 @@ const StoredOption* FindStoredOption(std::string_view field) {
 StoredOptions ReadStoredOptions(const Recordset* options) {
   StoredOptions values;
   const bool none = !options || options->Eof() || options->Bof();
+  const StoredOptions initial;
   for (const StoredOption& option : kOptions) {
+    if (!none && !options->HasField(option.Field)) {
+      // A tree of an earlier version opened for reading only: the option's initial value.
+      std::visit([&](auto member) { values.*member = initial.*member; }, option.Member);
+      continue;
+    }
     Value v = none ? Value() : (*options)[option.Field];
     std::visit(
         [&](auto member) {
@@ -76,6 +86,23 @@ StoredOptions ReadStoredOptions(const Recordset* options) {
         option.Member);
   }
   return values;
+}
+
+void AddMissingOptions(Database& db) {
+  if (!db.HasTable("Options")) return;
+  const StoredOptions initial;
+  for (const FieldDef& field : TreeTable("Options").fields) {
+    if (db.GetTable("Options").FindField(field.name) != nullptr) continue;
+    const StoredOption& option = *FindStoredOption(field.name);
+    std::int64_t value = 0;
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(initial.*member)>;
+          if constexpr (!std::is_same_v<T, std::string>) value = static_cast<std::int64_t>(initial.*member);
+        },
+        option.Member);
+    db.AddField("Options", field, value);
+  }
 }
 
 void WriteStoredOptions(Recordset& options, const StoredOptions& values) {

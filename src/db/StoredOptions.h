@@ -46,6 +46,10 @@ struct StoredOptions {
   std::string EMailImage;
   std::string EMailText;
   std::string EMailAddress;
+  // The look of the pages: 0 the classic pages, 1 the modern style (see report/PageStyle.h).
+  int PageStyle = 0;
+  // The modern style shows a living person as "Living" + the surname and nothing more.
+  bool HideLiving = true;
 };
 
 // How an option is stored, shown and typed.
@@ -55,7 +59,12 @@ enum class OptionKind {
   Font,    // Integer 0..4; a list of sizes
   Colour,  // Long; a colour swatch ("#RRGGBB" or a number on the command line)
   Choice,  // Boolean; one option button of a pair (the other is its Partner)
+  Style,   // Integer 0..1; a list of the page styles (kPageStyles)
 };
+
+// The page styles by their stored number, as the list shows them and the command line takes them
+// (without regard to case).
+inline constexpr std::string_view kPageStyles[] = {"Classic", "Modern"};
 
 using OptionMember = std::variant<bool StoredOptions::*, int StoredOptions::*,
                                   long StoredOptions::*, std::string StoredOptions::*>;
@@ -68,7 +77,9 @@ struct StoredOption {
   std::string_view Partner;  // a Choice: the other option button of its pair
 };
 
-// The 30 options in the order of the Options table's fields.
+// The 32 options in the order of the Options table's fields. Trees made before the last two
+// existed get them when they are opened for writing (AddMissingOptions); read, a field the tree
+// lacks gives the option's initial value.
 std::span<const StoredOption> StoredOptionTable();
 
 // The option of that field name (without regard to case), or nullptr.
@@ -77,6 +88,11 @@ const StoredOption* FindStoredOption(std::string_view field);
 // The Options record `options` is on, field by field; Null fields (and no record set, or one
 // with no current record) read as false, 0 and "".
 StoredOptions ReadStoredOptions(const Recordset* options);
+
+// Adds to the Options table of `db` the fields of options it lacks, each record taking the
+// option's initial value. Only while no record set of `db` is open.
+class Database;
+void AddMissingOptions(Database& db);
 
 // Saves `values` into the first Options record (adding it when there is none). An empty text
 // leaves the stored text as it was. Throws DbError; the record set is then not in an edit.

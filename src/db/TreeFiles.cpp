@@ -12,6 +12,7 @@
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/StoredOptions.h"
 #include "db/Schema.h"
 
 namespace kw::db {
@@ -103,6 +104,7 @@ std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path, Database::Acce
   auto tree = std::make_unique<Tree>();
   tree->Db = Database::OpenDatabase(path, access);
   Database& db = *tree->Db;
+  if (access == Database::Access::ReadWrite) AddMissingOptions(db);
   tree->FamTbl = db.OpenRecordset("FamTbl");
   tree->IndiTbl = db.OpenRecordset("IndiTbl");
   tree->NotesTbl = db.OpenRecordset("NotesTbl");

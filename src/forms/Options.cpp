@@ -94,6 +94,9 @@ Options::Options(app::App& app)
       GNFontLabel(*this, "GNFontLabel", {120, 1260, 1020, 255}, "Generation"),
       GNFont(*this, "GNFont", {1200, 1200, 1200, 315}),
       GNFOntSample(*this, "GNFOntSample", {2580, 1200, 4500, 435}, "Aa Bb Cc Dd Ee"),
+      PageStyleLabel(*this, "PageStyleLabel", {240, 4440, 960, 255}, "Page style"),
+      PageStyle(*this, "PageStyle", {1320, 4380, 1500, 315}),
+      HideLiving(*this, "HideLiving", {3000, 4440, 3000, 255}, "Hide living people"),
       // Colors
       TXFrame(*this, "TXFrame", {120, 420, 7212, 1020}, "Text Background/Foreground"),
       BGChoose(*this, "BGChoose", {120, 240, 1200, 315}, "BGCOLOR="),
@@ -163,7 +166,9 @@ Options::Options(app::App& app)
            &GenSurnameList, &GENDEXList, &NewPage, &InclNotes, &FileMaxLabel, &FileMax}) {
     c->SetContainer(&ReportOptions);
   }
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&Frame1, &Frame3, &Frame11}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&Frame1, &Frame3, &Frame11,
+                                                            &PageStyleLabel, &PageStyle,
+                                                            &HideLiving}) {
     c->SetContainer(&SSTab1, kFormat);
   }
   for (ui::Control* c : std::initializer_list<ui::Control*>{&UseBanner, &BannFileLabel, &BannFile,
@@ -216,9 +221,10 @@ Options::Options(app::App& app)
 
   // Design-time properties.
   for (ui::Control* c : Controls()) c->SetHelpContextID(90);
-  for (ui::ComboBox* list : {&RepType, &FileExtension, &INFont, &BTFont, &GNFont}) {
+  for (ui::ComboBox* list : {&RepType, &FileExtension, &INFont, &BTFont, &GNFont, &PageStyle}) {
     list->SetStyle(2);
   }
+  for (std::string_view style : db::kPageStyles) PageStyle.AddItem(std::string(style));
   FileExtension.AddItem("htm");
   FileExtension.AddItem("html");
   StartName.SetBackColor(kWhite);
@@ -247,6 +253,8 @@ Options::Options(app::App& app)
   INFont.Click = [this] { INFontSample.SetFontSize(8 + 2 * std::max(0, INFont.ListIndex())); };
   BTFont.Click = [this] { BTFontSample.SetFontSize(8 + 2 * std::max(0, BTFont.ListIndex())); };
   GNFont.Click = [this] { GNFOntSample.SetFontSize(8 + 2 * std::max(0, GNFont.ListIndex())); };
+  // Living people are hidden by the modern style only: the classic pages show everybody.
+  PageStyle.Click = [this] { HideLiving.SetEnabled(PageStyle.ListIndex() == 1); };
   BGChoose.Click = [this] { ChooseColour(BGSwatch); };
   FGChoose.Click = [this] { ChooseColour(FGSwatch); };
   LKChoose.Click = [this] { ChooseColour(LKSwatch); };
@@ -328,6 +336,10 @@ void Options::Form_Load() {
       for (const char* name : {"Normal", "+1", "+2", "+3", "+4"}) list->AddItem(name);
       list->SetListIndex(std::clamp(size, 0, 4));
     }
+
+    PageStyle.SetListIndex(std::clamp(o.PageStyle, 0, 1));
+    HideLiving.SetValue(o.HideLiving ? 1 : 0);
+    HideLiving.SetEnabled(PageStyle.ListIndex() == 1);
 
     for (const ColourSlot& slot : ColourSlots()) {
       slot.swatch->SetBackColor(o.*slot.stored);

@@ -99,6 +99,9 @@ class Options : public ui::Form {
   ui::Label GNFontLabel;
   ui::ComboBox GNFont;
   ui::Label GNFOntSample;
+  ui::Label PageStyleLabel;
+  ui::ComboBox PageStyle;
+  ui::CheckBox HideLiving;
 
   // Tab "Colors": per colour a button, a swatch whose BackColor is the option's colour
   // (red + 256 * green + 65536 * blue) and a sample label.

@@ -13,6 +13,8 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Text.h"
@@ -20,6 +22,7 @@
 #include "db/TreeQueries.h"
 #include "report/DescListWalk.h"
 #include "report/PageFrame.h"
+#include "report/Person.h"
 #include "report/ReportRun.h"
 #include "report/Reports.h"
 
@@ -55,6 +58,15 @@ class Ahnentafel {
     AhnenGen(1, start, 0);  // a cancel ends the fill; the rows found so far are written
 
     gs_.OpenPage(page);
+    if (gs_.Modern()) {
+      db::SeekPerson(indi_, start);
+      gs_.Nav.label = "of " + ReportRun::ShownName(gs_.Shown(CurrentPerson(indi_)));
+      gs_.HtmlHead();
+      WriteModern(page);
+      gs_.HtmlFoot();
+      gs_.ClosePage();
+      return;
+    }
     gs_.HtmlHead();
     long long g = 0;
     ahnen_.Index("Seqno");
@@ -111,6 +123,9 @@ class Ahnentafel {
       ahnen_.SetField("RIN", next.rin);
       ahnen_.SetField("Family", next.familyNo);
       ahnen_.Update();
+      // The modern pages write an ancestor met again once, and the ancestry above them with
+      // the first time: there is no need to walk it again.
+      if (gs_.Modern() && !added_.insert(next.rin).second) continue;
 
       // A person met again on their own line (a cycle in the tree) is listed and not walked
       // round again: with both parents in a loop every round would double the rows.
@@ -152,6 +167,61 @@ class Ahnentafel {
     gs_.WriteHTMLLine("<BR>" + xString + " " + name + dates);
   }
 
+  // The modern page: a list per generation; an ancestor met again reads "see" + the number of
+  // their entry.
+  void WriteModern(const std::string& page) {
+    std::unordered_map<long long, long long> first;  // RIN -> the number of the entry
+    long long g = 0;
+    bool listOpen = false;
+    ahnen_.Index("Seqno");
+    for (ahnen_.MoveFirst(); !ahnen_.Eof(); ahnen_.MoveNext()) {
+      long long seqNo = ahnen_["SeqNo"].AsLong();
+      if (seqNo >= (1LL << g)) {
+        while (seqNo >= (1LL << (g + 1))) ++g;
+        if (listOpen) gs_.WriteHTMLLine("</ol>");
+        gs_.WriteHTMLLine("<h2 class=\"generation\">" + GenerationWord(g + 1) +
+                          " Generation</h2>");
+        gs_.WriteHTMLLine("<ol class=\"ancestors\">");
+        listOpen = true;
+        ++g;
+      }
+      const long long rin = ahnen_["RIN"].AsLong();
+      const std::string number = "<span class=\"num\">" + std::to_string(seqNo) + ".</span> ";
+      std::optional<Person> loaded = gs_.Load(rin);
+      if (!loaded) continue;
+      const Person& person = *loaded;
+      auto [known, isNew] = first.try_emplace(rin, seqNo);
+      if (!isNew) {
+        gs_.WriteHTMLLine("<li>" + number + ReportRun::ShownName(person) + ", see <a href=\"#I" +
+                          std::to_string(rin) + "\">" + std::to_string(known->second) +
+                          "</a></li>");
+        continue;
+      }
+      gs_.AddToSearch(person, page + "#I" + std::to_string(rin));
+      std::string dates;
+      if (!report::DatesOmitted(&person, gs_.Rule) && !gs_.Hidden(rin)) {
+        if (!person.BirtDate.empty()) dates = DateMark(dates, "b.") + HtmlEscape(Trim(person.BirtDate));
+        if (!person.BapmDate.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(Trim(person.BapmDate));
+        if (!person.DeatDate.empty()) dates += DateMark(dates, "d.") + HtmlEscape(Trim(person.DeatDate));
+        if (seqNo % 2 == 0) {
+          fam_.Index("MRIN");
+          fam_.Seek("=", {db::Value(ahnen_["Family"].AsLong())});
+          // A couple's marriage is a detail of both: withheld when either of them is.
+          if (!fam_.NoMatch() && !gs_.Hidden(fam_["Wife"].AsLong())) {
+            std::string married(Trim(fam_["MarrDate"].AsText()));
+            if (!married.empty()) dates += DateMark(dates, "m.") + HtmlEscape(married);
+          }
+        }
+      }
+      gs_.WriteHTMLLine("<li id=\"I" + std::to_string(rin) + "\">" + number +
+                        "<span class=\"name\">" + ReportRun::ShownName(person) + "</span>" +
+                        dates + "</li>");
+    }
+    if (listOpen) gs_.WriteHTMLLine("</ol>");
+  }
+
+  // The people the fill has added (modern pages only).
+  std::unordered_set<long long> added_;
   ReportRun& gs_;
   db::Recordset& indi_;
   db::Recordset& fam_;

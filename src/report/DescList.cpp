@@ -15,6 +15,7 @@
 #include "db/Recordset.h"
 #include "db/TreeQueries.h"
 #include "report/DescListWalk.h"
+#include "report/Person.h"
 #include "report/ReportRun.h"
 #include "report/Reports.h"
 
@@ -37,10 +38,19 @@ class Descendancy {
     std::string page = gs_.PageName("0001");
     gs_.ShowProgress();
     gs_.OpenPage(page);
-    gs_.HtmlHead();
-    gs_.WriteHTMLLine("<DL>");
-    DescGen(1);
-    gs_.WriteHTMLLine("</DL>");
+    page_ = page;
+    if (gs_.Modern()) {
+      gs_.Nav.label = StartLabel();
+      gs_.HtmlHead();
+      gs_.WriteHTMLLine("<div class=\"outline\">");
+      DescGen(1);
+      gs_.WriteHTMLLine("</div>");
+    } else {
+      gs_.HtmlHead();
+      gs_.WriteHTMLLine("<DL>");
+      DescGen(1);
+      gs_.WriteHTMLLine("</DL>");
+    }
     gs_.HtmlFoot();
     gs_.ClosePage();
   }
@@ -69,14 +79,17 @@ class Descendancy {
         std::size_t depth = levels.size();
         if (!Enter(top.gen + 1, levels)) {
           // Cancelled: the outline ends here; the lists opened for children are closed.
-          for (std::size_t open = 1; open < depth; ++open) gs_.WriteHTMLLine("</DL>");
+          for (std::size_t open = 1; open < depth; ++open) gs_.WriteHTMLLine(EndList());
           return;
         }
-        if (levels.size() == depth) gs_.WriteHTMLLine("</DL>");  // a line without a walk
+        if (levels.size() == depth) gs_.WriteHTMLLine(EndList());  // a line without a walk
       } else if (top.family < top.families.size()) {
         const db::FamilyOfPerson& family = top.families[top.family++];
         if (db::SeekPerson(indi_, family.spouse)) {
+          spouseOf_ = top.rin;
           DescIndiPrint("<DT>", top.gen, &family);
+        } else if (gs_.Modern()) {
+          gs_.WriteHTMLLine("<div class=\"spouse\">+ Unknown</div>");
         } else {
           gs_.WriteHTMLLine("<DT>" + gs_.NameFont() + "+Unknown</FONT>");
         }
@@ -84,7 +97,7 @@ class Descendancy {
         top.child = 0;
       } else {
         levels.pop_back();
-        if (!levels.empty()) gs_.WriteHTMLLine("</DL>");  // the parent closes the child's list
+        if (!levels.empty()) gs_.WriteHTMLLine(EndList());  // the parent closes the child's list
       }
     }
   }
@@ -130,17 +143,12 @@ class Descendancy {
   // when `family` is null, else a spouse ("<DT>+" + name) with the family's marriage date.
   void DescIndiPrint(std::string_view prefix, long long gen, const db::FamilyOfPerson* family,
                      std::string_view suffix = {}) {
-    std::string dates;
-    std::string birth(Trim(indi_["BirtDate"].AsText()));
-    std::string christening(Trim(indi_["BapmDate"].AsText()));
-    std::string death = indi_["DeatDate"].AsText();
-    if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(birth);
-    if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(christening);
-    if (!Trim(death).empty()) {
-      std::string mark = DateMark(dates, "d.");
-      // Exactly these words stand for a death without a date: the mark alone is written.
-      dates += death == "DECEASED" || death == "DEAD" ? mark : mark + HtmlEscape(Trim(death));
+    if (gs_.Modern()) {
+      ModernPrint(gen, family, suffix);
+      return;
     }
+    std::string dates = DatesText(indi_["BirtDate"].AsText(), indi_["BapmDate"].AsText(),
+                                  indi_["DeatDate"].AsText());
     bool omitted = gs_.DatesOmitted();
 
     std::string name = gs_.NameFont() + gs_.IndiName() + "</FONT>";
@@ -157,7 +165,64 @@ class Descendancy {
     gs_.WriteHTMLLine(line + dates + std::string(suffix));
   }
 
+  // " - b. date, chr. date, d. date" from the dates as stored.
+  static std::string DatesText(std::string_view birthDate, std::string_view christeningDate,
+                               const std::string& death) {
+    std::string dates;
+    std::string birth(Trim(birthDate));
+    std::string christening(Trim(christeningDate));
+    if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(birth);
+    if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(christening);
+    if (!Trim(death).empty()) {
+      std::string mark = DateMark(dates, "d.");
+      // Exactly these words stand for a death without a date: the mark alone is written.
+      dates += death == "DECEASED" || death == "DEAD" ? mark : mark + HtmlEscape(Trim(death));
+    }
+    return dates;
+  }
+
+  // The end of a descendant's list.
+  std::string EndList() const { return gs_.Modern() ? "</li></ul>" : "</DL>"; }
+
+  // "of " + the start individual's name, for the modern page's title.
+  std::string StartLabel() {
+    return "of " + ReportRun::ShownName(gs_.Shown(CurrentPerson(indi_)));
+  }
+
+  // The modern line of the individual current in IndiTbl (see DescIndiPrint): the first time a
+  // person is named the name is their entry, later it links to it.
+  void ModernPrint(long long gen, const db::FamilyOfPerson* family, std::string_view suffix) {
+    const Person person = gs_.Shown(CurrentPerson(indi_));
+    const bool hidden = gs_.Hidden(person.Rin);
+    std::string dates = DatesText(person.BirtDate, person.BapmDate, person.DeatDate);
+    std::string name = ReportRun::ShownName(person);
+    std::string rin = std::to_string(person.Rin);
+    if (named_.insert(person.Rin).second) {
+      name = "<span class=\"name\" id=\"I" + rin + "\">" + name + "</span>";
+      gs_.AddToSearch(person, page_ + "#I" + rin);
+    } else {
+      name = "<a class=\"name\" href=\"#I" + rin + "\">" + name + "</a>";
+    }
+    std::string line;
+    if (family != nullptr) {
+      line = "<div class=\"spouse\">+ " + name;
+      std::string_view married = Trim(family->marrDate.TextView());
+      // A couple's marriage is a detail of both: withheld when either of them is.
+      if (!married.empty() && !hidden && !gs_.Hidden(spouseOf_)) {
+        dates += DateMark(dates, "m.") + HtmlEscape(married);
+      }
+    } else {
+      line = "<ul><li>" + std::to_string(gen) + ". " + name;
+    }
+    if (report::DatesOmitted(&person, gs_.Rule)) dates.clear();
+    gs_.WriteHTMLLine(line + dates + std::string(suffix) + (family != nullptr ? "</div>" : ""));
+  }
+
   ReportRun& gs_;
+  std::string page_;
+  // The people named so far (the modern pages give each an entry once).
+  std::unordered_set<long long> named_;
+  long long spouseOf_ = 0;  // the descendant whose spouse is being written
   db::Recordset& indi_;
   db::Recordset& fam_;
   db::Recordset& child_;

@@ -92,6 +92,8 @@ class FamReport {
     std::string name{};    // display name, escaped
     bool omitted = false;  // the "Omit Dates if born after" rule holds
     std::string dates{};   // "(birth  - death)" for a child line, as stored, escaped
+                           // (modern pages: the years, see ReportRun::Years)
+    bool hidden = false;   // modern pages withhold the person's details
   };
   // The relative with this RIN, looked up in IndiTbl unless met lately (IndiTbl moves then).
   // The same people recur in the records of their family, so a small table of the last ones
@@ -118,6 +120,19 @@ class FamReport {
   const std::vector<long long>& ChildrenOf(long long mrin);
   // "<A HREF='page#I<rin>'>" + display name + "</A>".
   std::string Link(const Relative& relative) const;
+
+  // --- the modern style (FamReportModern.cpp) ---
+  // The whole record of the current IndiTbl record: head, events, parents, families, notes.
+  void ModernRecord(long long rin, bool male);
+  // The family block of a modern record; `hidden`: the record's individual is withheld.
+  void ModernFamily(const db::FamilyOfPerson& family, bool hidden);
+  // The notes of a modern record as paragraphs.
+  void ModernNotes(long long rin);
+  // <a href="page#I<rin>">name</a>
+  std::string ModernLink(const Relative& relative) const;
+  // The page's place among the record pages, for the modern navigation.
+  void SetNav(long long pageNo);
+  long long pageCount_ = 1;
 
   ReportRun& gs_;
   db::Recordset& indi_;

@@ -74,6 +74,7 @@ void FamReport::FamReportList() {
     gs_.LoweredFileMax = fileMax;
   }
   pages_ = FamPages::FromRun(gs_, fileMax);
+  pageCount_ = count > 0 ? (count + pages_.fileMax - 1) / pages_.fileMax : 1;
   withSurnames_ = settings.SurnameList;
   gs_.cHead = ReportTypeName(settings.Type);
 
@@ -81,7 +82,13 @@ void FamReport::FamReportList() {
   OpenPage(1);
   bool finished = NumberIndividuals() && WriteRecords();
   if (finished) {
-    if (withSurnames_) FamReportSurnameList(gs_, pages_);
+    if (withSurnames_) {
+      if (gs_.Modern()) {
+        ModernSurnameList(gs_, pages_);
+      } else {
+        FamReportSurnameList(gs_, pages_);
+      }
+    }
     if (settings.Gendex) DoGENDEXList(gs_, pages_);
   } else {
     gs_.ClosePage();
@@ -90,11 +97,12 @@ void FamReport::FamReportList() {
 
 void FamReport::OpenPage(long long pageNo) {
   gs_.OpenPage(pages_.Page(pageNo));
+  if (gs_.Modern()) SetNav(pageNo);
   gs_.HtmlHead();
 }
 
 void FamReport::ClosePage() {
-  if (withSurnames_) {
+  if (withSurnames_ && !gs_.Modern()) {
     gs_.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs_.PageName("indx") +
                       "'>Name Index</A></CENTER>");
     gs_.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs_.PageName("surn") +
@@ -135,11 +143,15 @@ bool FamReport::WriteRecords() {
     long long rin = indi_[fields_.rin].AsLong();
     bool male = common::Trim(indi_[fields_.sex].AsText()) == "M";
     indiMoved_ = false;
-    FamRepIndiPrint(firstInPage);
+    if (gs_.Modern()) {
+      ModernRecord(rin, male);
+    } else {
+      FamRepIndiPrint(firstInPage);
+      FamRepParentsPrint(rin);
+      PrintFamilies(rin, male);
+      if (gs_.Settings().InclNotes) FamRepNotesPrint(rin);
+    }
     firstInPage = false;
-    FamRepParentsPrint(rin);
-    PrintFamilies(rin, male);
-    if (gs_.Settings().InclNotes) FamRepNotesPrint(rin);
 
     // The next individual in RIN order, wherever the parts left IndiTbl.
     if (indiMoved_) {

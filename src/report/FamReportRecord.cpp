@@ -77,6 +77,14 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
   if (!db::SeekPerson(indi_, rin)) return slot;
   slot.found = true;
   slot.seqNo = indi_[fields_.seqNo].AsLong();
+  if (gs_.Modern()) {
+    const Person person = gs_.Shown(CurrentPerson(indi_));
+    slot.hidden = gs_.Hidden(rin);
+    slot.name = ReportRun::ShownName(person);
+    slot.omitted = report::DatesOmitted(&person, gs_.Rule);
+    slot.dates = gs_.Years(person);
+    return slot;
+  }
   slot.name = gs_.IndiName();
   slot.omitted = gs_.DatesOmitted();
   // The dates as stored, untrimmed: " 9 NOV 1841" keeps its leading space.

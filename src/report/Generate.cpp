@@ -1,7 +1,9 @@
 // One report run into its output folder.
 #include "report/Generate.h"
 
+#include <cctype>
 #include <exception>
+#include <optional>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -12,10 +14,15 @@
 
 #include "common/Text.h"
 #include "db/Database.h"
+#include "db/Recordset.h"
 #include "db/Tree.h"
 #include "db/TreeQueries.h"
+#include "report/ModernStyle.h"
+#include "report/Person.h"
+#include "report/Privacy.h"
 #include "report/ReportRun.h"
 #include "report/Reports.h"
+#include "report/SearchIndex.h"
 
 namespace kw::report {
 
@@ -39,7 +46,18 @@ bool IsOldPage(std::string_view name, std::string_view prefix, std::string_view 
     return false;
   }
   std::string_view part = name.substr(prefix.size(), name.size() - prefix.size() - tail.size());
-  return AllDigits(part) || part == "surn" || part == "indx";
+  // The modern index's letter pages: "indx-A" .. "indx-Z", "indx-0", "indx-1".
+  const bool letterPage = part.size() == 6 && part.starts_with("indx-") &&
+                          std::isalnum(static_cast<unsigned char>(part[5])) != 0;
+  return AllDigits(part) || part == "surn" || part == "indx" || letterPage;
+}
+
+// True for the search files a modern run with this prefix writes: prefix + "search.js" and
+// prefix + "search-" + key + ".js".
+bool IsOldSearchFile(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || !name.ends_with(".js")) return false;
+  std::string_view part = name.substr(prefix.size(), name.size() - prefix.size() - 3);
+  return part == "search" || part.starts_with("search-");
 }
 
 // Copies the banner, background, home and e-mail images that the pages of this run will show
@@ -87,7 +105,10 @@ void DeleteOldPages(const ReportRun& run) {
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     std::error_code ec;
     if (entry.is_directory(ec)) continue;  // never a folder, nor a link to one
-    if (!IsOldPage(entry.path().filename().string(), run.Prefix(), run.Extension())) continue;
+    const std::string name = entry.path().filename().string();
+    if (!IsOldPage(name, run.Prefix(), run.Extension()) && !IsOldSearchFile(name, run.Prefix())) {
+      continue;
+    }
     fs::remove(entry.path());
   }
 }
@@ -114,18 +135,98 @@ ReportBody BodyOf(ReportType type) {
 
 namespace {
 
+std::string Thousands(long long n) {
+  const std::string digits = std::to_string(n);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+// The files a modern run adds to its pages: the stylesheet, the search index and the entry page.
+void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchIndex& search,
+                      const Living* living) {
+  const ReportSettings& s = run.Settings();
+  run.ShowStatus("Creating " + run.PagePath(ModernStyle::kStyleSheet).string());
+  run.OpenFile(ModernStyle::kStyleSheet);
+  for (const std::string& line : style.StyleSheet()) run.WriteHTMLLine(line);
+  run.ClosePage();
+
+  run.ShowStatus("Creating the search index");
+  for (const std::string& name : search.Write(run.Page())) {
+    (void)name;
+  }
+
+  const bool family = s.Type == ReportType::FamilyGroupRecords;
+  const std::string first = run.PageName("0001");
+  run.OpenPage(ModernStyle::kEntryPage);
+  run.cHead = common::Trim(s.BannTitle).empty() || !s.UseTitle ? ReportTypeName(s.Type)
+                                                               : std::string(Trim(s.BannTitle));
+  run.HtmlHead();
+  run.WriteHTMLLine("<ul class=\"entry-links\">");
+  run.WriteHTMLLine("<li><a href=\"" + common::HtmlEscape(first, true) + "\">" +
+                    ReportTypeName(s.Type) + "</a></li>");
+  if (family && s.SurnameList) {
+    run.WriteHTMLLine("<li><a href=\"" + common::HtmlEscape(run.PageName("surn"), true) +
+                      "\">Surnames</a></li>");
+    run.WriteHTMLLine("<li><a href=\"" + common::HtmlEscape(run.PageName("indx"), true) +
+                      "\">Index of names</a></li>");
+  }
+  run.WriteHTMLLine("</ul>");
+  run.WriteHTMLLine("<dl class=\"facts\">");
+  if (!family) {
+    if (std::optional<Person> start = run.Load(s.StartRin)) {
+      run.WriteHTMLLine("<dt>Start individual</dt><dd><a href=\"" +
+                        common::HtmlEscape(first + "#I" + std::to_string(s.StartRin), true) +
+                        "\">" + ReportRun::ShownName(*start) + "</a></dd>");
+    }
+  }
+  run.WriteHTMLLine("<dt>People in the tree</dt><dd>" +
+                    Thousands(run.Tree().IndiTbl->RecordCount()) + "</dd>");
+  run.WriteHTMLLine("<dt>Families</dt><dd>" + Thousands(run.Tree().FamTbl->RecordCount()) +
+                    "</dd>");
+  run.WriteHTMLLine("<dt>Made</dt><dd>" + ModernStyle::Today() + "</dd>");
+  run.WriteHTMLLine("</dl>");
+  if (living != nullptr) {
+    run.WriteHTMLLine("<p>People who may be living are shown as \u201cLiving\u201d and their "
+                      "surname, with no other details (" + Thousands(static_cast<long long>(living->Count())) +
+                      " people).</p>");
+  }
+  run.HtmlFoot();
+  run.ClosePage();
+}
+
 // The run itself: the report body over the tree in one transaction, its pages into `pages`.
-// `prepare` runs first, inside the same error handling (the folder's images and old pages).
-template <typename Prepare>
+// `prepare` runs first, inside the same error handling (the folder's images and old pages);
+// `check` last, after the pages are complete (the privacy audit of a folder).
+template <typename Prepare, typename Check>
 RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
-              PageSink& pages, Prepare prepare) {
+              PageSink& pages, Prepare prepare, Check check) {
   RunResult result;
   ReportBody body = BodyOf(settings.Type);
   if (body == nullptr) return result;  // no report chosen: nothing to write
 
-  const ClassicStyle style(settings);
+  const bool modern = settings.PageStyle == 1;
+  const ClassicStyle classic(settings);
+  const ModernStyle modernStyle(settings, std::string(Trim(settings.Prefix)), settings.Extension,
+                                settings.Type == ReportType::FamilyGroupRecords &&
+                                    settings.SurnameList,
+                                ModernStyle::Today());
+  const PageStyle& style = modern ? static_cast<const PageStyle&>(modernStyle) : classic;
   ReportRun run(tree, settings, progress, pages, style);
+  SearchIndex search{std::string(Trim(settings.Prefix))};
+  std::optional<Living> living;
   try {
+    if (modern) {
+      if (settings.HideLiving) {
+        run.ShowStatus("Finding the living");
+        living = FindLiving(tree, CurrentYear());
+        run.SetLiving(&*living);
+      }
+      run.SetSearch(&search);
+    }
     prepare(run);
     // The report's work fields and numbers are written in one transaction.
     db::Transaction transaction(*tree.Db);
@@ -136,9 +237,21 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
                                   " is not in the tree.");
     }
     body(run);
+    if (modern && !run.WasCancelled()) {
+      WriteModernFiles(run, modernStyle, search, living ? &*living : nullptr);
+    }
     transaction.Commit();
-    result.FirstPage = run.PageName(
-        settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList ? "surn" : "0001");
+    if (modern && living && !run.WasCancelled()) {
+      run.ShowStatus("Checking the pages for the details of living people");
+      result.Privacy = check(run, *living);
+      run.ShowStatus(result.Privacy);
+    }
+    result.FirstPage =
+        modern ? std::string(ModernStyle::kEntryPage)
+               : run.PageName(settings.Type == ReportType::FamilyGroupRecords &&
+                                      settings.SurnameList
+                                  ? "surn"
+                                  : "0001");
   } catch (const std::exception& error) {
     // The pages written so far stay; the caller learns that the report is not complete.
     pages.Abandon();
@@ -159,10 +272,24 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
 
 RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progress& progress) {
   FolderPages pages(settings.Folder);
-  RunResult result = Run(tree, settings, progress, pages, [&settings](ReportRun& run) {
-    CopyImages(settings);
-    DeleteOldPages(run);
-  });
+  RunResult result = Run(
+      tree, settings, progress, pages,
+      [&settings](ReportRun& run) {
+        CopyImages(settings);
+        DeleteOldPages(run);
+      },
+      [&tree, &settings](ReportRun& run, const Living& living) {
+        // Every file written is read back: not one withheld detail may be in any of them.
+        PrivacyAudit audit(tree, living);
+        std::optional<PrivacyFinding> found = audit.ScanFiles(settings.Folder, run.Written());
+        if (found) {
+          throw PageError("The privacy audit found a withheld detail of a living person (RIN " +
+                          std::to_string(found->rin) + ") in " +
+                          (fs::path(settings.Folder) / found->file).string() + ": \"" +
+                          found->text + "\"");
+        }
+        return PrivacySummary(living.Count(), 0, audit.FilesScanned());
+      });
   if (!result.FirstPage.empty()) {
     result.FirstPage = fs::absolute(fs::path(settings.Folder) / result.FirstPage).string();
   }
@@ -171,7 +298,9 @@ RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progr
 
 RunResult GenerateInto(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
                        PageSink& pages) {
-  return Run(tree, settings, progress, pages, [](ReportRun&) {});
+  return Run(
+      tree, settings, progress, pages, [](ReportRun&) {},
+      [](ReportRun&, const Living& living) { return PrivacySummary(living.Count(), 0, 0); });
 }
 
 }  // namespace kw::report

@@ -45,6 +45,9 @@ struct RunResult {
   // "Individuals Per File" as the Family Group Records used it when they lowered it to the
   // number of individuals in the tree ("" when they did not): the options dialog shows it.
   std::string LoweredFileMax;
+  // Modern pages that withhold the living: the privacy audit's result ("privacy: 37 living
+  // people withheld, 0 found in 5,212 files"); "" otherwise.
+  std::string Privacy;
 };
 
 // One run of settings.Type into settings.Folder (the settings have passed CheckSettings): copies

@@ -215,11 +215,16 @@ void ModiReg::WritePages() {
       }
     }
     std::string gen = std::to_string(g);
-    gs_.WriteHTMLLine("<HR><BR>");
+    if (gs_.Modern()) {
+      gs_.WriteHTMLLine("<h2 class=\"generation\" id=\"G" + gen + "\">" + GenerationWord(g) +
+                        " Generation</h2>");
+    } else {
+      gs_.WriteHTMLLine("<HR><BR>");
     gs_.WriteHTMLLine("<A NAME = 'G" + gen + "'>");
     gs_.WriteHTMLLine("<FONT SIZE='+" + std::to_string(gs_.GenFontSize()) +
                       "' COLOR=" + gs_.GenColour() + "><CENTER>" + GenerationWord(g) +
                       " Generation</CENTER></FONT><P>");
+    }
 
     // The descendants of generation g, each with the rows of all his or her families.
     while (!regi_.Eof() && regi_["Gen"].AsLong() == g) {
@@ -258,10 +263,17 @@ bool ModiReg::HasEntry(long long rin) const {
 void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
   const Entry& entry = entries_.at(rin);
   std::string number = std::to_string(entry.seqNo);
-  const Person self = LoadPerson(indi_, rin).value();  // every row's RIN was found by the fill
+  const Person self = gs_.Load(rin).value();  // every row's RIN was found by the fill
   bool male = self.Sex == "M";
-  gs_.WriteHTMLLine("<P>" + gs_.NameFont() + number + ". " + "<A NAME='" + number + "'>" +
-                    DisplayName(self) + "</A></FONT>");
+  if (gs_.Modern()) {
+    gs_.WriteHTMLLine("<p class=\"entry\" id=\"" + number + "\"><span class=\"name\" id=\"I" +
+                      std::to_string(rin) + "\">" + number + ". " + ReportRun::ShownName(self) +
+                      "</span>");
+    gs_.AddToSearch(self, GenPage(entry.gen) + "#I" + std::to_string(rin));
+  } else {
+    gs_.WriteHTMLLine("<P>" + gs_.NameFont() + number + ". " + "<A NAME='" + number + "'>" +
+                      DisplayName(self) + "</A></FONT>");
+  }
   gs_.WriteHTMLLine("<P>" + ParentsSentenceOf(self));
   gs_.WriteHTMLLine(BirthOf(self, noParentInfo_, gs_.Rule).Text);
   gs_.WriteHTMLLine(DeathOf(self, gs_.Rule).Text);
@@ -281,7 +293,7 @@ void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
     gs_.WriteHTMLLine("</OL>");
   }
 
-  if (gs_.Settings().InclNotes) FamReport(gs_).FamRepNotesPrint(rin);
+  if (gs_.Settings().InclNotes && !gs_.Hidden(rin)) FamReport(gs_).FamRepNotesPrint(rin);
 }
 
 void ModiReg::WriteChild(long long child) {
@@ -290,10 +302,10 @@ void ModiReg::WriteChild(long long child) {
     throw std::logic_error("child " + std::to_string(child) + " has no register row");
   }
   const Entry& entry = at->second;
-  const Person person = LoadPerson(indi_, child).value();  // listed only when found
+  const Person person = gs_.Load(child).value();  // listed only when found
   std::string line =
       "<LI> (" + common::HtmlEscape(person.Sex) + ") - " + std::to_string(entry.seqNo) + "  ";
-  std::string name = DisplayName(person);
+  std::string name = gs_.Modern() ? ReportRun::ShownName(person) : DisplayName(person);
   if (entry.firstRowChildren) {
     gs_.WriteHTMLLine(line + "<A HREF='" + GenPage(entry.gen) + "#" + std::to_string(entry.seqNo) +
                       "'>" + name + "</A>");
@@ -313,10 +325,10 @@ std::string ModiReg::ParentsSentenceOf(const Person& person) {
   std::optional<db::Parents> parents = db::ParentsOf(gs_.Tree(), person.Rin);
   // A parent's name links to the parent's entry, when there is one.
   auto name = [this](long long rin) -> std::optional<std::string> {
-    std::optional<Person> parent = LoadPerson(indi_, rin);
+    std::optional<Person> parent = gs_.Load(rin);
     if (!parent) return std::nullopt;
     std::string target = EntryLink(rin);
-    std::string shown = DisplayName(*parent);
+    std::string shown = gs_.Modern() ? ReportRun::ShownName(*parent) : DisplayName(*parent);
     return target.empty() ? shown : "<A HREF='" + target + "'>" + shown + "</A>";
   };
   std::optional<std::string> father, mother;
@@ -331,7 +343,9 @@ std::string ModiReg::ParentsSentenceOf(const Person& person) {
 
 bool ModiReg::WriteMarriage(const Person& person, std::string_view lead) {
   Marriage marriage = CurrentMarriage(regi_);
-  std::optional<Person> spouse = LoadPerson(indi_, marriage.Spouse);
+  std::optional<Person> spouse = gs_.Load(marriage.Spouse);
+  // A couple's marriage is a detail of both: withheld when either of them is.
+  if (gs_.Hidden(person.Rin) || gs_.Hidden(marriage.Spouse)) marriage.MarrDate = marriage.MarrPlac = "";
   MarriageSentence sentence = MarriageOf(person, marriage, spouse, gs_.Rule);
   std::string parents, birth, death;
   if (spouse) {

@@ -2,6 +2,7 @@
 // frame the pages have always had (PageFrame), line for line.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "report/PageFrame.h"
@@ -10,19 +11,33 @@
 
 namespace kw::report {
 
+// Where a page stands in its report, for the styles that link the pages to each other: the file
+// names of the report's previous and next page ("" for none) and what the page holds ("Page 3",
+// "Index: B"), which the page's title adds to the report's name.
+struct PageNav {
+  std::string prev, next, label;
+};
+
 class PageStyle {
  public:
   virtual ~PageStyle() = default;
   // The head of a page and the top of its body; `title` is the page's title.
   virtual void Head(PageLines& page, std::string_view title) const = 0;
+  // The same with the page's place in its report; the classic pages do not show it.
+  virtual void Head(PageLines& page, std::string_view title, const PageNav& /*nav*/) const {
+    Head(page, title);
+  }
   // The end of a page's body and of the page.
   virtual void Foot(PageLines& page) const = 0;
+  // True for the modern style (see ModernStyle.h), whose report bodies write other markup.
+  virtual bool Modern() const { return false; }
 };
 
 class ClassicStyle final : public PageStyle {
  public:
   explicit ClassicStyle(const ReportSettings& settings);
 
+  using PageStyle::Head;
   void Head(PageLines& page, std::string_view title) const override {
     HtmlHead(page, frame_, title);
   }

@@ -1,7 +1,10 @@
 // One report run as the report bodies see it.
 #include "report/ReportRun.h"
 
+#include "common/Names.h"
 #include "common/Text.h"
+#include "report/Privacy.h"
+#include "report/SearchIndex.h"
 
 namespace kw::report {
 
@@ -55,6 +58,7 @@ std::filesystem::path ReportRun::PagePath(std::string_view fileName) const {
 }
 
 void ReportRun::OpenPage(std::string_view fileName) {
+  Nav = {};
   ShowStatus("Creating " + PagePath(fileName).string());
   OpenFile(fileName, PageSink::Kind::WebPage);  // the browser reads the page as UTF-8
 }
@@ -62,14 +66,59 @@ void ReportRun::OpenPage(std::string_view fileName) {
 void ReportRun::OpenFile(std::string_view fileName, PageSink::Kind kind) {
   page_.Open(fileName, kind);
   ++pagesWritten_;
+  written_.emplace_back(fileName);
 }
 
 void ReportRun::ClosePage() { page_.Close(); }
 
 void ReportRun::WriteHTMLLine(std::string_view line) { page_.WriteHTMLLine(line); }
 
-void ReportRun::HtmlHead() { style_.Head(page_, cHead); }
+void ReportRun::HtmlHead() { style_.Head(page_, cHead, Nav); }
 
 void ReportRun::HtmlFoot() { style_.Foot(page_); }
+
+bool ReportRun::Hidden(long long rin) const {
+  return living_ != nullptr && living_->Contains(rin);
+}
+
+Person ReportRun::Shown(Person person) const {
+  if (!Hidden(person.Rin)) return person;
+  Person shown;
+  shown.Rin = person.Rin;
+  shown.GivenNames = "Living";
+  shown.Surname = std::move(person.Surname);
+  shown.Sex = std::move(person.Sex);
+  return shown;
+}
+
+std::optional<Person> ReportRun::Load(long long rin) {
+  std::optional<Person> person = LoadPerson(*tree_.IndiTbl, rin);
+  if (person) *person = Shown(std::move(*person));
+  return person;
+}
+
+std::string ReportRun::ShownName(const Person& person) {
+  std::string name(common::Trim(common::IndiName(person.GivenNames, person.Surname, person.Titl)));
+  return name.empty() ? std::string("[no name]") : common::HtmlEscape(name);
+}
+
+std::string ReportRun::Years(const Person& person) const {
+  if (report::DatesOmitted(&person, Rule)) return {};
+  auto year = [](std::string_view first, std::string_view second) {
+    int y = common::DateYear(first);
+    return y != 0 ? y : common::DateYear(second);
+  };
+  const int born = year(person.BirtDate, person.BapmDate);
+  const int died = year(person.DeatDate, person.BuriDate);
+  if (born != 0 && died != 0) return std::to_string(born) + "\u2013" + std::to_string(died);
+  if (born != 0) return "b. " + std::to_string(born);
+  if (died != 0) return "d. " + std::to_string(died);
+  return {};
+}
+
+void ReportRun::AddToSearch(const Person& person, std::string_view href) {
+  if (search_ == nullptr || Hidden(person.Rin)) return;
+  search_->Add(person.Surname, person.GivenNames, Years(person), href);
+}
 
 }  // namespace kw::report

@@ -12,15 +12,21 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <optional>
+#include <vector>
 
 #include "common/Progress.h"
 #include "db/Tree.h"
 #include "report/PageSink.h"
 #include "report/PageStyle.h"
+#include "report/Person.h"
 #include "report/ReportSettings.h"
 #include "report/Sentences.h"
 
 namespace kw::report {
+
+class Living;
+class SearchIndex;
 
 // The name of a report type as the options dialog lists it: the title of its pages.
 std::string ReportTypeName(ReportType type);
@@ -74,9 +80,13 @@ class ReportRun : public Sentences {
   void ClosePage();
   // Appends a line to the open page unless it is blank.
   void WriteHTMLLine(std::string_view line);
-  // The page style's head (with cHead as the title) and foot.
+  // The page style's head (with cHead as the title and Nav as the page's place) and foot.
   void HtmlHead();
   void HtmlFoot();
+  // The open page's place in the report, for the modern style's navigation; OpenPage empties it.
+  PageNav Nav;
+  // The names of the pages and files opened so far, in order.
+  const std::vector<std::string>& Written() const { return written_; }
   PageSink& Page() { return page_; }
   long long PagesWritten() const { return pagesWritten_; }
 
@@ -86,6 +96,29 @@ class ReportRun : public Sentences {
   // The GNFont size (list index + 1) and the GNColor colour text of generation headers.
   int GenFontSize() const { return settings_.GNFont + 1; }
   const std::string& GenColour() const { return genColour_; }
+
+  // --- the modern style ---
+  // True when the pages are written in the modern style (report bodies write its markup).
+  bool Modern() const { return style_.Modern(); }
+  // The living people whose details the modern pages withhold; null shows everybody.
+  void SetLiving(const Living* living) { living_ = living; }
+  // True when the modern pages withhold the person's details.
+  bool Hidden(long long rin) const;
+  // The person `rin` as the pages may show them: a hidden person has the given names "Living"
+  // and no title, dates or places. Nothing when not in the tree.
+  std::optional<Person> Load(long long rin);
+  // `person` as the pages may show them (see Load).
+  Person Shown(Person person) const;
+  // The person's name for a modern page, escaped: the display name, "Living" + the surname for a
+  // hidden person, "[no name]" for a person without one.
+  static std::string ShownName(const Person& person);
+  // "1820–1890", "b. 1820", "d. 1890" or "" from the person's birth (or christening) and death
+  // (or burial) years, under the run's date rule.
+  std::string Years(const Person& person) const;
+  // The search index of the run (modern pages only; null otherwise).
+  void SetSearch(SearchIndex* search) { search_ = search; }
+  // Adds the person, whose entry is at `href`, to the search index unless hidden.
+  void AddToSearch(const Person& person, std::string_view href);
 
  private:
   db::Tree& tree_;
@@ -98,6 +131,9 @@ class ReportRun : public Sentences {
   std::string genColour_;
   bool cancelled_ = false;
   long long pagesWritten_ = 0;
+  std::vector<std::string> written_;
+  const Living* living_ = nullptr;
+  SearchIndex* search_ = nullptr;
 };
 
 }  // namespace kw::report

@@ -18,6 +18,21 @@ struct FamPages;
 // written without its foot; a cancelled surname list leaves no index page.
 void FamReportSurnameList(ReportRun& gs, const FamPages& pages);
 
+// The modern surname list and index: the surname list (prefix + "surn") as a table per letter
+// with each surname's number of people and range of years; the index (prefix + "indx") as an
+// A-Z bar with the number of names under each letter, and a page of names for each letter
+// (prefix + "indx-" + key). Letters follow the order of names: a name files under the last
+// letter A-Z that sorts before it, "#" (key "0") before A, "Other" (key "1") for names after
+// the Z ones that do not begin with Z (other scripts). Withheld people count but show no years.
+void ModernSurnameList(ReportRun& gs, const FamPages& pages);
+
+// The section of the index a surname files under: "0", "A" .. "Z" or "1" (see above). `hint`
+// is the section of the name before it in the order of names ("" for none), which makes the
+// usual case two comparisons.
+std::string IndexSection(std::string_view surname, std::string_view hint = {});
+// "#", "A" .. "Z" or "Other" for a section key.
+std::string SectionLabel(std::string_view key);
+
 // Collects the surname links of the list into lines. Only the surnames' characters and two
 // for each link count towards a line's length; a line is written before a surname would
 // bring the count to 80 or more.
