@@ -221,9 +221,10 @@ std::vector<std::string> ModernStyle::StyleSheet() const {
            "table { border-collapse: collapse; }",
            "th, td { text-align: left; padding: 0.25rem 0.75rem 0.25rem 0; "
            "vertical-align: top; }",
-           "ul.outline, ul.outline ul { list-style: none; padding-left: 1.25rem; margin: 0; }",
-           "ul.outline { padding-left: 0; }",
-           "ul.outline li { margin: 0.25rem 0; }",
+           ".outline ul { list-style: none; padding-left: 1.25rem; margin: 0; "
+           "border-left: 1px dotted; }",
+           ".outline > ul { padding-left: 0; border-left: none; }",
+           ".outline li { margin: 0.25rem 0; }",
            ".spouse { padding-left: 1.25rem; }",
            "ol.ancestors { list-style: none; padding-left: 0; }",
            ".num { display: inline-block; min-width: 3.5em; text-align: right; "
@@ -235,7 +236,8 @@ std::vector<std::string> ModernStyle::StyleSheet() const {
            "footer.site { border-top: 1px solid currentColor; font-size: 0.875rem; "
            "padding-bottom: 1rem; }",
            "@media (max-width: 40rem) { dl.facts { grid-template-columns: 1fr; } "
-           "dl.facts dd { margin-left: 1rem; } .num { min-width: 2.5em; } }",
+           "dl.facts dd { margin-left: 1rem; } .num { min-width: 2.5em; } "
+           ".outline ul, .spouse { padding-left: 0.5rem; } }",
            "@media print { form.search, nav, .skip { display: none; } "
            "body { background: none; color: #000; } a { color: #000; } "
            "article.record { break-inside: avoid; } }",

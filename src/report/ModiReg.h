@@ -63,6 +63,10 @@ class ModiReg {
   bool Number();
   // Builds GenString and writes it as the generation link line.
   void ModiRegGenerations();
+  void WriteGenerationLinks();
+  // A line of links between the generation pages, centred (a paragraph of its own on modern
+  // pages).
+  std::string Centred(const std::string& inner) const;
   void WritePages();
   void WriteEntry(long long rin, const std::vector<Row>& rows);
   // One line of a child list, with the child's sentences.

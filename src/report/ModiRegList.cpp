@@ -170,7 +170,17 @@ void ModiReg::ModiRegGenerations() {
     gs_.GenString += "[<A HREF='" + GenPage(g) + "#G" + std::to_string(g) + "'> " +
                      std::to_string(g) + "</A> ] ";
   }
-  gs_.WriteHTMLLine("<CENTER>" + gs_.GenString + "</CENTER>");
+  WriteGenerationLinks();
+}
+
+void ModiReg::WriteGenerationLinks() {
+  gs_.WriteHTMLLine(gs_.Modern() ? "<p class=\"generations\">" + gs_.GenString + "</p>"
+                                 : "<CENTER>" + gs_.GenString + "</CENTER>");
+}
+
+std::string ModiReg::Centred(const std::string& inner) const {
+  return gs_.Modern() ? "<p class=\"turn\">" + inner + "</p>"
+                      : "<BR><BR><CENTER>" + inner + "</CENTER>";
 }
 
 void ModiReg::WritePages() {
@@ -197,18 +207,18 @@ void ModiReg::WritePages() {
 
     if (newPage_) {
       if (g > 1) {
-        std::string turn = "<BR><BR><CENTER><A HREF='" + gs_.NextFile + "'> Next Generation </A>";
-        turn +=
-            g > 2 ? "&nbsp;&nbsp;<A HREF='" + gs_.LastFile + "'> Previous Generation </A></CENTER>"
-                  : std::string("</CENTER>");
-        gs_.WriteHTMLLine(turn);
+        std::string turn = "<A HREF='" + gs_.NextFile + "'> Next Generation </A>";
+        if (g > 2) turn += "&nbsp;&nbsp;<A HREF='" + gs_.LastFile + "'> Previous Generation </A>";
+        gs_.WriteHTMLLine(Centred(turn));
         gs_.HtmlFoot();
         gs_.ClosePage();
         gs_.LastFile = GenPage(g - 1);
         gs_.NextFile = GenPage(g + 1);
         gs_.OpenPage(gs_.Outfile);
+        gs_.Nav.label = GenerationWord(g) + " Generation";
+        gs_.Nav.prev = gs_.LastFile;
         gs_.HtmlHead();
-        gs_.WriteHTMLLine("<CENTER>" + gs_.GenString + "</CENTER>");
+        WriteGenerationLinks();
         firstPage = false;
       } else {
         gs_.NextFile = GenPage(2);
@@ -248,8 +258,7 @@ void ModiReg::WritePages() {
   }
 
   if (newPage_ && !firstPage) {
-    gs_.WriteHTMLLine("<BR><BR><CENTER><A HREF='" + gs_.LastFile +
-                      "'> Previous Generation </A></CENTER>");
+    gs_.WriteHTMLLine(Centred("<A HREF='" + gs_.LastFile + "'> Previous Generation </A>"));
   }
   gs_.HtmlFoot();
   gs_.ClosePage();
