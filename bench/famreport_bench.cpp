@@ -1,7 +1,7 @@
 // famreport_bench: how fast the Family Group Records are written, with the surname list, the
 // index of names and the GENDEX file, and how much memory the run takes.
 //
-//   famreport_bench N [--seed S] [--per-file M] [--keep FOLDER]
+//   famreport_bench N [--seed S] [--per-file M] [--keep FOLDER] [--style classic|modern|both]
 //
 // 1. gedgen (beside this program) writes about N individuals (seed S, default 1).
 // 2. A process of its own makes a new tree and imports the file, through the command-line
@@ -13,6 +13,11 @@
 //    program and the open tree). The part the process holds itself (heap and the store's page
 //    cache, which has a fixed limit) should not grow with the tree, since the report streams;
 //    the pages of the tree file that the store maps into memory are shown apart.
+//
+// With --style modern the pages are the modern ones (with the search index, the living
+// withheld and the privacy audit); with --style both the classic report runs first and the
+// modern one after it on the same tree, each in a process of its own, and the ratio of their
+// times is printed.
 //
 // Everything lies in a temporary folder that is removed afterwards, or in FOLDER with --keep.
 // Build with optimisation (the default RelWithDebInfo). Times are wall-clock.
@@ -133,8 +138,9 @@ int Build(const fs::path& tree, const fs::path& ged) {
 }
 
 // Step 3: the report, timed.
-int Report(const fs::path& tree, const fs::path& site, long perFile) {
+int Report(const fs::path& tree, const fs::path& site, long perFile, const std::string& style) {
   kw::cli::GenerateOptions options;
+  options.style = style;
   options.type = "family";
   options.out = site.string();
   options.prefix = "fam";
@@ -167,7 +173,8 @@ int Report(const fs::path& tree, const fs::path& site, long perFile) {
       ++pages;
     }
   }
-  std::printf("report        %7.1f s   (processor time %.1f s)%s\n", seconds, cpu,
+  std::printf("report        %7.1f s   (%s pages, processor time %.1f s)%s\n", seconds,
+              style.c_str(), cpu,
               status == 0 ? "" : "   FAILED");
   std::printf("written       %ld pages and gendex.txt (%ld lines), %.1f MB\n", pages, gendexLines,
               static_cast<double>(bytes) / 1e6);
@@ -194,18 +201,24 @@ int main(int argc, char** argv) {
   bool remove = false;
   try {
     if (args.size() == 3 && args[0] == "--build") return Build(args[1], args[2]);
+    if (args.size() == 5 && args[0] == "--report") {
+      return Report(args[1], args[2], std::stol(args[3]), args[4]);
+    }
     if (args.empty() || args[0].starts_with("-")) {
-      std::fprintf(stderr, "usage: famreport_bench N [--seed S] [--per-file M] [--keep FOLDER]\n");
+      std::fprintf(stderr, "usage: famreport_bench N [--seed S] [--per-file M] [--keep FOLDER] "
+                           "[--style classic|modern|both]\n");
       return 2;
     }
     std::string count = args[0];
     std::string seed = "1";
     long perFile = 0;
     fs::path keep;
+    std::string style = "classic";
     for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
       if (args[i] == "--seed") seed = args[i + 1];
       if (args[i] == "--per-file") perFile = std::stol(args[i + 1]);
       if (args[i] == "--keep") keep = fs::absolute(args[i + 1]);
+      if (args[i] == "--style") style = args[i + 1];
     }
     folder = keep.empty() ? MakeTempFolder() : keep;
     remove = keep.empty();
@@ -221,7 +234,23 @@ int main(int argc, char** argv) {
                 static_cast<double>(fs::file_size(ged)) / 1e6);
     std::fflush(stdout);
     Spawn({self.string(), "--build", tree.string(), ged.string()});
-    int status = Report(tree, folder / "site", perFile);
+    int status = 0;
+    if (style == "both") {
+      // Each style in a process of its own, so each peak is its own.
+      double times[2] = {0, 0};
+      const char* styles[2] = {"classic", "modern"};
+      for (int i = 0; i < 2; ++i) {
+        std::fflush(stdout);
+        auto begin = Clock::now();
+        Spawn({self.string(), "--report", tree.string(), (folder / styles[i]).string(),
+               std::to_string(perFile), styles[i]});
+        times[i] = Seconds(begin);
+      }
+      std::printf("modern/classic %6.2f   (%.1f s against %.1f s, one after the other)\n",
+                  times[1] / times[0], times[1], times[0]);
+    } else {
+      status = Report(tree, folder / "site", perFile, style);
+    }
     if (remove) fs::remove_all(folder);
     return status;
   } catch (const std::exception& e) {
