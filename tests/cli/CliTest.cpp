@@ -282,7 +282,8 @@ TEST(CliTest, TitleFromTheCommandLineOrTheTypesPreset) {
       {{"generate", tree, "--type", "descendancy", "--start", "1", "--out", site, "--title",
         "Our Family"},
        "Our Family"},
-      {{"site", kSample, (dir / "site2").string(), "--title", "Our Family"}, "Our Family"},
+      {{"site", kSample, (dir / "site2").string(), "--title", "Our Family", "--style", "classic"},
+       "Our Family"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[2] + " " + c.title);

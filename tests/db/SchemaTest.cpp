@@ -63,7 +63,8 @@ const std::vector<ExpectedTable>& Expected() {
         {"UseURLOption", "Integer"},   {"HomeImageSel", "Boolean"},  {"HomeTextSel", "Boolean"},
         {"HomeImage", "Text"},         {"HomeText", "Text"},         {"HomeURL", "Text"},
         {"UseEMailOption", "Integer"}, {"EMailImageSel", "Boolean"}, {"EMailTextSel", "Boolean"},
-        {"EMailImage", "Text"},        {"EMailText", "Text"},        {"EMailAddress", "Text"}},
+        {"EMailImage", "Text"},        {"EMailText", "Text"},        {"EMailAddress", "Text"},
+        {"PageStyle", "Integer"},      {"HideLiving", "Integer"}},
        {}},
       {"StatsTbl", {{"DbName", "Text"}, {"IndiCnt", "Long"}, {"MarrCnt", "Long"}}, {}},
       {"AhnenTbl",
@@ -164,7 +165,7 @@ TEST_F(SchemaTest, ANewTreeHoldsOneOptionsAndOneStatsRecordAndNothingElse) {
   EXPECT_EQ(Rows(raw, "SELECT * FROM Options"),
             std::vector<std::string>{"0|0|NULL|0|NULL|0|NULL|16777215|0|16711680|255|16711935|"
                                      "16711680|0|0|0|16711680|16711680|0|0|1|NULL|NULL|NULL|0|0|1|"
-                                     "NULL|NULL|NULL"});
+                                     "NULL|NULL|NULL|0|1"});
   EXPECT_EQ(Rows(raw, "SELECT * FROM StatsTbl"), std::vector<std::string>{"'|0|0"});
   for (const char* table : {"IndiTbl", "ChildTbl", "FamTbl", "NotesTbl", "RegiTbl", "AhnenTbl",
                             "IndiXRef", "FamXRef"}) {

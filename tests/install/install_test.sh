@@ -62,7 +62,7 @@ out=$("$prefix/bin/kinweaver-cli" --version)
 first=$("$prefix/bin/kinweaver-cli" site "$source/examples/sample.ged" "$tmp/site" | head -n 1)
 [ -f "$first" ] || fail "site made no first page (\"$first\")"
 [ -f "$tmp/site/gendex.txt" ] && [ -f "$tmp/site/FR0001.htm" ] || fail "site pages missing"
-grep -q "created by Kinweaver v$version-->" "$tmp/site/FR0001.htm" ||
+grep -q "with Kinweaver v$version" "$tmp/site/FR0001.htm" ||
   fail "the pages do not carry version $version"
 
 # The installed desktop program finds its help from its own folder, wherever the prefix lies.
