@@ -66,6 +66,7 @@ constexpr std::string_view kScript = R"JS(  "use strict";
     if (KEYS[k] === 1) order.push(k); else order.push.apply(order, KEYS[k]);
   });
   function fold(s) {
+    if (!/[^\x00-\x7f]/.test(s)) return s.toLowerCase();
     return s.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
   }
   function keyLetter(c) {
@@ -84,16 +85,20 @@ constexpr std::string_view kScript = R"JS(  "use strict";
   }
   var received = {};
   var files = {};
-  window.kwSearchRows = function (key, rows) { received[key] = rows; };
+  window.kwSearchRows = function (key, rows) { received[key] = JSON.parse(rows); };
+  // The rows of a data file as the search reads them; a surname is folded once for its rows, a
+  // given name when a search first looks at it.
   function prepare(key, rows) {
     var ordinal = order.indexOf(key) * 10000000;
     var surname = "", folded = "";
-    return rows.map(function (r, i) {
+    var out = new Array(rows.length);
+    for (var i = 0; i < rows.length; ++i) {
+      var r = rows[i];
       if (r[0] !== 0) { surname = r[0]; folded = fold(surname); }
-      var given = fold(r[1]);
-      return { surname: surname, given: r[1], years: r[2], href: r[3], s: folded,
-               g: given, words: given.split(/[\s\-]+/), o: ordinal + i };
-    });
+      out[i] = { surname: surname, given: r[1], years: r[2], href: r[3], s: folded, g: null,
+                 words: null, o: ordinal + i };
+    }
+    return out;
   }
   function load(key) {
     if (!files[key]) {
@@ -111,8 +116,12 @@ constexpr std::string_view kScript = R"JS(  "use strict";
     return files[key];
   }
   function givenMatches(row, start) {
-    if (!start || row.g.startsWith(start)) return true;
-    return row.words.some(function (w) { return w.startsWith(start); });
+    if (!start) return true;
+    if (row.g === null) {
+      row.g = fold(row.given);
+      row.words = row.g.split(/[\s\-]+/);
+    }
+    return row.g.startsWith(start) || row.words.some(function (w) { return w.startsWith(start); });
   }
   // What the box holds, read as "surname, given" or "surname", or "surname given" when a
   // surname with a space in it does not match.
@@ -276,12 +285,22 @@ void SearchIndex::Add(std::string_view surname, std::string_view given, std::str
     row += ',';
     row += ScriptString(field);
   }
-  row += "]\n";
+  row += ']';
+  // The rows go into a single-quoted string that the page script hands to JSON.parse (much
+  // quicker for a browser than the same rows as an array in the script).
+  std::string quoted;
+  quoted.reserve(row.size() + 8);
+  for (const char c : row) {
+    if (c == '\\' || c == '\'') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '\n';
+  row = std::move(quoted);
   if (letter.pieces.empty() || letter.pieces.back().size() + row.size() > kPieceBytes) {
     letter.pieces.emplace_back().reserve(std::max(kPieceBytes, row.size()));
   }
   letter.pieces.back() += row;
-  letter.bytes += row.size() + 1;  // less the key letter and the line end, plus "," and CR LF
+  letter.bytes += row.size() + 2;  // less the key letter and the line end, plus ",\" and CR LF
   ++letter.rows;
   ++count_;
 }
@@ -294,7 +313,9 @@ void SearchIndex::WriteFile(PageSink& sink, const std::string& key, const Letter
                             char second, std::vector<std::string>& written) const {
   const std::string name = prefix_ + "search-" + key + ".js";
   sink.Open(name, PageSink::Kind::PlainText);
-  sink.WriteHTMLLine("kwSearchRows(\"" + key + "\",[");
+  // One string over many lines: every line but the last ends in a backslash, which joins it
+  // to the next.
+  sink.WriteHTMLLine("kwSearchRows(\"" + key + "\",'[\\");
   // Each row is written once the next is known, so that the last has no comma after it.
   std::string_view pending;
   for (const std::string& piece : letter.pieces) {
@@ -304,12 +325,12 @@ void SearchIndex::WriteFile(PageSink& sink, const std::string& key, const Letter
       const std::string_view line = rest.substr(0, end);
       rest.remove_prefix(end + 1);
       if (second != 0 && line[0] != second) continue;
-      if (!pending.empty()) sink.WriteHTMLLine(std::string(pending) + ",");
+      if (!pending.empty()) sink.WriteHTMLLine(std::string(pending) + ",\\");
       pending = line.substr(1);
     }
   }
-  if (!pending.empty()) sink.WriteHTMLLine(pending);
-  sink.WriteHTMLLine("]);");
+  if (!pending.empty()) sink.WriteHTMLLine(std::string(pending) + "\\");
+  sink.WriteHTMLLine("]');");
   sink.Close();
   written.push_back(name);
 }

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
       {"Bédard", "Paul Émile", "1822–1870", 3},
       {"Brown", "</script><b>bold</b>", "", 4},
       {"Łukasz", "Jan", "1901", 5},
+      {"O'Brien", R"("Polly" \ Ann)", "", 7},
       {"Sanders", "Ann", "", 6},
   };
   for (int i = 0; i < 60; ++i) {

@@ -30,6 +30,7 @@ try {
     ["bedard emile", "Bédard, Paul Émile", "people1.htm#I3", 1],  // a given name's second word
     ["br", "Brown, </script><b>bold</b>", "people1.htm#I4", 1],     // shown as text
     ["łu", "Łukasz, Jan", "people1.htm#I5", 1],
+    ["o'b", 'O\'Brien, "Polly" \\ Ann', "people1.htm#I7", 1],
     ["smith", "Smith, Child 100", "people2.htm#I100", 51],          // 50 and "more"
     ["s", "Sanders, Ann", "people1.htm#I6", 51],                      // every "s" file
     ["xyz", "No one found", null, 1],

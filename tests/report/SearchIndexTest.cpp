@@ -1,4 +1,6 @@
-// The search box's index: keys, the rows of the data files and the script's table of keys.
+// The search box's index: keys, the rows of the data files and the script's table of keys. A
+// data file's rows are JSON text inside a single-quoted script string, so a backslash of the
+// JSON is doubled there and a quote is \'.
 #include "report/SearchIndex.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +99,7 @@ TEST(SearchIndexTest, WritesOneDataFilePerLetterAndTheScriptLast) {
   SearchIndex index("desc");
   index.Add("Bédard ", " Renée", "1820–1890", "desc1.htm#I2");
   index.Add("Bédard", "Paul", "", "desc1.htm#I3");  // the same surname: 0 in its place
-  index.Add("Brown", "</script>", "", "desc2.htm#I4");
+  index.Add("Brown", "</script>", R"(O'Neil "Polly")", "desc2.htm#I4");
   index.Add("Łukasz", "Jan", "1901", "desc2.htm#I5");
   index.Add("", "Nobody", "", "desc3.htm#I6");
   index.Add("Adams", "Ann", "", "desc3.htm#I7");
@@ -109,15 +111,15 @@ TEST(SearchIndexTest, WritesOneDataFilePerLetterAndTheScriptLast) {
   EXPECT_EQ(sink.files.size(), written.size());
   EXPECT_EQ(sink.files.at("descsearch-b.js"),
             (std::vector<std::string>{
-                R"(kwSearchRows("b",[)",
-                R"(["Bédard","Renée","1820–1890","desc1.htm#I2"],)",
-                R"([0,"Paul","","desc1.htm#I3"],)",
-                R"(["Brown","\u003c/script\u003e","","desc2.htm#I4"])",
-                "]);",
+                R"(kwSearchRows("b",'[\)",
+                R"(["Bédard","Renée","1820–1890","desc1.htm#I2"],\)",
+                R"([0,"Paul","","desc1.htm#I3"],\)",
+                R"(["Brown","\\u003c/script\\u003e","O\'Neil \\"Polly\\"","desc2.htm#I4"]\)",
+                "]');",
             }));
   EXPECT_EQ(Rows(sink.files.at("descsearch-_.js")),
-            (std::vector<std::string>{R"(["Łukasz","Jan","1901","desc2.htm#I5"],)",
-                                      R"(["","Nobody","","desc3.htm#I6"])"}));
+            (std::vector<std::string>{R"(["Łukasz","Jan","1901","desc2.htm#I5"],\)",
+                                      R"(["","Nobody","","desc3.htm#I6"]\)"}));
   EXPECT_EQ(KeysLine(sink, "descsearch.js"), R"(  var KEYS = {"a":1,"b":1,"_":1};)");
 
   SearchIndex empty("");
@@ -144,14 +146,14 @@ TEST(SearchIndexTest, ALargeLetterIsSplitByItsFirstTwoLetters) {
   EXPECT_EQ(KeysLine(sink, "search.js"),
             R"(  var KEYS = {"b":["ba","be","br","b_"],"c":1};)");
   EXPECT_EQ(Rows(sink.files.at("search-ba.js")),
-            (std::vector<std::string>{R"(["Baker","Given1","","p.htm#I1"],)",
-                                      R"(["Baker","Given6","","p.htm#I6"])"}));
+            (std::vector<std::string>{R"(["Baker","Given1","","p.htm#I1"],\)",
+                                      R"(["Baker","Given6","","p.htm#I6"]\)"}));
   // A row keeps 0 for its surname only after a row of the same surname in its own file.
   EXPECT_EQ(Rows(sink.files.at("search-be.js")),
-            (std::vector<std::string>{R"(["Bédard","Given2","","p.htm#I2"],)",
-                                      R"([0,"Given3","","p.htm#I3"],)",
-                                      R"(["Bédard","Given7","","p.htm#I7"])"}));
-  EXPECT_EQ(sink.files.at("search-b_.js").front(), R"(kwSearchRows("b_",[)");
+            (std::vector<std::string>{R"(["Bédard","Given2","","p.htm#I2"],\)",
+                                      R"([0,"Given3","","p.htm#I3"],\)",
+                                      R"(["Bédard","Given7","","p.htm#I7"]\)"}));
+  EXPECT_EQ(sink.files.at("search-b_.js").front(), R"(kwSearchRows("b_",'[\)");
 }
 
 TEST(SearchIndexTest, TheBoxLoadsTheScriptOfItsRunsPrefix) {
