@@ -202,7 +202,7 @@ constexpr std::string_view kScript = R"JS(  "use strict";
     if (follow) followFirst();
   }
   box.addEventListener("input", update);
-  box.form.addEventListener("submit", function (e) {
+  if (box.form) box.form.addEventListener("submit", function (e) {
     e.preventDefault();
     if (shown === asked) followFirst(); else follow = true;
   });

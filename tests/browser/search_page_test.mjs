@@ -59,6 +59,13 @@ try {
   failures.check(landed.file === "people1.htm" && landed.hash === "#I2" &&
                  landed.text.includes("Renée Bédard"),
                  `Enter went to ${JSON.stringify(landed)}`);
+
+  // Enter pressed before the data file has come: the first match is followed once it has.
+  const fresh = await newPage(browser, failures);
+  await fresh.goto(pathToFileURL(path.join(site, "index.html")).href);
+  await fresh.type("#kw-q", "sanders");
+  await followFirst(fresh);
+  failures.check(fresh.url().endsWith("people1.htm#I6"), `early Enter went to ${fresh.url()}`);
 } finally {
   await browser.close();
   fs.rmSync(site, { recursive: true, force: true });
