@@ -4,7 +4,12 @@ kw_install_deps() {
   # desktop entry, file types).
   local pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libsqlite3-dev libicu-dev libgtest-dev libgmock-dev
               libcli11-dev libbenchmark-dev xvfb xauth
-              librsvg2-bin man-db desktop-file-utils shared-mime-info libglib2.0-bin "$@")
+              librsvg2-bin man-db desktop-file-utils shared-mime-info libglib2.0-bin
+              chromium tidy nodejs "$@")
+  # The browser tests: Chromium, HTML Tidy, and node with npm for puppeteer-core. Debian's
+  # nodejs gives /usr/bin/node and its npm package /usr/bin/npm; a nodejs package that brings
+  # its own npm conflicts with Debian's, so npm is asked for only when there is none.
+  command -v npm >/dev/null || pkgs+=(npm)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,7 @@
 #include "common/Collation.h"
 
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/ucol.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -110,20 +111,26 @@ bool FastRest(const Ranks& ranks, std::string_view text, std::size_t from) {
   return true;
 }
 
+// The fast path of a change of case: when `text` is all ASCII, `out` is the text with its
+// letters in capitals (or small letters) and true is returned; otherwise false.
+bool AsciiCase(std::string_view text, bool upper, std::string& out) {
+  const char from = upper ? 'a' : 'A';
+  out.assign(text);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out.clear();
+      return false;
+    }
+    if (c >= from && c <= from + 25) c = static_cast<char>(c - from + (upper ? 'A' : 'a'));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string UpperCase(std::string_view text) {
-  std::string result(text);
-  bool ascii = true;
-  for (char& c : result) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (ascii) return result;
-  result.clear();
+  std::string result;
+  if (AsciiCase(text, true, result)) return result;
   icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
       .toUpper(icu::Locale::getRoot())
       .toUTF8String(result);
@@ -180,6 +187,26 @@ bool StartsWithText(std::string_view text, std::string_view prefix) {
 std::string KeyOrderMark() {
   return "root collation " + KeyCollator().Version() +
          ", secondary strength, trailing spaces ignored";
+}
+
+std::string FoldForSearch(std::string_view text) {
+  std::string result;
+  if (AsciiCase(text, false, result)) return result;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status)) throw std::runtime_error("the Unicode normalization is not available");
+  icu::UnicodeString decomposed = nfd->normalize(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
+      status);
+  if (U_FAILURE(status)) throw std::runtime_error("the Unicode normalization failed");
+  icu::UnicodeString bare;
+  for (int32_t i = 0; i < decomposed.length(); ++i) {
+    const char16_t unit = decomposed.charAt(i);
+    if (unit < 0x0300 || unit > 0x036F) bare.append(unit);
+  }
+  result.clear();
+  bare.toLower(icu::Locale::getRoot()).toUTF8String(result);
+  return result;
 }
 
 }  // namespace kw::common

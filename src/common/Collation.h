@@ -28,4 +28,12 @@ bool StartsWithText(std::string_view text, std::string_view prefix);
 // whose indexes were built in another order is rebuilt when this differs from its mark.
 std::string KeyOrderMark();
 
+// The text as a search box compares it: decomposed (NFD), the combining accents U+0300 to U+036F
+// dropped, then in small letters by Unicode's rules: "Ångström" -> "angstrom", "BÉDARD" ->
+// "bedard". A letter that does not decompose keeps its own form in small letters ("Łukasz" ->
+// "łukasz", "Straße" -> "straße"). The same steps a page script takes with
+// normalize("NFD"), a replace of [\u0300-\u036f] and toLowerCase(), so both find the same
+// keys. Text that is not valid UTF-8 has its bad bytes replaced by U+FFFD.
+std::string FoldForSearch(std::string_view text);
+
 }  // namespace kw::common
