@@ -44,7 +44,8 @@ void FamReport::SetNav(long long pageNo) {
 void FamReport::ModernRecord(long long rin, bool male) {
   const Person self = gs_.Shown(CurrentPerson(indi_));
   const bool hidden = gs_.Hidden(rin);
-  gs_.AddToSearch(self, pages_.Href(indi_[fields_.seqNo].AsLong(), rin));
+  // With the index the search takes everybody in name order there; otherwise here.
+  if (!withSurnames_) gs_.AddToSearch(self, pages_.Href(indi_[fields_.seqNo].AsLong(), rin));
   // What the record shows of the current record is read before a lookup moves IndiTbl.
   std::vector<std::string> facts;
   if (!hidden) {

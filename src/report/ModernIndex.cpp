@@ -187,6 +187,7 @@ void ModernSurnameList(ReportRun& gs, const FamPages& pages) {
       gs.WriteHTMLLine("<ul class=\"names\">");
       pageOpen = true;
     }
+    gs.AddToSearch(person, pages.Href(seqNo, person.Rin));
     std::string name(Trim(common::IndexedName(person.GivenNames, person.Surname, person.Titl)));
     if (name == ",") name.clear();
     const std::string years = gs.Years(person);

@@ -7,6 +7,7 @@
 
 #include "common/Text.h"
 #include "report/PageFrame.h"
+#include "report/SearchIndex.h"
 
 namespace kw::report {
 
@@ -77,7 +78,6 @@ void ModernStyle::Head(PageLines& page, std::string_view title, const PageNav& n
                      std::string(common::kVersion) + "\">");
   page.WriteHTMLLine("<title>" + HtmlEscape(full) + "</title>");
   page.WriteHTMLLine("<link rel=\"stylesheet\" href=\"" + std::string(kStyleSheet) + "\">");
-  page.WriteHTMLLine("<script src=\"" + HtmlEscape(prefix_, true) + "search.js\" defer></script>");
   page.WriteHTMLLine("</head>");
   page.WriteHTMLLine("<body>");
   page.WriteHTMLLine("<a class=\"skip\" href=\"#main\">Skip to the content</a>");
@@ -105,14 +105,7 @@ void ModernStyle::Head(PageLines& page, std::string_view title, const PageNav& n
                        "\">Next \u2192</a></li>");
   }
   page.WriteHTMLLine("</ul></nav>");
-  page.WriteHTMLLine("<form class=\"search\" role=\"search\" action=\"#\">");
-  page.WriteHTMLLine("<label for=\"kw-q\">Find a person</label>");
-  page.WriteHTMLLine("<input id=\"kw-q\" type=\"search\" autocomplete=\"off\" "
-                     "placeholder=\"Surname, given name\" aria-describedby=\"kw-help\">");
-  page.WriteHTMLLine("<span id=\"kw-help\" class=\"hint\">Type the start of a surname, then a "
-                     "comma and the start of a given name.</span>");
-  page.WriteHTMLLine("<ol id=\"kw-hits\" aria-live=\"polite\"></ol>");
-  page.WriteHTMLLine("</form>");
+  for (const std::string& line : SearchBoxLines(prefix_)) page.WriteHTMLLine(line);
   page.WriteHTMLLine("</header>");
   page.WriteHTMLLine("<main id=\"main\">");
   page.WriteHTMLLine("<h1>" + HtmlEscape(title) +
@@ -197,12 +190,15 @@ std::vector<std::string> ModernStyle::StyleSheet() const {
            "nav ul { list-style: none; margin: 0.5rem 0; padding: 0; display: flex; "
            "flex-wrap: wrap; gap: 0.25rem 1rem; }",
            "nav a { display: inline-block; padding: 0.25rem 0; }",
-           "form.search { position: relative; margin: 0.5rem 0; }",
-           "form.search label { display: block; font-weight: bold; }",
-           "form.search input { font: inherit; width: 100%; max-width: 28rem; padding: 0.4rem; }",
-           "form.search .hint { display: block; font-size: 0.875rem; }",
+           "form.kw-search { margin: 0.5rem 0; }",
+           "form.kw-search label { display: block; font-weight: bold; }",
+           "form.kw-search input { font: inherit; width: 100%; max-width: 28rem; "
+           "padding: 0.4rem; }",
            "#kw-hits { margin: 0.25rem 0; padding-left: 1.5rem; }",
            "#kw-hits:empty { display: none; }",
+           "#kw-hits li { margin: 0.25rem 0; }",
+           ".kw-years { margin-left: 0.5em; }",
+           ".kw-none, .kw-more { list-style: none; font-style: italic; }",
            "main { padding-bottom: 2rem; }",
            "h1 { font-size: 1.75rem; line-height: 1.25; }",
            "h1 small { font-size: 1rem; font-weight: normal; display: block; }",
@@ -238,7 +234,7 @@ std::vector<std::string> ModernStyle::StyleSheet() const {
            "@media (max-width: 40rem) { dl.facts { grid-template-columns: 1fr; } "
            "dl.facts dd { margin-left: 1rem; } .num { min-width: 2.5em; } "
            ".outline ul, .spouse { padding-left: 0.5rem; } }",
-           "@media print { form.search, nav, .skip { display: none; } "
+           "@media print { form.kw-search, nav, .skip { display: none; } "
            "body { background: none; color: #000; } a { color: #000; } "
            "article.record { break-inside: avoid; } }",
        }) {
