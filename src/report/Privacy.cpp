@@ -221,9 +221,13 @@ Living FindLiving(db::Tree& tree, int runYear) {
 
 // ---- The automaton ----
 
-// Aho-Corasick over folded bytes. The trie's nodes are numbered breadth-first within each
-// parent, so the children of a node are consecutive and sorted by byte; the root's are found by
-// a table. A node's `dict` is the nearest node along its failure links that ends a pattern.
+// Aho-Corasick over folded bytes. The bytes that occur in no pattern are one class (0), which
+// always leads back to the root; the others are numbered in byte order. The trie's nodes are
+// numbered breadth-first, so the children of a node are consecutive and sorted by class, and a
+// node's failure link points to a lower number. The first nodes (the root and the shallow ones,
+// which the search passes through most) have a full row of transitions; the others look their
+// children up and follow their failure links. A node's `dict` is the nearest node along its
+// failure links that ends a pattern.
 class PrivacyAudit::Automaton {
  public:
   struct Pattern {
@@ -247,6 +251,7 @@ class PrivacyAudit::Automaton {
         ++withheld_;
       }
     }
+    NumberClasses();
     BuildTrie();
     LinkFailures();
   }
@@ -260,9 +265,17 @@ class PrivacyAudit::Automaton {
   // it did.
   template <typename OnMatch>
   bool Find(std::string_view text, OnMatch&& onMatch) const {
+    const std::uint8_t* classOf = class_.data();
+    const std::uint8_t* ends = ends_.data();
     std::uint32_t state = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      state = Next(state, kFold[static_cast<unsigned char>(text[i])]);
+      std::uint8_t k = classOf[static_cast<unsigned char>(text[i])];
+      if (k == 0) {
+        state = 0;
+        continue;
+      }
+      state = Next(state, k);
+      if (!ends[state]) continue;
       for (std::uint32_t o = out_[state] >= 0 ? state : dict_[state]; o != 0; o = dict_[o]) {
         if (onMatch(static_cast<std::uint32_t>(out_[o]), i + 1)) return true;
       }
@@ -271,7 +284,24 @@ class PrivacyAudit::Automaton {
   }
 
  private:
-  std::uint32_t AddNode(unsigned char label) {
+  // The full rows take at most this, so that they stay in the processor's cache.
+  static constexpr std::size_t kDenseBytes = 512 << 10;
+
+  void NumberClasses() {
+    class_.fill(0);
+    std::array<bool, 256> used{};
+    for (const Pattern& p : patterns_) {
+      for (char c : p.text) used[static_cast<unsigned char>(c)] = true;
+    }
+    classes_ = 1;
+    for (std::size_t b = 0; b < 256; ++b) {
+      if (used[b]) class_[b] = static_cast<std::uint8_t>(classes_++);
+    }
+    // The same class for a letter in either case.
+    for (int c = 'A'; c <= 'Z'; ++c) class_[static_cast<std::size_t>(c)] = class_[kFold[static_cast<std::size_t>(c)]];
+  }
+
+  std::uint32_t AddNode(std::uint8_t label) {
     label_.push_back(label);
     first_.push_back(0);
     count_.push_back(0);
@@ -279,77 +309,89 @@ class PrivacyAudit::Automaton {
     return static_cast<std::uint32_t>(label_.size() - 1);
   }
 
+  // One level at a time: each node of a level with the patterns [lo, hi) under it.
   void BuildTrie() {
-    AddNode(0);
-    // The nodes still to fill: the node, its patterns [lo, hi) and its depth.
-    struct Pending {
+    struct Under {
       std::uint32_t node;
-      std::size_t lo, hi, depth;
+      std::size_t lo, hi;
     };
-    std::vector<Pending> pending{{0, 0, patterns_.size(), 0}};
-    while (!pending.empty()) {
-      Pending p = pending.back();
-      pending.pop_back();
-      std::size_t lo = p.lo;
-      if (lo < p.hi && patterns_[lo].text.size() == p.depth) out_[p.node] = static_cast<int>(lo++);
-      first_[p.node] = static_cast<std::uint32_t>(label_.size());
-      while (lo < p.hi) {
-        auto byte = static_cast<unsigned char>(patterns_[lo].text[p.depth]);
-        std::size_t hi = lo + 1;
-        while (hi < p.hi && static_cast<unsigned char>(patterns_[hi].text[p.depth]) == byte) ++hi;
-        pending.push_back({AddNode(byte), lo, hi, p.depth + 1});
-        lo = hi;
+    AddNode(0);
+    std::vector<Under> level{{0, 0, patterns_.size()}};
+    std::vector<Under> next;
+    for (std::size_t depth = 0; !level.empty(); ++depth) {
+      next.clear();
+      for (Under u : level) {
+        std::size_t lo = u.lo;
+        if (lo < u.hi && patterns_[lo].text.size() == depth) out_[u.node] = static_cast<int>(lo++);
+        first_[u.node] = static_cast<std::uint32_t>(label_.size());
+        while (lo < u.hi) {
+          char byte = patterns_[lo].text[depth];
+          std::size_t hi = lo + 1;
+          while (hi < u.hi && patterns_[hi].text[depth] == byte) ++hi;
+          next.push_back({AddNode(class_[static_cast<unsigned char>(byte)]), lo, hi});
+          lo = hi;
+        }
+        count_[u.node] = static_cast<std::uint16_t>(label_.size() - first_[u.node]);
       }
-      count_[p.node] = static_cast<std::uint16_t>(label_.size() - first_[p.node]);
+      std::swap(level, next);
     }
   }
 
+  // In node order, which is breadth-first: a node's full row (when it has one) needs the row of
+  // its failure link, which is a lower node, and its children's links need its own.
   void LinkFailures() {
-    fail_.assign(label_.size(), 0);
-    dict_.assign(label_.size(), 0);
-    root_.fill(0);
-    std::vector<std::uint32_t> order;
-    order.reserve(label_.size());
-    for (std::uint32_t c = first_[0]; c < first_[0] + count_[0]; ++c) {
-      root_[label_[c]] = c;
-      order.push_back(c);
-    }
-    for (std::size_t q = 0; q < order.size(); ++q) {
-      std::uint32_t u = order[q];
+    const std::size_t nodes = label_.size();
+    fail_.assign(nodes, 0);
+    dict_.assign(nodes, 0);
+    ends_.assign(nodes, 0);
+    denseRows_ = std::max<std::size_t>(1, std::min(nodes, kDenseBytes / (classes_ * 4)));
+    dense_.assign(denseRows_ * classes_, 0);
+    for (std::uint32_t u = 0; u < nodes; ++u) {
+      if (u < denseRows_) {
+        std::uint32_t* row = &dense_[u * classes_];
+        for (std::uint32_t k = 1; k < classes_; ++k) {
+          std::uint32_t child = Child(u, static_cast<std::uint8_t>(k));
+          row[k] = child != 0 || u == 0 ? child : dense_[fail_[u] * classes_ + k];
+        }
+      }
       for (std::uint32_t v = first_[u]; v < first_[u] + count_[u]; ++v) {
-        std::uint32_t f = Next(fail_[u], label_[v]);
+        std::uint32_t f = u == 0 ? 0 : Next(fail_[u], label_[v]);
         fail_[v] = f;
         dict_[v] = out_[f] >= 0 ? f : dict_[f];
-        order.push_back(v);
+        ends_[v] = out_[v] >= 0 || dict_[v] != 0;
       }
     }
   }
 
-  std::uint32_t Child(std::uint32_t node, unsigned char byte) const {
+  std::uint32_t Child(std::uint32_t node, std::uint8_t k) const {
     auto begin = label_.begin() + first_[node];
     auto end = begin + count_[node];
-    auto it = std::lower_bound(begin, end, byte);
-    return it != end && *it == byte ? static_cast<std::uint32_t>(it - label_.begin()) : 0;
+    auto it = std::lower_bound(begin, end, k);
+    return it != end && *it == k ? static_cast<std::uint32_t>(it - label_.begin()) : 0;
   }
 
-  std::uint32_t Next(std::uint32_t state, unsigned char byte) const {
-    while (state != 0) {
-      if (std::uint32_t next = Child(state, byte)) return next;
+  std::uint32_t Next(std::uint32_t state, std::uint8_t k) const {
+    for (;;) {
+      if (state < denseRows_) return dense_[state * classes_ + k];
+      if (std::uint32_t child = Child(state, k)) return child;
       state = fail_[state];
     }
-    return root_[byte];
   }
 
   std::vector<Pattern> patterns_;
   std::size_t withheld_ = 0;
   std::size_t longestPublished_ = 0;
-  std::vector<unsigned char> label_;
+  std::array<std::uint8_t, 256> class_{};
+  std::uint32_t classes_ = 1;  // with class 0
+  std::vector<std::uint8_t> label_;
   std::vector<std::uint32_t> first_;
   std::vector<std::uint16_t> count_;
   std::vector<int> out_;  // the pattern a node ends, or -1
   std::vector<std::uint32_t> fail_;
   std::vector<std::uint32_t> dict_;  // 0: none
-  std::array<std::uint32_t, 256> root_{};
+  std::vector<std::uint8_t> ends_;   // the node or a node along its failure links ends a pattern
+  std::size_t denseRows_ = 1;
+  std::vector<std::uint32_t> dense_;
 };
 
 // ---- The audit ----

@@ -147,6 +147,34 @@ TEST_F(PrivacyAuditTest, ScanFilesStopsAtTheFirstFileWithAFinding) {
   EXPECT_THROW(clean.ScanFiles(fx.dir.Path(), {"missing.html"}), PageError);
 }
 
+// Enough people that most of the automaton lies beyond its full rows of transitions: each is
+// found by name wherever the name is written, and a name that runs on is not.
+TEST(PrivacyAuditLargeTest, FindsEachOfManyPeople) {
+  test::TreeFixture fx;
+  constexpr long kPeople = 3000;
+  auto given = [](long i) { return "Given" + std::to_string(i); };
+  auto surname = [](long i) { return "Surname" + std::to_string(i * 7919 % 10007); };
+  std::vector<long long> rins;
+  db::Transaction adding(*fx.app.Tables().Db);
+  for (long i = 1; i <= kPeople; ++i) {
+    AddPerson(fx.app, {.rin = i, .given = given(i), .surname = surname(i)});
+    rins.push_back(i);
+  }
+  adding.Commit();
+  PrivacyAudit audit(fx.app.Tables(), Living(rins));
+  for (long i = 7; i <= kPeople; i += 211) {
+    std::string display = given(i) + " " + surname(i);
+    std::string index = surname(i) + ", " + given(i);
+    for (const std::string& page : {"<p>" + display + "</p>", "[\"" + index + "\"]",
+                                    "Given Surname1 " + given(i) + " " + display}) {
+      auto finding = audit.Scan("page.html", page);
+      ASSERT_TRUE(finding) << page;
+      EXPECT_EQ(finding->rin, i) << page;
+    }
+    EXPECT_FALSE(audit.Scan("page.html", display + "0")) << display;
+  }
+}
+
 TEST(PrivacySummaryTest, CountsWithThousandsAndSingulars) {
   EXPECT_EQ(PrivacySummary(37, 0, 5212), "privacy: 37 living people withheld, 0 found in 5,212 files");
   EXPECT_EQ(PrivacySummary(1, 1, 1), "privacy: 1 living person withheld, 1 found in 1 file");
