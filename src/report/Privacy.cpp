@@ -25,16 +25,7 @@ constexpr int kChildYears = 80;    // or, with no year of their own, a child bor
 constexpr int kParentYears = 120;  // or a parent
 constexpr std::size_t kShortest = 4;  // shorter texts are not checked
 
-constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The place of `rin` in a sorted list, or kNowhere.
-std::size_t PlaceOf(const std::vector<long long>& sorted, long long rin) {
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), rin);
-  if (it == sorted.end() || *it != rin) return kNowhere;
-  return static_cast<std::size_t>(it - sorted.begin());
-}
 
 bool LivingByYears(int runYear, int own, int child, int parent) {
   if (own != 0) return runYear - own < kOwnYears;
@@ -76,6 +67,7 @@ std::string JsEscaped(std::string_view text) {
 // The forms a text may stand in in a written file: as stored, escaped for a page's text and for
 // its attributes, and in a JavaScript string; without repeats.
 std::vector<std::string> Forms(const std::string& text) {
+  if (text.find_first_of("&<>\"'\\") == std::string::npos) return {text};
   std::vector<std::string> forms{text, common::HtmlEscape(text),
                                  common::HtmlEscape(text, true), JsEscaped(text)};
   std::sort(forms.begin(), forms.end());
@@ -172,54 +164,82 @@ int CurrentYear() {
 
 Living FindLiving(db::Tree& tree, int runYear) {
   sqlite3* handle = tree.Db->Handle();
-  // Every person in RIN order: their own year and whether the tree says they died.
-  std::vector<long long> rins;
-  std::vector<int> own;
-  std::vector<bool> died;
+  // Every person, sorted by RIN: their own year, whether the tree says they died, and the
+  // latest year among their children and among their parents. Each table is read in its
+  // stored order, which is faster than along an index; the sorting is done here.
+  struct Someone {
+    long long rin = 0;
+    int own = 0;
+    int child = 0;
+    int parent = 0;
+    bool died = false;
+    bool operator<(const Someone& other) const { return rin < other.rin; }
+  };
+  std::vector<Someone> people;
   {
-    Statement people(handle,
-                     "SELECT RIN, BirtDate, BapmDate, "
-                     "trim(coalesce(DeatDate, '')) || trim(coalesce(DeatPlac, '')) || "
-                     "trim(coalesce(DeatAge, '')) || trim(coalesce(BuriDate, '')) || "
-                     "trim(coalesce(BuriPlac, '')) <> '' "
-                     "FROM IndiTbl WHERE RIN IS NOT NULL ORDER BY RIN");
-    while (people.Step()) {
-      rins.push_back(people.ColumnInt(0));
-      own.push_back(std::max(LatestYear(people.ColumnText(1)), LatestYear(people.ColumnText(2))));
-      died.push_back(people.ColumnInt(3) != 0);
+    Statement indi(handle,
+                   "SELECT RIN, BirtDate, BapmDate, "
+                   "trim(coalesce(DeatDate, '')) || trim(coalesce(DeatPlac, '')) || "
+                   "trim(coalesce(DeatAge, '')) || trim(coalesce(BuriDate, '')) || "
+                   "trim(coalesce(BuriPlac, '')) <> '' "
+                   "FROM IndiTbl WHERE RIN IS NOT NULL");
+    while (indi.Step()) {
+      people.push_back({.rin = indi.ColumnInt(0),
+                        .own = std::max(LatestYear(indi.ColumnText(1)),
+                                        LatestYear(indi.ColumnText(2))),
+                        .died = indi.ColumnInt(3) != 0});
     }
   }
+  std::sort(people.begin(), people.end());
+  auto find = [&](long long rin) -> Someone* {
+    auto it = std::lower_bound(people.begin(), people.end(), Someone{.rin = rin});
+    return it != people.end() && it->rin == rin ? &*it : nullptr;
+  };
 
-  // The latest year among each person's children and among their parents.
-  std::vector<int> childYear(rins.size(), 0);
-  std::vector<int> parentYear(rins.size(), 0);
+  // The spouses of each family by MRIN (a family's MRIN may be given to more than one row).
+  struct Family {
+    long long mrin = 0;
+    Someone* husb = nullptr;
+    Someone* wife = nullptr;
+    bool operator<(const Family& other) const { return mrin < other.mrin; }
+  };
+  std::vector<Family> families;
   {
-    Statement links(handle,
-                    "SELECT c.RIN, f.Husb, f.Wife FROM ChildTbl AS c "
-                    "JOIN FamTbl AS f ON f.MRIN = c.MRIN WHERE c.RIN IS NOT NULL");
-    while (links.Step()) {
-      std::size_t child = PlaceOf(rins, links.ColumnInt(0));
-      int year = child == kNowhere ? 0 : own[child];
-      for (int column : {1, 2}) {
-        if (links.ColumnType(column) == SQLITE_NULL) continue;
-        std::size_t parent = PlaceOf(rins, links.ColumnInt(column));
-        if (parent == kNowhere || parent == child) continue;
-        childYear[parent] = std::max(childYear[parent], year);
-        if (child != kNowhere) parentYear[child] = std::max(parentYear[child], own[parent]);
+    Statement fam(handle, "SELECT MRIN, Husb, Wife FROM FamTbl WHERE MRIN IS NOT NULL");
+    while (fam.Step()) {
+      Family f{.mrin = fam.ColumnInt(0)};
+      if (fam.ColumnType(1) != SQLITE_NULL) f.husb = find(fam.ColumnInt(1));
+      if (fam.ColumnType(2) != SQLITE_NULL) f.wife = find(fam.ColumnInt(2));
+      if (f.husb != nullptr || f.wife != nullptr) families.push_back(f);
+    }
+  }
+  std::sort(families.begin(), families.end());
+
+  {
+    Statement children(handle,
+                       "SELECT MRIN, RIN FROM ChildTbl WHERE MRIN IS NOT NULL AND RIN IS NOT NULL");
+    while (children.Step()) {
+      Someone* child = find(children.ColumnInt(1));
+      auto [begin, end] =
+          std::equal_range(families.begin(), families.end(), Family{.mrin = children.ColumnInt(0)});
+      for (auto f = begin; f != end; ++f) {
+        for (Someone* parent : {f->husb, f->wife}) {
+          if (parent == nullptr || parent == child) continue;
+          if (child != nullptr) {
+            parent->child = std::max(parent->child, child->own);
+            child->parent = std::max(child->parent, parent->own);
+          }
+        }
       }
     }
   }
 
   std::vector<long long> living;
-  for (std::size_t i = 0; i < rins.size(); ++i) {
-    if (!died[i] && LivingByYears(runYear, own[i], childYear[i], parentYear[i])) {
-      living.push_back(rins[i]);
-    }
+  for (const Someone& p : people) {
+    if (!p.died && LivingByYears(runYear, p.own, p.child, p.parent)) living.push_back(p.rin);
   }
   return Living(std::move(living));
 }
-
-// ---- The automaton ----
 
 // Aho-Corasick over folded bytes. The bytes that occur in no pattern are one class (0), which
 // always leads back to the root; the others are numbered in byte order. The trie's nodes are

@@ -52,8 +52,8 @@ class Living {
   std::vector<long long> rins_;
 };
 
-// The living people of the open tree by the rule above, in the year `runYear`. Reads IndiTbl once
-// and ChildTbl joined with FamTbl once. Throws db::DbError when the tree cannot be read.
+// The living people of the open tree by the rule above, in the year `runYear`. Reads IndiTbl,
+// FamTbl and ChildTbl once each. Throws db::DbError when the tree cannot be read.
 Living FindLiving(db::Tree& tree, int runYear);
 
 // The year of the run: this year in local time.
