@@ -1,30 +1,125 @@
-// STUB until the privacy module lands.
+// Privacy for the living: who in a tree counts as living, and the audit that reads back the files
+// a run wrote and looks for details of the living in them.
+//
+// The living rule. A person counts as living when the tree has no death or burial information
+// for them (DeatDate, DeatPlac, DeatAge, BuriDate and BuriPlac all empty after trimming) and
+// they were born or christened less than 100 years before the year of the run, or, with no birth
+// or christening year, when a child was born less than 80 years before or a parent less than 120
+// years before. "Less than 100 years before" means runYear - year < 100; a child's or parent's
+// year is their own birth or christening year. A person with no year of their own and no child
+// or parent with one is not living by this rule: nothing in the tree places them in time.
+//
+// The year of a date. A date text gives the latest year written in it (see LatestYear):
+// "12 JAN 1920" -> 1920, "ABT 1950" -> 1950, "BET 1840 AND 1850" -> 1850, "FROM 1900 TO 1910"
+// -> 1910, "(text)" -> none. Taking the latest year errs on the side of hiding: a person born
+// "between 1920 and 1930" is living until 1930 + 100. Likewise a person's own year is the later
+// of the birth and christening years (born *or* christened less than 100 years before), a
+// parent's year the latest of the parents' and a child's the latest of the children's.
+//
+// Both FindLiving and the audit read the whole tables with one statement each (no query per
+// person); FindLiving keeps a few numbers per person and the audit a pattern automaton of the
+// withheld texts, so a tree of 1,000,000 people takes seconds, not hours.
 #pragma once
+
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-namespace kw::db { struct Tree; }
+
+namespace kw::db {
+struct Tree;
+}
+
 namespace kw::report {
+
+// The living people of a tree by RIN (a sorted list).
 class Living {
  public:
-  bool Contains(long long) const { return false; }
-  std::size_t Count() const { return 0; }
+  Living() = default;
+  // The RINs given, sorted and without repeats.
+  explicit Living(std::vector<long long> rins);
+
+  bool Contains(long long rin) const;
+  std::size_t Count() const { return rins_.size(); }
+  // Every living RIN, ascending.
+  const std::vector<long long>& Rins() const { return rins_; }
+
+ private:
+  std::vector<long long> rins_;
 };
-inline Living FindLiving(db::Tree&, int) { return {}; }
-inline int CurrentYear() { return 2026; }
-struct PrivacyFinding { std::string file; long long rin = 0; std::string text; };
+
+// The living people of the open tree by the rule above, in the year `runYear`. Reads IndiTbl,
+// FamTbl and ChildTbl once each. Throws db::DbError when the tree cannot be read.
+Living FindLiving(db::Tree& tree, int runYear);
+
+// The year of the run: this year in local time.
+int CurrentYear();
+
+// The latest year in a date text: the largest number of three or four digits that stands alone
+// (no digit beside it); 0 when there is none. The two-digit tail of a dual date ("1750/51") and
+// day numbers are not years.
+int LatestYear(std::string_view date);
+
+// A withheld text of a living person found in a file: the file's name as given, the person's
+// RIN and the text as it stands in the file.
+struct PrivacyFinding {
+  std::string file;
+  long long rin = 0;
+  std::string text;
+};
+
+// Looks for details of living people in the files a run wrote.
+//
+// Withheld, per living person: the name, as "GivenNames Surname" (the display form) and
+// "Surname, GivenNames" (the index form), each part trimmed (a person without given names has no
+// name withheld: the surname alone is no detail of one person), and each non-empty trimmed date
+// of theirs: BirtDate, BapmDate, DeatDate, BuriDate and the MarrDate of every family in which
+// they are a spouse.
+//
+// Not checked, to avoid false alarms: a text shorter than 4 characters, and a text that a
+// published (not living) person has too - the same display or index name, or the same date (a
+// marriage date is published when neither spouse is living). Nor is a withheld text flagged
+// where it stands inside a published one ("JAN 1950" within a dead person's "12 JAN 1950"), or
+// where it runs on into a letter or digit ("Ann Smith" within "Joann Smithers").
+//
+// Each text is searched in every form a page or a search index may hold it in: as stored, HTML
+// escaped (common::HtmlEscape, for text and for attributes) and as in a JavaScript string (a
+// backslash before backslashes and quotes). Letters match without regard to ASCII case, so a
+// surname in capitals is found too. All texts are searched at once (Aho-Corasick), so a file is
+// read once whatever the number of people.
 class PrivacyAudit {
  public:
-  PrivacyAudit(db::Tree&, const Living&) {}
-  std::optional<PrivacyFinding> ScanFiles(const std::filesystem::path&, const std::vector<std::string>& files) { n_ = static_cast<long long>(files.size()); return {}; }
-  long long FilesScanned() const { return n_; }
+  // Reads the withheld and the published texts from the tree (IndiTbl and FamTbl, twice each).
+  // Throws db::DbError when the tree cannot be read.
+  PrivacyAudit(db::Tree& tree, const Living& living);
+  ~PrivacyAudit();
+  PrivacyAudit(const PrivacyAudit&) = delete;
+  PrivacyAudit& operator=(const PrivacyAudit&) = delete;
+
+  // The number of withheld texts checked (each form counted once).
+  std::size_t Patterns() const;
+
+  // Scans one file's contents; the withheld text found first (the one ending first), if any.
+  std::optional<PrivacyFinding> Scan(std::string_view fileName, std::string_view contents) const;
+
+  // Reads and scans the files of `folder` named in `files` in order, stopping at the first
+  // finding. Each file read counts in FilesScanned. Throws PageError when a file cannot be read.
+  std::optional<PrivacyFinding> ScanFiles(const std::filesystem::path& folder,
+                                          const std::vector<std::string>& files);
+  long long FilesScanned() const { return filesScanned_; }
+
  private:
-  long long n_ = 0;
+  class Automaton;
+  std::unique_ptr<Automaton> automaton_;
+  long long filesScanned_ = 0;
 };
-inline std::string PrivacySummary(std::size_t living, std::size_t found, long long files) {
-  return "privacy: " + std::to_string(living) + " living people withheld, " + std::to_string(found) + " found in " + std::to_string(files) + " files";
-}
-}
+
+// The line that reports an audit: "privacy: 37 living people withheld, 0 found in 5,212 files"
+// (thousands separated by commas; "1 living person", "1 file").
+std::string PrivacySummary(std::size_t living, std::size_t found, long long files);
+
+}  // namespace kw::report

@@ -1,0 +1,184 @@
+// Who counts as living, and the audit that looks for details of the living in written files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/Database.h"
+#include "report/PageFile.h"
+#include "report/Privacy.h"
+#include "report/TreeBuilder.h"
+#include "support/TreeFixture.h"
+
+namespace kw::report {
+namespace {
+
+using test::AddFamily;
+using test::AddPerson;
+
+constexpr int kRunYear = 2026;
+
+TEST(LatestYearTest, TheLatestStandaloneYearOfADate) {
+  struct Case {
+    const char* date;
+    int year;
+  } cases[] = {
+      {"12 JAN 1920", 1920}, {"ABT 1950", 1950},   {"BET 1840 AND 1850", 1850},
+      {"FROM 1900 TO 1910", 1910}, {"1750/51", 1750}, {"(text)", 0},
+      {"EST 850", 850},      {"12 JAN", 0},        {"12345", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LatestYear(c.date), c.year) << c.date;
+}
+
+TEST(FindLivingTest, TheRuleOnATableOfPeople) {
+  test::TreeFixture fx;
+  struct Case {
+    test::Person person;
+    bool living;
+  } cases[] = {
+      {{.rin = 1, .birtDate = "4 MAY 1996"}, true},
+      {{.rin = 2, .birtDate = "4 MAY 1996", .buriPlac = "Leeds"}, false},
+      {{.rin = 3, .birtDate = "1876"}, false},
+      {{.rin = 4}, true},     // no dates; child 40 born 50 years ago
+      {{.rin = 40, .birtDate = "1976"}, true},
+      {{.rin = 5}, false},    // no dates; parent 50 born 130 years ago
+      {{.rin = 50, .birtDate = "1896"}, false},
+      {{.rin = 6}, false},    // no dates anywhere near
+      {{.rin = 7, .bapmDate = "12 MAR 1960"}, true},
+      {{.rin = 8, .birtDate = "ABT 1950"}, true},
+      {{.rin = 9, .birtDate = "1927"}, true},    // 99 years
+      {{.rin = 10, .birtDate = "1926"}, false},  // 100 years
+      {{.rin = 11, .birtDate = "BET 1920 AND 1930"}, true},
+      {{.rin = 12, .birtDate = "1880", .bapmDate = "1930"}, true},  // christened as an adult
+      {{.rin = 13, .birtDate = "1990", .deatPlac = "  ", .deatAge = " "}, true},
+      {{.rin = 14, .birtDate = "1990", .deatAge = "1"}, false},
+      {{.rin = 15, .birtDate = "(young)"}, true},  // no year of its own; parent 150 born 1907
+      {{.rin = 150, .birtDate = "1907"}, false},
+      {{.rin = 16}, false},  // child 160 born 80 years ago
+      {{.rin = 160, .birtDate = "1946"}, true},
+  };
+  for (const Case& c : cases) AddPerson(fx.app, c.person);
+  AddFamily(fx.app, 1, 4, 0, {40});
+  AddFamily(fx.app, 2, 50, 0, {5});
+  AddFamily(fx.app, 3, 150, 0, {15});
+  AddFamily(fx.app, 4, 0, 16, {160});
+
+  Living living = FindLiving(fx.app.Tables(), kRunYear);
+  std::size_t expected = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(living.Contains(c.person.rin), c.living) << "RIN " << c.person.rin;
+    expected += c.living ? 1 : 0;
+  }
+  EXPECT_EQ(living.Count(), expected);
+}
+
+// Living: Alice Walker (1), "Anne & Marie" Dubois (2), Ed (6, a name too short to check) and
+// John Smith (7). Not living: Harold Walker (3), born the day Alice was; Alice's late husband
+// (4); "Alice Walker" Jones (5); another John Smith (8).
+class PrivacyAuditTest : public ::testing::Test {
+ protected:
+  PrivacyAuditTest() {
+    AddPerson(fx.app, {.rin = 1, .given = "Alice", .surname = "Walker", .birtDate = "3 MAR 1990"});
+    AddPerson(fx.app, {.rin = 2, .given = "Anne & Marie", .surname = "Dubois"});
+    AddPerson(fx.app, {.rin = 3, .given = "Harold", .surname = "Walker", .birtDate = "3 MAR 1990",
+                       .deatDate = "4 APR 2001"});
+    AddPerson(fx.app, {.rin = 4, .given = "Tom", .surname = "Walker", .deatDate = "2020"});
+    AddPerson(fx.app, {.rin = 5, .given = "Alice Walker", .surname = "Jones", .deatDate = "1950"});
+    AddPerson(fx.app, {.rin = 6, .given = "Ed"});
+    AddPerson(fx.app, {.rin = 7, .given = "John", .surname = "Smith"});
+    AddPerson(fx.app, {.rin = 8, .given = "John", .surname = "Smith", .deatDate = "1900"});
+    AddFamily(fx.app, 1, 4, 1, {});
+    fx.app.Tables().Db->Execute("UPDATE FamTbl SET MarrDate = ' 12 JUN 2015 ' WHERE MRIN = 1");
+  }
+
+  test::TreeFixture fx;
+  Living living{{1, 2, 6, 7}};
+};
+
+TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
+  PrivacyAudit audit(fx.app.Tables(), living);
+  struct Case {
+    const char* contents;
+    long long rin;  // 0: nothing found
+    const char* text;
+  } cases[] = {
+      {"<p>Alice Walker</p>", 1, "Alice Walker"},
+      {"<a href=\"#1\">Walker, Alice</a>", 1, "Walker, Alice"},
+      {"<b>ALICE WALKER</b>", 1, "ALICE WALKER"},
+      {"<p>Anne &amp; Marie Dubois</p>", 2, "Anne &amp; Marie Dubois"},
+      {"<a title=\"Dubois, Anne &amp; Marie\">", 2, "Dubois, Anne &amp; Marie"},
+      {"[\"Dubois, Anne & Marie\"]", 2, "Dubois, Anne & Marie"},
+      {"married 12 JUN 2015.", 1, "12 JUN 2015"},
+      {"Harold Walker, born 3 MAR 1990", 0, ""},  // Harold's date too
+      {"Alice Walker Jones", 0, ""},              // inside a published name
+      {"Alice Walkerton", 0, ""},                 // runs on into a letter
+      {"John Smith", 0, ""},                      // a published name too
+      {"Ed", 0, ""},                              // too short to check
+      {"Jones. Alice Walker", 1, "Alice Walker"},
+  };
+  for (const Case& c : cases) {
+    auto finding = audit.Scan("page.html", c.contents);
+    if (c.rin == 0) {
+      EXPECT_FALSE(finding) << c.contents << " -> " << finding->text;
+      continue;
+    }
+    ASSERT_TRUE(finding) << c.contents;
+    EXPECT_EQ(finding->file, "page.html");
+    EXPECT_EQ(finding->rin, c.rin) << c.contents;
+    EXPECT_EQ(finding->text, c.text);
+  }
+}
+
+TEST_F(PrivacyAuditTest, ScanFilesStopsAtTheFirstFileWithAFinding) {
+  PrivacyAudit audit(fx.app.Tables(), living);
+  test::WriteFile(fx.dir / "a.html", "<p>Harold Walker</p>");
+  test::WriteFile(fx.dir / "b.js", "var names = [\"Walker, Alice\"];");
+  test::WriteFile(fx.dir / "c.html", "<p>Anne &amp; Marie Dubois</p>");
+
+  auto finding = audit.ScanFiles(fx.dir.Path(), {"a.html", "b.js", "c.html"});
+  ASSERT_TRUE(finding);
+  EXPECT_EQ(finding->file, "b.js");
+  EXPECT_EQ(finding->rin, 1);
+  EXPECT_EQ(audit.FilesScanned(), 2);
+
+  PrivacyAudit clean(fx.app.Tables(), living);
+  EXPECT_FALSE(clean.ScanFiles(fx.dir.Path(), {"a.html", "a.html"}));
+  EXPECT_EQ(clean.FilesScanned(), 2);
+  EXPECT_THROW(clean.ScanFiles(fx.dir.Path(), {"missing.html"}), PageError);
+}
+
+// Enough people that most of the automaton lies beyond its full rows of transitions: each is
+// found by name wherever the name is written, and a name that runs on is not.
+TEST(PrivacyAuditLargeTest, FindsEachOfManyPeople) {
+  test::TreeFixture fx;
+  constexpr long kPeople = 3000;
+  auto given = [](long i) { return "Given" + std::to_string(i); };
+  auto surname = [](long i) { return "Surname" + std::to_string(i * 7919 % 10007); };
+  std::vector<long long> rins;
+  db::Transaction adding(*fx.app.Tables().Db);
+  for (long i = 1; i <= kPeople; ++i) {
+    AddPerson(fx.app, {.rin = i, .given = given(i), .surname = surname(i)});
+    rins.push_back(i);
+  }
+  adding.Commit();
+  PrivacyAudit audit(fx.app.Tables(), Living(rins));
+  for (long i = 7; i <= kPeople; i += 211) {
+    std::string display = given(i) + " " + surname(i);
+    std::string index = surname(i) + ", " + given(i);
+    for (const std::string& page : {"<p>" + display + "</p>", "[\"" + index + "\"]",
+                                    "Given Surname1 " + given(i) + " " + display}) {
+      auto finding = audit.Scan("page.html", page);
+      ASSERT_TRUE(finding) << page;
+      EXPECT_EQ(finding->rin, i) << page;
+    }
+    EXPECT_FALSE(audit.Scan("page.html", display + "0")) << display;
+  }
+}
+
+TEST(PrivacySummaryTest, CountsWithThousandsAndSingulars) {
+  EXPECT_EQ(PrivacySummary(37, 0, 5212), "privacy: 37 living people withheld, 0 found in 5,212 files");
+  EXPECT_EQ(PrivacySummary(1, 1, 1), "privacy: 1 living person withheld, 1 found in 1 file");
+}
+
+}  // namespace
+}  // namespace kw::report
