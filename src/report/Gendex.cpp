@@ -63,6 +63,8 @@ void DoGENDEXList(ReportRun& gs, const FamPages& pages) {
   indi.Index("Name");
   for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
     if (gs.CancelPressed()) break;
+    // The modern pages leave out the people they withhold.
+    if (gs.Hidden(indi["RIN"].AsLong())) continue;
     // Keep the fields alive while the line is built from views of them.
     db::Value given = indi["GivenNames"], surname = indi["Surname"];
     db::Value birtDate = indi["BirtDate"], birtPlac = indi["BirtPlac"];

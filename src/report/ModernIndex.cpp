@@ -188,8 +188,11 @@ void ModernSurnameList(ReportRun& gs, const FamPages& pages) {
       pageOpen = true;
     }
     gs.AddToSearch(person, pages.Href(seqNo, person.Rin));
-    std::string name(Trim(common::IndexedName(person.GivenNames, person.Surname, person.Titl)));
-    if (name == ",") name.clear();
+    // "SURNAME, Given names Title"; without a surname the display name.
+    std::string name(Trim(Trim(person.Surname).empty()
+                              ? common::IndiName(person.GivenNames, person.Surname, person.Titl)
+                              : common::IndexedName(person.GivenNames, person.Surname,
+                                                    person.Titl)));
     const std::string years = gs.Years(person);
     gs.WriteHTMLLine("<li id=\"I" + std::to_string(person.Rin) + "\"><a href=\"" +
                      HtmlEscape(pages.Href(seqNo, person.Rin), true) + "\">" +

@@ -98,6 +98,12 @@ void ForEachText(db::Tree& tree, const Living& living,
       if (!surname.empty()) {
         text.assign(surname).append(", ").append(given);
         each(rin, isLiving, text);
+        // A published person's given names are written alone too (GENDEX, the search): a
+        // living person known by the same given names and no surname cannot be told apart.
+        if (!isLiving) {
+          text.assign(given);
+          each(rin, false, text);
+        }
       }
     }
     for (int column = 3; column <= 6; ++column) {

@@ -81,8 +81,9 @@ struct PrivacyFinding {
 // they are a spouse.
 //
 // Not checked, to avoid false alarms: a text shorter than 4 characters, and a text that a
-// published (not living) person has too - the same display or index name, or the same date (a
-// marriage date is published when neither spouse is living). Nor is a withheld text flagged
+// published (not living) person has too - the same display or index name, the same given names
+// (for a living person without a surname), or the same date (a marriage date is published when
+// neither spouse is living). Nor is a withheld text flagged
 // where it stands inside a published one ("JAN 1950" within a dead person's "12 JAN 1950"), or
 // where it runs on into a letter or digit ("Ann Smith" within "Joann Smithers").
 //

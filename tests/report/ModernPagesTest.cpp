@@ -158,7 +158,7 @@ TEST_F(ModernPagesTest, EveryReportWritesAWholeSiteWhoseLinksResolve) {
       EXPECT_EQ(text.find("<CENTER"), std::string::npos);
     }
     ExpectLinksResolve(files);
-    EXPECT_EQ(result.Privacy.find("privacy: 1 living people withheld, 0 found in "), 0u)
+    EXPECT_EQ(result.Privacy.find("privacy: 1 living person withheld, 0 found in "), 0u)
         << result.Privacy;
   }
 }
@@ -189,7 +189,7 @@ TEST_F(ModernPagesTest, TheLivingAppearAsLivingAndTheirSurnameOnly) {
   EXPECT_EQ(family["gendex.txt"].find("SMITH|Living"), std::string::npos);
   EXPECT_EQ(family["gendex.txt"].find("Ann"), std::string::npos);
   EXPECT_NE(family["gendex.txt"].find("Henry /SMITH/"), std::string::npos);
-  EXPECT_EQ(result.Privacy.find("privacy: 1 living people withheld"), 0u);
+  EXPECT_EQ(result.Privacy.find("privacy: 1 living person withheld"), 0u);
 }
 
 TEST_F(ModernPagesTest, RecordsHaveHeadingsListsAndNoteParagraphs) {
