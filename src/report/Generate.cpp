@@ -178,8 +178,11 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
   run.WriteHTMLLine("<dl class=\"facts\">");
   if (!family) {
     if (std::optional<Person> start = run.Load(s.StartRin)) {
-      run.WriteHTMLLine("<dt>Start individual</dt><dd><a href=\"" +
-                        common::HtmlEscape(first + "#I" + std::to_string(s.StartRin), true) +
+      // The register gives an entry only to a descendant with children.
+      const std::string at = s.Type == ReportType::ModifiedRegister
+                                 ? first
+                                 : first + "#I" + std::to_string(s.StartRin);
+      run.WriteHTMLLine("<dt>Start individual</dt><dd><a href=\"" + common::HtmlEscape(at, true) +
                         "\">" + ReportRun::ShownName(*start) + "</a></dd>");
     }
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -91,6 +92,12 @@ void ForEachText(db::Tree& tree, const Living& living,
     bool isLiving = living.Contains(rin);
     std::string_view given = common::Trim(people.ColumnText(1));
     std::string_view surname = common::Trim(people.ColumnText(2));
+    if (!given.empty() && !surname.empty() && !isLiving) {
+      // A published person's given names stand alone too (GENDEX, the search files, the
+      // register's sentences): a living person's name that is only those words is no detail.
+      text.assign(given);
+      each(rin, false, text);
+    }
     if (!given.empty()) {
       text.assign(given);
       if (!surname.empty()) text.append(" ").append(surname);
@@ -98,19 +105,20 @@ void ForEachText(db::Tree& tree, const Living& living,
       if (!surname.empty()) {
         text.assign(surname).append(", ").append(given);
         each(rin, isLiving, text);
-        // A published person's given names are written alone too (GENDEX, the search): a
-        // living person known by the same given names and no surname cannot be told apart.
-        if (!isLiving) {
-          text.assign(given);
-          each(rin, false, text);
-        }
       }
     }
     for (int column = 3; column <= 6; ++column) {
       std::string_view date = common::Trim(people.ColumnText(column));
       if (date.empty()) continue;
+      // A bare year is no detail of one person: notes and other people's years hold years.
+      if (isLiving && date.find_first_not_of("0123456789") == std::string_view::npos) continue;
       text.assign(date);
       each(rin, isLiving, text);
+      // The pages show a published person's years ("1890-1956") and a surname's range of
+      // them: a living person's date that is a bare year cannot be told from those.
+      if (int year = common::DateYear(date); !isLiving && year > 0) {
+        each(rin, false, std::to_string(year));
+      }
     }
   }
 

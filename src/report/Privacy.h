@@ -80,10 +80,12 @@ struct PrivacyFinding {
 // of theirs: BirtDate, BapmDate, DeatDate, BuriDate and the MarrDate of every family in which
 // they are a spouse.
 //
-// Not checked, to avoid false alarms: a text shorter than 4 characters, and a text that a
+// Not checked, to avoid false alarms: a text shorter than 4 characters, a date that is a bare
+// year (notes and other people's years hold years; the pages never show it), and a text that a
 // published (not living) person has too - the same display or index name, the same given names
-// (for a living person without a surname), or the same date (a marriage date is published when
-// neither spouse is living). Nor is a withheld text flagged
+// (written alone in GENDEX, the search files and the register's sentences), or the same date (a
+// marriage date is published when neither spouse is living; the year of a published person's
+// date counts as published, as the pages show years). Nor is a withheld text flagged
 // where it stands inside a published one ("JAN 1950" within a dead person's "12 JAN 1950"), or
 // where it runs on into a letter or digit ("Ann Smith" within "Joann Smithers").
 //

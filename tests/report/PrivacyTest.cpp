@@ -72,7 +72,7 @@ TEST(FindLivingTest, TheRuleOnATableOfPeople) {
   EXPECT_EQ(living.Count(), expected);
 }
 
-// Living: Alice Walker (1), "Anne & Marie" Dubois (2), Ed (6, a name too short to check) and
+// Living: Alice Walker (1; "Alice Walker" alone is the given names of a published person), "Anne & Marie" Dubois (2), Ed (6, a name too short to check) and
 // John Smith (7). Not living: Harold Walker (3), born the day Alice was; Alice's late husband
 // (4); "Alice Walker" Jones (5); another John Smith (8).
 class PrivacyAuditTest : public ::testing::Test {
@@ -102,9 +102,10 @@ TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
     long long rin;  // 0: nothing found
     const char* text;
   } cases[] = {
-      {"<p>Alice Walker</p>", 1, "Alice Walker"},
+      {"<p>Alice Walker Smith</p>", 0, ""},       // the given names of a published person
+      {"<p>Walker, Alice</p>", 1, "Walker, Alice"},
       {"<a href=\"#1\">Walker, Alice</a>", 1, "Walker, Alice"},
-      {"<b>ALICE WALKER</b>", 1, "ALICE WALKER"},
+      {"<b>WALKER, ALICE</b>", 1, "WALKER, ALICE"},
       {"<p>Anne &amp; Marie Dubois</p>", 2, "Anne &amp; Marie Dubois"},
       {"<a title=\"Dubois, Anne &amp; Marie\">", 2, "Dubois, Anne &amp; Marie"},
       {"[\"Dubois, Anne & Marie\"]", 2, "Dubois, Anne & Marie"},
@@ -114,7 +115,7 @@ TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
       {"Alice Walkerton", 0, ""},                 // runs on into a letter
       {"John Smith", 0, ""},                      // a published name too
       {"Ed", 0, ""},                              // too short to check
-      {"Jones. Alice Walker", 1, "Alice Walker"},
+      {"Jones. Walker, Alice", 1, "Walker, Alice"},
   };
   for (const Case& c : cases) {
     auto finding = audit.Scan("page.html", c.contents);
