@@ -193,9 +193,10 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
   run.WriteHTMLLine("<dt>Made</dt><dd>" + ModernStyle::Today() + "</dd>");
   run.WriteHTMLLine("</dl>");
   if (living != nullptr) {
+    const auto count = static_cast<long long>(living->Count());
     run.WriteHTMLLine("<p>People who may be living are shown as \u201cLiving\u201d and their "
-                      "surname, with no other details (" + Thousands(static_cast<long long>(living->Count())) +
-                      " people).</p>");
+                      "surname, with no other details (" + Thousands(count) +
+                      (count == 1 ? " person" : " people") + ").</p>");
   }
   run.HtmlFoot();
   run.ClosePage();

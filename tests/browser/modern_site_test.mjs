@@ -104,10 +104,11 @@ try {
   const ged = path.join(work, "family.ged");
   fs.writeFileSync(ged, GEDCOM);
   fs.mkdirSync(site);
-  run(["site", ged, site, "--style", "modern", "--privacy", "living", "--type", "family",
-       "--surnames"]);
+  // The Descendancy List first: the entry page (index.html) is the last run's, the records'.
   run(["site", ged, site, "--style", "modern", "--privacy", "living", "--type", "descendancy",
        "--start", "2", "--prefix", "desc"]);
+  run(["site", ged, site, "--style", "modern", "--privacy", "living", "--type", "family",
+       "--surnames"]);
   const files = fs.readdirSync(site).sort();
   const pages = files.filter((f) => /\.html?$/.test(f));
   failures.check(files.includes("index.html"), `no index.html among ${files.join(" ")}`);
