@@ -84,7 +84,8 @@ void ModernStyle::Head(PageLines& page, std::string_view title, const PageNav& n
   page.WriteHTMLLine("<header class=\"site\">");
   if (s_.UseBanner && !Trim(s_.BannFile).empty()) {
     page.WriteHTMLLine("<img class=\"banner\" src=\"" + HtmlEscape(Trim(s_.BannFile), true) +
-                       "\" alt=\"" + HtmlEscape(site, true) + "\">");
+                       "\" alt=\"" + HtmlEscape(site.empty() ? std::string("Banner") : site, true) +
+                       "\">");
   }
   if (!site.empty()) {
     page.WriteHTMLLine("<p class=\"site-title\"><a href=\"" + std::string(kEntryPage) + "\">" +

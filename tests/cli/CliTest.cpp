@@ -73,11 +73,15 @@ TEST(CliTest, TreeCommandsSucceed) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("\tHOLLINGBROOK\tJosiah"), std::string::npos) << r.out;
 
-  r = Cli({"options", tree, "BGColor=#FFFFE0", "InclNotes=1"});
+  r = Cli({"options", tree});
+  EXPECT_NE(r.out.find("PageStyle=classic\nHideLiving=1\n"), std::string::npos) << r.out;
+  r = Cli({"options", tree, "BGColor=#FFFFE0", "InclNotes=1", "PageStyle=Modern"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   r = Cli({"options", tree});
   EXPECT_NE(r.out.find("BGColor=#FFFFE0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("InclNotes=1\n"), std::string::npos);
+  EXPECT_NE(r.out.find("PageStyle=modern\n"), std::string::npos);
+  ASSERT_EQ(Cli({"options", tree, "PageStyle=0"}).exitCode, 0);
 
   fs::create_directory(dir / "site");
   r = Cli({"generate", tree, "--type", "family", "--out", (dir / "site").string(), "--surnames"});
@@ -225,6 +229,8 @@ TEST(CliTest, RefusalsAndUsageErrors) {
       {{"generate", tree, "--type", "family", "--out", (dir / "nowhere").string()}, 1,
        "Invalid Path for HTML Code"},
       {{"options", tree, "BGColor=blue"}, 1, "invalid value"},
+      {{"options", tree, "PageStyle=fancy"}, 1, "invalid value"},
+      {{"generate", tree, "--type", "family", "--out", out, "--style", "fancy"}, 2, "--style"},
       {{"options", tree, "Colour=1"}, 2, "unknown option"},
       {{"generate", tree, "--type", "family"}, 2, "--out"},
       {{"frobnicate"}, 2, ""},
@@ -252,6 +258,9 @@ TEST(CliTest, SiteLinksResolve) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string first = r.out.substr(0, r.out.find('\n'));
   EXPECT_TRUE(fs::exists(first)) << r.out;
+  // A site is modern: the entry page first, the audit's line on standard error.
+  EXPECT_TRUE(first.ends_with("index.html")) << first;
+  EXPECT_NE(r.err.find("living people withheld, 0 found in "), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir / "site" / "gendex.txt"));
   EXPECT_TRUE(BrokenLinks(dir / "site").empty()) << BrokenLinks(dir / "site").front();
   EXPECT_EQ(Cli({"--version"}).out, "kinweaver-cli 1.3\n");
