@@ -135,16 +135,6 @@ ReportBody BodyOf(ReportType type) {
 
 namespace {
 
-std::string Thousands(long long n) {
-  const std::string digits = std::to_string(n);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') text += ',';
-    text += digits[i];
-  }
-  return text;
-}
-
 // The files a modern run adds to its pages: the stylesheet, the search index and the entry page.
 void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchIndex& search,
                       const Living* living) {
@@ -187,15 +177,15 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
     }
   }
   run.WriteHTMLLine("<dt>People in the tree</dt><dd>" +
-                    Thousands(run.Tree().IndiTbl->RecordCount()) + "</dd>");
-  run.WriteHTMLLine("<dt>Families</dt><dd>" + Thousands(run.Tree().FamTbl->RecordCount()) +
+                    common::WithThousands(run.Tree().IndiTbl->RecordCount()) + "</dd>");
+  run.WriteHTMLLine("<dt>Families</dt><dd>" + common::WithThousands(run.Tree().FamTbl->RecordCount()) +
                     "</dd>");
   run.WriteHTMLLine("<dt>Made</dt><dd>" + ModernStyle::Today() + "</dd>");
   run.WriteHTMLLine("</dl>");
   if (living != nullptr) {
     const auto count = static_cast<long long>(living->Count());
     run.WriteHTMLLine("<p>People who may be living are shown as \u201cLiving\u201d and their "
-                      "surname, with no other details (" + Thousands(count) +
+                      "surname, with no other details (" + common::WithThousands(count) +
                       (count == 1 ? " person" : " people") + ").</p>");
   }
   run.HtmlFoot();
@@ -220,7 +210,8 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
                                 ModernStyle::Today());
   const PageStyle& style = modern ? static_cast<const PageStyle&>(modernStyle) : classic;
   ReportRun run(tree, settings, progress, pages, style);
-  SearchIndex search{std::string(Trim(settings.Prefix))};
+  std::optional<SearchIndex> search;
+  if (modern) search.emplace(std::string(Trim(settings.Prefix)));
   std::optional<Living> living;
   try {
     if (modern) {
@@ -229,7 +220,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
         living = FindLiving(tree, CurrentYear());
         run.SetLiving(&*living);
       }
-      run.SetSearch(&search);
+      run.SetSearch(&*search);
     }
     prepare(run);
     // The report's work fields and numbers are written in one transaction.
@@ -242,8 +233,11 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     }
     body(run);
     if (modern && !run.WasCancelled()) {
-      WriteModernFiles(run, modernStyle, search, living ? &*living : nullptr);
+      WriteModernFiles(run, modernStyle, *search, living ? &*living : nullptr);
     }
+    // The search index is written: its memory goes before the audit needs its own.
+    run.SetSearch(nullptr);
+    search.reset();
     transaction.Commit();
     if (modern && living && !run.WasCancelled()) {
       run.ShowStatus("Checking the pages for the details of living people");

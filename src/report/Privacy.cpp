@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <unordered_set>
 #include <utility>
 
 #include "common/Names.h"
@@ -279,6 +280,7 @@ class PrivacyAudit::Automaton {
                                 [](const Pattern& a, const Pattern& b) { return a.text == b.text; }),
                     patterns_.end());
     for (const Pattern& p : patterns_) {
+      longest_ = std::max(longest_, p.text.size());
       if (p.published) {
         longestPublished_ = std::max(longestPublished_, p.text.size());
       } else {
@@ -293,6 +295,8 @@ class PrivacyAudit::Automaton {
   const Pattern& At(std::uint32_t pattern) const { return patterns_[pattern]; }
   std::size_t Withheld() const { return withheld_; }
   std::size_t LongestPublished() const { return longestPublished_; }
+  // The longest text of all.
+  std::size_t Longest() const { return longest_; }
 
   // Calls onMatch(pattern, end) for every pattern found in `text`, in the order of the ends
   // (end: the offset just past the match); stops when onMatch returns true, and returns whether
@@ -415,6 +419,7 @@ class PrivacyAudit::Automaton {
   std::vector<Pattern> patterns_;
   std::size_t withheld_ = 0;
   std::size_t longestPublished_ = 0;
+  std::size_t longest_ = 0;
   std::array<std::uint8_t, 256> class_{};
   std::uint32_t classes_ = 1;  // with class 0
   std::vector<std::uint8_t> label_;
@@ -431,36 +436,39 @@ class PrivacyAudit::Automaton {
 // ---- The audit ----
 
 PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
-  // Pass one: the withheld texts, and the published ones by hash.
-  std::vector<std::pair<std::string, long long>> withheld;
-  std::vector<std::size_t> published;
+  // Pass one: the withheld texts (the living are few: this stays small for any tree).
   std::hash<std::string> hash;
+  std::vector<Automaton::Pattern> patterns;
+  std::vector<std::size_t> patternHash;  // of the withheld text each pattern is a form of
+  std::unordered_set<std::size_t> withheldHashes;
   ForEachText(tree, living, [&](long long rin, bool isLiving, const std::string& text) {
-    if (isLiving) {
-      if (text.size() >= kShortest) withheld.emplace_back(Folded(text), rin);
-    } else {
-      published.push_back(hash(Folded(text)));
+    if (!isLiving || text.size() < kShortest) return;
+    const std::string folded = Folded(text);
+    const std::size_t h = hash(folded);
+    withheldHashes.insert(h);
+    for (std::string& form : Forms(folded)) {
+      patterns.push_back({std::move(form), rin, false});
+      patternHash.push_back(h);
     }
   });
-  std::sort(published.begin(), published.end());
-  auto isPublished = [&](const std::string& folded) {
-    return std::binary_search(published.begin(), published.end(), hash(folded));
-  };
 
-  std::vector<Automaton::Pattern> patterns;
-  for (const auto& [text, rin] : withheld) {
-    if (isPublished(text)) continue;
-    for (std::string& form : Forms(text)) patterns.push_back({std::move(form), rin, false});
+  // Pass two, over the published texts: a withheld text that a published person has too is
+  // no finding (only those hashes are kept, not every published text's).
+  std::unordered_set<std::size_t> alsoPublished;
+  ForEachText(tree, living, [&](long long, bool isLiving, const std::string& text) {
+    if (isLiving) return;
+    if (std::size_t h = hash(Folded(text)); withheldHashes.contains(h)) alsoPublished.insert(h);
+  });
+  std::vector<Automaton::Pattern> kept;
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    if (!alsoPublished.contains(patternHash[i])) kept.push_back(std::move(patterns[i]));
   }
-  withheld.clear();
-  withheld.shrink_to_fit();
-  published.clear();
-  published.shrink_to_fit();
+  patterns = {};
 
-  // Pass two: the published texts that hold a withheld one, so that a withheld text standing
+  // Pass three: the published texts that hold a withheld one, so that a withheld text standing
   // inside one of them is not taken for a finding.
   {
-    Automaton withheldOnly(patterns);
+    Automaton withheldOnly(kept);
     std::vector<Automaton::Pattern> covering;
     ForEachText(tree, living, [&](long long rin, bool isLiving, const std::string& text) {
       if (isLiving) return;
@@ -470,10 +478,10 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
         }
       }
     });
-    patterns.insert(patterns.end(), std::make_move_iterator(covering.begin()),
-                    std::make_move_iterator(covering.end()));
+    kept.insert(kept.end(), std::make_move_iterator(covering.begin()),
+                std::make_move_iterator(covering.end()));
   }
-  automaton_ = std::make_unique<Automaton>(std::move(patterns));
+  automaton_ = std::make_unique<Automaton>(std::move(kept));
 }
 
 PrivacyAudit::~PrivacyAudit() = default;
@@ -482,6 +490,13 @@ std::size_t PrivacyAudit::Patterns() const { return automaton_->Withheld(); }
 
 std::optional<PrivacyFinding> PrivacyAudit::Scan(std::string_view fileName,
                                                  std::string_view contents) const {
+  return ScanPart(fileName, contents, 0, contents.size());
+}
+
+std::optional<PrivacyFinding> PrivacyAudit::ScanPart(std::string_view fileName,
+                                                     std::string_view contents,
+                                                     std::size_t endsAfter,
+                                                     std::size_t endsBy) const {
   const Automaton& automaton = *automaton_;
   // Whether [start, end) lies within a published text written at that place.
   auto covered = [&](std::size_t start, std::size_t end) {
@@ -500,6 +515,7 @@ std::optional<PrivacyFinding> PrivacyAudit::Scan(std::string_view fileName,
   automaton.Find(contents, [&](std::uint32_t p, std::size_t end) {
     const Automaton::Pattern& pattern = automaton.At(p);
     if (pattern.published) return false;
+    if (end <= endsAfter || end > endsBy) return false;  // another part's finding
     std::size_t start = end - pattern.text.size();
     if (start > 0 && WordByte(contents[start]) && WordByte(contents[start - 1])) return false;
     if (end < contents.size() && WordByte(contents[end - 1]) && WordByte(contents[end])) {
@@ -515,19 +531,36 @@ std::optional<PrivacyFinding> PrivacyAudit::Scan(std::string_view fileName,
 
 std::optional<PrivacyFinding> PrivacyAudit::ScanFiles(const std::filesystem::path& folder,
                                                       const std::vector<std::string>& files) {
-  std::string contents;
+  // A file is read in parts, so that a file of any size takes the same memory. Each part is
+  // scanned with the end of the part before it (twice the longest text); a text counts in the
+  // part where its end lies at least the longest text away from the part's edges (or at the
+  // file's own edges), so that its surroundings are there to see.
+  constexpr std::size_t kPart = std::size_t{4} << 20;
+  const std::size_t margin = automaton_->Longest() + 1;
+  std::string buffer;
+  std::string part(kPart, '\0');
   for (const std::string& name : files) {
     std::filesystem::path path = folder / name;
     std::ifstream in(path, std::ios::binary);
-    std::error_code error;
-    auto size = std::filesystem::file_size(path, error);
-    if (!in || error) throw PageError("Cannot read the written file " + path.string());
-    contents.resize(static_cast<std::size_t>(size));
-    if (!in.read(contents.data(), static_cast<std::streamsize>(size))) {
-      throw PageError("Cannot read the written file " + path.string());
+    if (!in) throw PageError("Cannot read the written file " + path.string());
+    buffer.clear();
+    bool first = true;
+    for (bool end = false; !end;) {
+      in.read(part.data(), static_cast<std::streamsize>(part.size()));
+      if (in.bad()) throw PageError("Cannot read the written file " + path.string());
+      buffer.append(part.data(), static_cast<std::size_t>(in.gcount()));
+      end = in.eof();
+      if (!end && buffer.size() <= 2 * margin) continue;
+      const std::size_t from = first ? 0 : margin;
+      const std::size_t by = end ? buffer.size() : buffer.size() - margin;
+      if (auto finding = ScanPart(name, buffer, from, by)) {
+        ++filesScanned_;
+        return finding;
+      }
+      first = false;
+      buffer.erase(0, buffer.size() - std::min(buffer.size(), 2 * margin));
     }
     ++filesScanned_;
-    if (auto finding = Scan(name, contents)) return finding;
   }
   return std::nullopt;
 }

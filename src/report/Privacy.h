@@ -116,6 +116,9 @@ class PrivacyAudit {
   long long FilesScanned() const { return filesScanned_; }
 
  private:
+  // Scan over `contents`, counting only the texts whose end lies in (endsAfter, endsBy].
+  std::optional<PrivacyFinding> ScanPart(std::string_view fileName, std::string_view contents,
+                                         std::size_t endsAfter, std::size_t endsBy) const;
   class Automaton;
   std::unique_ptr<Automaton> automaton_;
   long long filesScanned_ = 0;

@@ -148,6 +148,24 @@ TEST_F(PrivacyAuditTest, ScanFilesStopsAtTheFirstFileWithAFinding) {
   EXPECT_THROW(clean.ScanFiles(fx.dir.Path(), {"missing.html"}), PageError);
 }
 
+// A file larger than the part the audit reads at a time: a withheld text across the edge of
+// two parts is found, a published one that holds it there is not taken for one.
+TEST_F(PrivacyAuditTest, LargeFilesAreReadInPartsWithNothingLostAtTheirEdges) {
+  constexpr std::size_t kPart = std::size_t{4} << 20;
+  for (std::size_t before : {kPart - 6, kPart - 1, kPart, kPart + 3}) {
+    SCOPED_TRACE(before);
+    std::string filler(before, 'x');
+    for (std::size_t i = 79; i < filler.size(); i += 80) filler[i] = '\n';
+    test::WriteFile(fx.dir / "withheld.html", filler + " Walker, Alice.\n" + filler);
+    test::WriteFile(fx.dir / "published.html", filler + " Harold Walker, born 3 MAR 1990\n");
+    PrivacyAudit audit(fx.app.Tables(), living);
+    auto finding = audit.ScanFiles(fx.dir.Path(), {"published.html", "withheld.html"});
+    ASSERT_TRUE(finding);
+    EXPECT_EQ(finding->file, "withheld.html");
+    EXPECT_EQ(finding->text, "Walker, Alice");
+  }
+}
+
 // Enough people that most of the automaton lies beyond its full rows of transitions: each is
 // found by name wherever the name is written, and a name that runs on is not.
 TEST(PrivacyAuditLargeTest, FindsEachOfManyPeople) {
