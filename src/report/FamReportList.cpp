@@ -142,7 +142,6 @@ bool FamReport::WriteRecords() {
 
     long long rin = indi_[fields_.rin].AsLong();
     bool male = common::Trim(indi_[fields_.sex].AsText()) == "M";
-    indiMoved_ = false;
     if (gs_.Modern()) {
       ModernRecord(rin, male);
     } else {
@@ -153,13 +152,8 @@ bool FamReport::WriteRecords() {
     }
     firstInPage = false;
 
-    // The next individual in RIN order, wherever the parts left IndiTbl.
-    if (indiMoved_) {
-      indi_.Index("RIN");
-      indi_.Seek(">", {db::Value(rin)});
-    } else {
-      indi_.MoveNext();
-    }
+    // The parts look relatives up through a record set of their own: IndiTbl stays.
+    indi_.MoveNext();
   }
   ClosePage();
   return true;

@@ -32,7 +32,7 @@ std::string EventRow(std::string_view label, std::string_view date, std::string_
 
 std::string FamReport::ModernLink(const Relative& relative) const {
   return "<a href=\"" + HtmlEscape(pages_.Href(relative.seqNo, relative.rin), true) + "\">" +
-         relative.name + "</a>";
+         std::string(relative.Name()) + "</a>";
 }
 
 void FamReport::SetNav(long long pageNo) {
@@ -42,7 +42,7 @@ void FamReport::SetNav(long long pageNo) {
 }
 
 void FamReport::ModernRecord(long long rin, bool male) {
-  const Person self = gs_.Shown(CurrentPerson(indi_));
+  const Person self = gs_.Shown(CurrentPerson(indi_, *personFields_));
   const bool hidden = gs_.Hidden(rin);
   // With the index the search takes everybody in name order there; otherwise here.
   if (!withSurnames_) gs_.AddToSearch(self, pages_.Href(indi_[fields_.seqNo].AsLong(), rin));
@@ -121,7 +121,9 @@ void FamReport::ModernFamily(const db::FamilyOfPerson& family, bool hidden) {
     const Relative& child = FindRelative(rin);
     if (!child.found) continue;  // a child row without its individual is left out
     lines.push_back("<li>" + ModernLink(child) +
-                    (child.dates.empty() ? "" : " <span class=\"years\">" + child.dates + "</span>") +
+                    (child.Dates().empty() ? ""
+                                           : " <span class=\"years\">" +
+                                                 std::string(child.Dates()) + "</span>") +
                     "</li>");
   }
   if (!lines.empty()) {

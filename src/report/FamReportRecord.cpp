@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/TreeQueries.h"
 #include "db/Value.h"
 #include "report/FamReport.h"
+#include "report/Person.h"
 #include "report/ReportRun.h"
+#include "report/Sentences.h"
 
 namespace kw::report {
 
@@ -20,7 +23,7 @@ using common::HtmlEscape;
 using common::Trim;
 
 constexpr std::size_t kNoteWidth = 81;
-constexpr std::size_t kRelatives = 16384;
+constexpr std::size_t kRelatives = std::size_t{1} << 18;
 constexpr std::size_t kFamilies = 8192;
 
 // A field of the current record as stored, or "" when it is empty after trimming.
@@ -66,6 +69,9 @@ void FamReport::ClearLookups() {
   const auto people = static_cast<std::size_t>(std::max(indi_.RecordCount(), 1L));
   relatives_.assign(std::min(kRelatives, people), Relative{});
   families_.assign(std::min(kFamilies, people), Family{});
+  relativeTbl_ = gs_.Tree().Db->OpenRecordset("IndiTbl");
+  relativeTbl_->Index("RIN");
+  personFields_.emplace(*relativeTbl_);
 }
 
 const FamReport::Relative& FamReport::FindRelative(long long rin) {
@@ -73,23 +79,25 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
   if (slot.filled && slot.rin == rin) return slot;
 
   slot = Relative{.filled = true, .rin = rin};
-  indiMoved_ = true;
-  if (!db::SeekPerson(indi_, rin)) return slot;
+  db::Recordset& indi = *relativeTbl_;
+  if (!db::SeekPerson(indi, rin)) return slot;
   slot.found = true;
-  slot.seqNo = indi_[fields_.seqNo].AsLong();
+  slot.seqNo = indi[fields_.seqNo].AsLong();
+  const Person person = CurrentPerson(indi, *personFields_);
   if (gs_.Modern()) {
-    const Person person = gs_.Shown(CurrentPerson(indi_));
+    const Person shown = gs_.Shown(person);
     slot.hidden = gs_.Hidden(rin);
-    slot.name = ReportRun::ShownName(person);
-    slot.omitted = report::DatesOmitted(&person, gs_.Rule);
-    slot.dates = gs_.Years(person);
+    slot.text = ReportRun::ShownName(shown);
+    slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
+    slot.omitted = report::DatesOmitted(&shown, gs_.Rule);
+    slot.text += gs_.Years(shown);
     return slot;
   }
-  slot.name = gs_.IndiName();
-  slot.omitted = gs_.DatesOmitted();
+  slot.text = DisplayName(person);
+  slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
+  slot.omitted = report::DatesOmitted(&person, gs_.Rule);
   // The dates as stored, untrimmed: " 9 NOV 1841" keeps its leading space.
-  slot.dates = "(" + HtmlEscape(indi_[fields_.birtDate].AsText()) + "  - " +
-               HtmlEscape(indi_[fields_.deatDate].AsText()) + ")";
+  slot.text += "(" + HtmlEscape(person.BirtDate) + "  - " + HtmlEscape(person.DeatDate) + ")";
   return slot;
 }
 
@@ -120,7 +128,8 @@ const std::vector<long long>& FamReport::ChildrenOf(long long mrin) {
 }
 
 std::string FamReport::Link(const Relative& relative) const {
-  return "<A HREF='" + pages_.Href(relative.seqNo, relative.rin) + "'>" + relative.name + "</A>";
+  return "<A HREF='" + pages_.Href(relative.seqNo, relative.rin) + "'>" +
+         std::string(relative.Name()) + "</A>";
 }
 
 void FamReport::FamRepIndiPrint(bool FirstInFile) {
@@ -188,7 +197,9 @@ void FamReport::FamRepFamilyPrint(const db::FamilyOfPerson& family) {
     for (long long rin : children) {
       const Relative& child = FindRelative(rin);
       if (!child.found) continue;  // a child row without its individual is left out
-      gs_.WriteHTMLLine("<LI>" + Link(child) + " " + (child.omitted ? "" : child.dates));
+      std::string line = "<LI>" + Link(child) + " ";
+      if (!child.omitted) line += child.Dates();
+      gs_.WriteHTMLLine(line);
     }
   }
   gs_.WriteHTMLLine("</UL><P><BR>");
