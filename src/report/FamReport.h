@@ -82,6 +82,26 @@ class FamReport {
   // Every family of the individual (as husband for Sex "M", else as wife), lowest MarrNo
   // first, a family without MarrNo before the numbered ones.
   void PrintFamilies(long long rin, bool male);
+
+  // A table walked in the order of an index on a RIN field alongside the records, which come
+  // in RIN order: what db::ParentFamilyOf, db::FamiliesOf and a seek in NotesTbl find for one
+  // individual, each a step or two on from the last individual's instead of a query of its own.
+  struct Walk {
+    std::unique_ptr<db::Recordset> rs;
+    db::Recordset::FieldId key{};
+    bool started = false;
+  };
+  // Opens the walks; the parts seek as before without them (the Modified Register's notes).
+  void StartWalks();
+  // Moves the walk to its first record whose key is `rin` or beyond (keys only grow from call
+  // to call); true when the key is `rin`.
+  static bool Reach(Walk& walk, long long rin);
+  // The MRIN of the individual's first family as a child (db::ParentFamilyOf).
+  std::optional<long long> ParentFamily(long long rin);
+  // The individual's families (db::FamiliesOf).
+  std::vector<db::FamilyOfPerson> Families(long long rin, bool male);
+  // The text of the individual's first notes row; nothing without one.
+  std::optional<std::string> NoteOf(long long rin);
   // Starts page `pageNo` with its head.
   void OpenPage(long long pageNo);
   // The back links (with the surname list), the foot, and the file closed.
@@ -144,6 +164,13 @@ class FamReport {
   ReportRun& gs_;
   db::Recordset& indi_;
   std::unique_ptr<db::Recordset> relativeTbl_;  // IndiTbl, for FindRelative alone
+  bool walking_ = false;
+  Walk parentWalk_, husbWalk_, wifeWalk_, notesWalk_;
+  struct FamFields {
+    db::Recordset::FieldId mrin, husb, wife, marrNo, marrDate, marrPlac, div;
+  };
+  FamFields famFields_{};
+  db::Recordset::FieldId childMrin_{}, noteText_{};
   std::optional<PersonFields> personFields_;
   db::Recordset& fam_;
   db::Recordset& child_;

@@ -73,7 +73,7 @@ void FamReport::ModernRecord(long long rin, bool male) {
     gs_.WriteHTMLLine("</dl>");
   }
 
-  if (std::optional<long long> mrin = db::ParentFamilyOf(child_, rin)) {
+  if (std::optional<long long> mrin = ParentFamily(rin)) {
     const Family& family = FindFamily(*mrin);
     if (family.found) {
       std::vector<std::string> parents;
@@ -91,7 +91,7 @@ void FamReport::ModernRecord(long long rin, bool male) {
     }
   }
 
-  for (const db::FamilyOfPerson& family : db::FamiliesOf(fam_, rin, male)) {
+  for (const db::FamilyOfPerson& family : Families(rin, male)) {
     ModernFamily(family, hidden);
   }
   if (gs_.Settings().InclNotes && !hidden) ModernNotes(rin);
@@ -136,11 +136,10 @@ void FamReport::ModernFamily(const db::FamilyOfPerson& family, bool hidden) {
 }
 
 void FamReport::ModernNotes(long long rin) {
-  notes_.Index("Notes");
-  notes_.Seek("=", {db::Value(rin)});
-  if (notes_.NoMatch()) return;
+  const std::optional<std::string> stored = NoteOf(rin);
+  if (!stored) return;
   // Paragraphs at empty lines; the other line breaks stay line breaks.
-  std::string note = notes_["Notes"].AsText();
+  const std::string& note = *stored;
   std::vector<std::string> paragraphs(1);
   std::size_t start = 0;
   while (start <= note.size()) {

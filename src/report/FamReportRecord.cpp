@@ -163,7 +163,7 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
 
 void FamReport::FamRepParentsPrint(long long rin) {
   gs_.WriteHTMLLine("<P>");
-  std::optional<long long> mrin = db::ParentFamilyOf(child_, rin);
+  std::optional<long long> mrin = ParentFamily(rin);
   if (!mrin) return;
   const Family& family = FindFamily(*mrin);
   if (!family.found) return;
@@ -206,11 +206,10 @@ void FamReport::FamRepFamilyPrint(const db::FamilyOfPerson& family) {
 }
 
 void FamReport::FamRepNotesPrint(long long rin) {
-  notes_.Index("Notes");
-  notes_.Seek("=", {db::Value(rin)});
-  if (notes_.NoMatch()) return;
+  const std::optional<std::string> note = NoteOf(rin);
+  if (!note) return;
   gs_.WriteHTMLLine("<P><U><I>Notes</I></U><P>");
-  for (const std::string& line : NoteLines(notes_["Notes"].AsText())) {
+  for (const std::string& line : NoteLines(*note)) {
     gs_.WriteHTMLLine(HtmlEscape(line) + "<BR>");
   }
 }
