@@ -36,6 +36,7 @@ auto Importer::Trap(std::string_view head, std::string_view separator, Body&& bo
 }
 
 void Importer::Start() {
+  writer_.DeferNameIndex();
   writer_.EmptyWorkTables();
   rin_ = writer_.GetLastIndi();
   mrin_ = writer_.GetLastFam();

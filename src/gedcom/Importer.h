@@ -53,8 +53,8 @@ class Importer {
   // `lineBreak` separates note paragraphs (CR LF).
   Importer(db::Tree& tree, std::string lineBreak);
 
-  // Starts an import: empties the work tables and takes the numbering base (the highest RIN
-  // and MRIN in the tree).
+  // Starts an import (inside its transaction): empties the work tables and takes the
+  // numbering base (the highest RIN and MRIN in the tree).
   void Start();
   // Processes one line (without its terminator).
   void ProcessLine(std::string_view cLine);
