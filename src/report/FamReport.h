@@ -126,6 +126,8 @@ class FamReport {
   // in RIN order (about a generation), so the table of people met holds a good part of the
   // tree, up to a fixed number of slots.
   const Relative& FindRelative(long long rin);
+  // Fills `slot` from the current record of `indi`, the person `rin`.
+  void FillRelative(Relative& slot, const db::Recordset& indi, long long rin);
   // Empties the tables of relatives and families met (the numbers are new), each with no more
   // slots than the tree has people.
   void ClearLookups();
@@ -164,6 +166,7 @@ class FamReport {
   ReportRun& gs_;
   db::Recordset& indi_;
   std::unique_ptr<db::Recordset> relativeTbl_;  // IndiTbl, for FindRelative alone
+  std::unique_ptr<db::Recordset> aheadTbl_;     // IndiTbl in RIN order ahead of the lookups
   bool walking_ = false;
   Walk parentWalk_, husbWalk_, wifeWalk_, notesWalk_;
   struct FamFields {

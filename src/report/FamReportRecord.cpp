@@ -72,16 +72,13 @@ void FamReport::ClearLookups() {
   relativeTbl_ = gs_.Tree().Db->OpenRecordset("IndiTbl");
   relativeTbl_->Index("RIN");
   personFields_.emplace(*relativeTbl_);
+  aheadTbl_ = gs_.Tree().Db->OpenRecordset("IndiTbl");
+  aheadTbl_->Index("RIN");
+  aheadTbl_->MoveFirst();
 }
 
-const FamReport::Relative& FamReport::FindRelative(long long rin) {
-  Relative& slot = relatives_[static_cast<std::size_t>(rin) % relatives_.size()];
-  if (slot.filled && slot.rin == rin) return slot;
-
-  slot = Relative{.filled = true, .rin = rin};
-  db::Recordset& indi = *relativeTbl_;
-  if (!db::SeekPerson(indi, rin)) return slot;
-  slot.found = true;
+void FamReport::FillRelative(Relative& slot, const db::Recordset& indi, long long rin) {
+  slot = Relative{.filled = true, .found = true, .rin = rin};
   slot.seqNo = indi[fields_.seqNo].AsLong();
   const Person person = CurrentPerson(indi, *personFields_);
   if (gs_.Modern()) {
@@ -91,13 +88,42 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
     slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
     slot.omitted = report::DatesOmitted(&shown, gs_.Rule);
     slot.text += gs_.Years(shown);
-    return slot;
+    return;
   }
   slot.text = DisplayName(person);
   slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
   slot.omitted = report::DatesOmitted(&person, gs_.Rule);
   // The dates as stored, untrimmed: " 9 NOV 1841" keeps its leading space.
   slot.text += "(" + HtmlEscape(person.BirtDate) + "  - " + HtmlEscape(person.DeatDate) + ")";
+}
+
+const FamReport::Relative& FamReport::FindRelative(long long rin) {
+  const std::size_t size = relatives_.size();
+  Relative& slot = relatives_[static_cast<std::size_t>(rin) % size];
+  if (slot.filled && slot.rin == rin) return slot;
+
+  // Nearly everybody is met as somebody's relative, most first a generation ahead of the
+  // record walk: reading IndiTbl in RIN order up to the person fills the table in one pass
+  // instead of a seek each. A person further ahead than half the table is sought.
+  db::Recordset& ahead = *aheadTbl_;
+  if (!ahead.Eof()) {
+    const long long next = ahead[fields_.rin].AsLong();
+    if (rin >= next && static_cast<std::size_t>(rin - next) < size / 2) {
+      for (; !ahead.Eof(); ahead.MoveNext()) {
+        const long long at = ahead[fields_.rin].AsLong();
+        if (at > rin) break;
+        FillRelative(relatives_[static_cast<std::size_t>(at) % size], ahead, at);
+      }
+      if (slot.filled && slot.rin == rin) return slot;
+    }
+  }
+
+  db::Recordset& indi = *relativeTbl_;
+  if (!db::SeekPerson(indi, rin)) {
+    slot = Relative{.filled = true, .rin = rin};
+    return slot;
+  }
+  FillRelative(slot, indi, rin);
   return slot;
 }
 
