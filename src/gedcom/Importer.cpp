@@ -45,6 +45,8 @@ void Importer::Start() {
 void Importer::Finish() {
   writer_.Flush();
   writer_.EmptyWorkTables();
+  // With the work tables' memory given back: the name index takes a sort of every name.
+  writer_.BuildDeferredIndex();
 }
 
 void Importer::ProcessLine(std::string_view cLine) {

@@ -116,6 +116,8 @@ void TreeWriter::EmptyWorkTables() {
   xrefsInMemory_ = true;
 }
 
+void TreeWriter::BuildDeferredIndex() { tree_.Db->BuildDeferredIndexes(); }
+
 // --- the held records ----------------------------------------------------------------------
 
 template <std::size_t N>
@@ -204,12 +206,13 @@ void TreeWriter::NewFam(long mrin, long marrNo) {
   if (newFams_.empty() || mrin != firstNewMrin_ + static_cast<long>(newFams_.size())) {
     WriteNewFamilies();  // keeps the records in the order they were added
     firstNewMrin_ = mrin;
-    if (famText_.empty()) famText_ = "N";  // the Div every family starts with
+    noDivision_ = famText_.Add("N");  // the Div every family starts with
   }
   NewFamily family;
   family.marrNo = static_cast<std::int16_t>(marrNo);
   const auto div = static_cast<std::size_t>(FamField::Div);
-  family.size[div] = 1;  // "N" at offset 0
+  family.at[div] = noDivision_;
+  family.size[div] = 1;
   newFams_.push_back(family);
 }
 
@@ -225,12 +228,11 @@ bool TreeWriter::SetFam(long mrin, FamField field, std::string_view value) {
   auto i = static_cast<std::size_t>(field);
   if (NewFamily* family = HeldFamily(mrin)) {
     std::string_view cut = famSizes_[i] == 0 ? value : CutChars(value, famSizes_[i]);
-    if (famText_.size() + cut.size() > std::numeric_limits<std::uint32_t>::max()) {
-      throw GedcomError("too much family text held for one import");
+    if (cut.size() > std::numeric_limits<std::uint32_t>::max()) {
+      throw GedcomError("a family's text is too long");
     }
-    family->at[i] = static_cast<std::uint32_t>(famText_.size());
+    family->at[i] = famText_.Add(cut);
     family->size[i] = static_cast<std::uint32_t>(cut.size());
-    famText_.append(cut);
     return true;
   }
   if (!Select(fam_, mrin, *tree_.FamTbl, "MRIN", &TreeWriter::FlushFam)) return false;
@@ -265,7 +267,7 @@ void TreeWriter::WriteNewFamilies() {
     t.AddNew();
     t.SetField(fields_.famMrin, mrin++);
     for (std::size_t i = 0; i < kFamFields; ++i) {
-      t.SetField(fields_.fam[i], std::string_view(famText_).substr(family.at[i], family.size[i]));
+      t.SetField(fields_.fam[i], famText_.Get(family.at[i], family.size[i]));
     }
     t.SetField(fields_.husb, family.husb);
     t.SetField(fields_.wife, family.wife);
@@ -274,8 +276,36 @@ void TreeWriter::WriteNewFamilies() {
   }
   newFams_.clear();
   newFams_.shrink_to_fit();
-  famText_.clear();
-  famText_.shrink_to_fit();
+  famText_.Clear();
+}
+
+namespace {
+// FamText: a place is the block (the high bits) and the offset in it (the low ones). A text
+// longer than a block has a block of its own.
+constexpr int kOffsetBits = 20;
+constexpr std::size_t kBlockSize = std::size_t{1} << kOffsetBits;
+constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kOffsetBits);
+}  // namespace
+
+std::uint32_t TreeWriter::FamText::Add(std::string_view text) {
+  if (blocks_.empty() || blocks_.back().size() + text.size() > blocks_.back().capacity()) {
+    if (blocks_.size() == kMaxBlocks) throw GedcomError("too much family text held for one import");
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(kBlockSize, text.size()));
+  }
+  std::string& block = blocks_.back();
+  const std::size_t offset = block.size();
+  block.append(text);
+  return static_cast<std::uint32_t>(((blocks_.size() - 1) << kOffsetBits) | offset);
+}
+
+std::string_view TreeWriter::FamText::Get(std::uint32_t at, std::uint32_t size) const {
+  return std::string_view(blocks_[at >> kOffsetBits]).substr(at & (kBlockSize - 1), size);
+}
+
+void TreeWriter::FamText::Clear() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
 }
 
 // --- notes ---------------------------------------------------------------------------------
@@ -412,7 +442,6 @@ void TreeWriter::Flush() {
   FlushFam();
   WriteNewFamilies();
   FlushNote();
-  tree_.Db->BuildDeferredIndexes();
 }
 
 Counts RefreshCounts(db::Tree& tree, const std::string& dbPath) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +61,10 @@ class TreeWriter {
   long GetLastFam();
 
   // Inside the import's transaction, when the tree holds few individuals: IndiTbl's name index
-  // is built once the records are in (at Flush) instead of kept up to date record by record.
+  // is built once the records are in (BuildDeferredIndex, or the commit) instead of kept up to
+  // date record by record.
   void DeferNameIndex();
+  void BuildDeferredIndex();
 
   // Deletes every row of FamXRef, then of IndiXRef.
   void EmptyWorkTables();
@@ -100,7 +103,7 @@ class TreeWriter {
   // A ChildTbl row.
   void AddChild(long mrin, long rin);
 
-  // Writes everything still held, and builds a deferred index.
+  // Writes everything still held.
   void Flush();
 
  private:
@@ -161,19 +164,31 @@ class TreeWriter {
   std::optional<long> FindXref(db::Recordset& table, const char* index, FieldId field, long xref);
 
   // The families added by this import, MRIN firstNewMrin_ onwards, held until Flush: their text
-  // fields are pieces of famText_ (later values are appended; the earlier ones stay unused).
+  // fields are pieces of famText_ (a later value is added; the earlier one stays unused). Both
+  // grow in blocks, never copied to a larger place.
   struct NewFamily {
     std::int32_t husb = 0;
     std::int32_t wife = 0;
     std::int16_t marrNo = 0;
-    std::array<std::uint32_t, kFamFields> at{};   // offsets in famText_
+    std::array<std::uint32_t, kFamFields> at{};    // FamText::Add's places
     std::array<std::uint32_t, kFamFields> size{};  // lengths
+  };
+  class FamText {
+   public:
+    // Keeps `text`; returns its place.
+    std::uint32_t Add(std::string_view text);
+    std::string_view Get(std::uint32_t at, std::uint32_t size) const;
+    void Clear();
+
+   private:
+    std::vector<std::string> blocks_;
   };
   NewFamily* HeldFamily(long mrin);
   void WriteNewFamilies();
-  std::vector<NewFamily> newFams_;
+  std::deque<NewFamily> newFams_;
   long firstNewMrin_ = 0;
-  std::string famText_;
+  FamText famText_;
+  std::uint32_t noDivision_ = 0;  // the place of "N"
   // The individuals added by this import (RIN firstNewRin_ onwards, in a row) and which of
   // them have been given a note, so that a note's first line needs no query.
   long firstNewRin_ = 0;
