@@ -661,6 +661,7 @@ void Database::CommitTrans() {
       throw DbError("the tree " + PathText(path_) +
                     " was removed or replaced by another program; nothing was saved");
     }
+    BuildDeferredIndexes();
     Exec("COMMIT");
   } else {
     Exec(("RELEASE kw" + std::to_string(transDepth_ - 1)).c_str());
@@ -673,12 +674,44 @@ void Database::Rollback() {
   if (transDepth_ == 0) throw DbError("Rollback without BeginTrans");
   DropCursors(nullptr);
   if (transDepth_ == 1) {
+    deferredIndexes_.clear();  // the rollback brings them back
     Exec("ROLLBACK");
   } else {
     const std::string name = "kw" + std::to_string(transDepth_ - 1);
     Exec(("ROLLBACK TO " + name + "; RELEASE " + name).c_str());
   }
   --transDepth_;
+  InvalidateAll();
+}
+
+void Database::DeferIndex(std::string_view table, std::string_view index) {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  const detail::TableState& state = State(table);
+  const IndexDef* def = state.def.FindIndex(index);
+  if (def == nullptr) {
+    throw DbError("no index \"" + std::string(index) + "\" on \"" + state.def.name + "\"");
+  }
+  if (transDepth_ != 1) return;
+  const std::string name = state.def.name + "_" + def->name;
+  detail::Statement find(db_, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
+  find.BindCopy(1, name);
+  if (!find.Step()) return;  // already dropped
+  std::string create(find.ColumnText(0));
+  find.Reset();
+  NoticeOutsideChanges();
+  DropCursors(nullptr);
+  Exec(("DROP INDEX " + detail::Quote(name)).c_str());
+  deferredIndexes_.push_back(std::move(create));
+  InvalidateAll();
+}
+
+void Database::BuildDeferredIndexes() {
+  if (deferredIndexes_.empty()) return;
+  NoticeOutsideChanges();
+  DropCursors(nullptr);
+  std::vector<std::string> creates = std::move(deferredIndexes_);
+  deferredIndexes_.clear();
+  for (const std::string& create : creates) Exec(create.c_str());
   InvalidateAll();
 }
 

@@ -110,6 +110,15 @@ class Database {
   void Rollback();
   int TransactionDepth() const { return transDepth_; }
 
+  // For a bulk load into a table that holds few records: drops the index `index` of `table`
+  // for the rest of the outermost transaction, so that the rows go in without it, and builds it
+  // again, in one pass over the rows, at BuildDeferredIndexes or the outermost CommitTrans,
+  // whichever comes first. A rollback (or a kill) leaves the index as it was, with the rows.
+  // Seeks on the index still find every record meanwhile, only more slowly. Does nothing inside
+  // a nested transaction or outside a transaction. Throws DbError for an unknown index.
+  void DeferIndex(std::string_view table, std::string_view index);
+  void BuildDeferredIndexes();
+
   // Runs SQL statements that return no rows (for example "DELETE FROM RegiTbl"), then brings the
   // record sets up to date. For fixed statements of the program only: never build `sql` from
   // user text.
@@ -149,6 +158,7 @@ class Database {
   std::vector<std::unique_ptr<detail::TableState>> tables_;  // in creation order
   std::vector<Recordset*> recordsets_;
   int transDepth_ = 0;
+  std::vector<std::string> deferredIndexes_;  // the CREATE INDEX statements to run again
   std::int64_t knownChanges_ = 0;  // sqlite3_total_changes64 after our own last write
   std::uint64_t device_ = 0;       // the file opened: device and inode, 0 when unknown
   std::uint64_t inode_ = 0;

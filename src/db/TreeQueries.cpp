@@ -13,25 +13,29 @@ bool SeekPerson(Recordset& indiTbl, long long rin) {
 }
 
 std::vector<FamilyOfPerson> FamiliesOf(Recordset& famTbl, long long rin, bool asHusband) {
-  const char* self = asHusband ? "Husb" : "Wife";
-  const char* other = asHusband ? "Wife" : "Husb";
+  const Recordset::FieldId self = famTbl.FieldOf(asHusband ? "Husb" : "Wife");
+  const Recordset::FieldId other = famTbl.FieldOf(asHusband ? "Wife" : "Husb");
+  const Recordset::FieldId mrin = famTbl.FieldOf("MRIN"), marrNo = famTbl.FieldOf("MarrNo"),
+                           marrDate = famTbl.FieldOf("MarrDate"),
+                           marrPlac = famTbl.FieldOf("MarrPlac"), div = famTbl.FieldOf("Div");
   famTbl.Index(asHusband ? "HRIN" : "WRIN");
   std::vector<FamilyOfPerson> families;
   // One key matches the leading field: the first family of the person, lowest MarrNo first.
   for (famTbl.Seek("=", {Value(rin)}); !famTbl.Eof() && famTbl[self].AsLong() == rin;
        famTbl.MoveNext()) {
-    families.push_back({famTbl["MRIN"].AsLong(), famTbl[other].AsLong(), famTbl["MarrNo"],
-                        famTbl["MarrDate"], famTbl["MarrPlac"], famTbl["Div"]});
+    families.push_back({famTbl[mrin].AsLong(), famTbl[other].AsLong(), famTbl[marrNo],
+                        famTbl[marrDate], famTbl[marrPlac], famTbl[div]});
   }
   return families;
 }
 
 std::vector<long long> ChildrenOf(Recordset& childTbl, long long mrin) {
+  const Recordset::FieldId family = childTbl.FieldOf("MRIN"), child = childTbl.FieldOf("RIN");
   childTbl.Index("ChildMRIN");
   std::vector<long long> children;
-  for (childTbl.Seek("=", {Value(mrin)}); !childTbl.Eof() && childTbl["MRIN"].AsLong() == mrin;
+  for (childTbl.Seek("=", {Value(mrin)}); !childTbl.Eof() && childTbl[family].AsLong() == mrin;
        childTbl.MoveNext()) {
-    children.push_back(childTbl["RIN"].AsLong());
+    children.push_back(childTbl[child].AsLong());
   }
   return children;
 }

@@ -36,6 +36,7 @@ auto Importer::Trap(std::string_view head, std::string_view separator, Body&& bo
 }
 
 void Importer::Start() {
+  writer_.DeferNameIndex();
   writer_.EmptyWorkTables();
   rin_ = writer_.GetLastIndi();
   mrin_ = writer_.GetLastFam();
@@ -44,6 +45,8 @@ void Importer::Start() {
 void Importer::Finish() {
   writer_.Flush();
   writer_.EmptyWorkTables();
+  // With the work tables' memory given back: the name index takes a sort of every name.
+  writer_.BuildDeferredIndex();
 }
 
 void Importer::ProcessLine(std::string_view cLine) {

@@ -53,12 +53,12 @@ class Importer {
   // `lineBreak` separates note paragraphs (CR LF).
   Importer(db::Tree& tree, std::string lineBreak);
 
-  // Starts an import: empties the work tables and takes the numbering base (the highest RIN
-  // and MRIN in the tree).
+  // Starts an import (inside its transaction): empties the work tables and takes the
+  // numbering base (the highest RIN and MRIN in the tree).
   void Start();
   // Processes one line (without its terminator).
   void ProcessLine(std::string_view cLine);
-  // Writes what is still held, then empties the work tables.
+  // Writes what is still held, then empties the work tables and builds a deferred index.
   void Finish();
 
   // The lines counted so far (see UnstoredCounts).

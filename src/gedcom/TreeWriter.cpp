@@ -2,6 +2,7 @@
 #include "gedcom/TreeWriter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/Collation.h"
 #include "db/Database.h"
@@ -20,6 +21,9 @@ constexpr std::array<const char*, 1> kNoteNames = {"Notes"};
 constexpr std::uint32_t kHusbBit = 1u << kFamFields;
 constexpr std::uint32_t kWifeBit = 2u << kFamFields;
 constexpr long kMaxInteger = 32767;  // an Integer field holds 16 bits
+// Up to this many individuals already in the tree, building the name index again after the
+// import costs less than keeping it up to date while the records go in.
+constexpr long kDeferBelow = 50000;
 
 template <std::size_t N>
 std::array<std::size_t, N> FieldSizes(db::Recordset& table,
@@ -99,6 +103,10 @@ long TreeWriter::GetLastFam() {
   return t.Eof() ? 0 : static_cast<long>(t["MRIN"].AsLong());
 }
 
+void TreeWriter::DeferNameIndex() {
+  if (tree_.IndiTbl->RecordCount() < kDeferBelow) tree_.Db->DeferIndex("IndiTbl", "Name");
+}
+
 void TreeWriter::EmptyWorkTables() {
   xrefsInMemory_ = false;
   tree_.Db->Execute("DELETE FROM FamXRef");
@@ -107,6 +115,8 @@ void TreeWriter::EmptyWorkTables() {
   famXrefs_.Clear();
   xrefsInMemory_ = true;
 }
+
+void TreeWriter::BuildDeferredIndex() { tree_.Db->BuildDeferredIndexes(); }
 
 // --- the held records ----------------------------------------------------------------------
 
@@ -150,6 +160,14 @@ void TreeWriter::Write(Held<N>& slot, db::Recordset& table, FieldId key,
 
 void TreeWriter::NewIndi(long rin) {
   FlushIndi();
+  if (newRins_ == 0 || rin != firstNewRin_ + newRins_) {
+    // A new run of RINs (the first, or after a gap the importer never leaves).
+    firstNewRin_ = rin;
+    newRins_ = 0;
+    noteAdded_.clear();
+  }
+  ++newRins_;
+  noteAdded_.push_back(false);
   indi_.Reset(rin);
   indi_.present = true;
   indi_.isNew = true;
@@ -185,25 +203,49 @@ void TreeWriter::NewFam(long mrin, long marrNo) {
     throw GedcomError("marriage number " + std::to_string(marrNo) + " is larger than " +
                       std::to_string(kMaxInteger) + " (too many FAMS lines in one record)");
   }
-  FlushFam();
-  fam_.Reset(mrin);
-  fam_.present = true;
-  fam_.isNew = true;
-  fam_.husb = 0;
-  fam_.wife = 0;
-  fam_.marrNo = marrNo;
-  fam_.text[static_cast<std::size_t>(FamField::Div)] = "N";
+  if (newFams_.empty() || mrin != firstNewMrin_ + static_cast<long>(newFams_.size())) {
+    WriteNewFamilies();  // keeps the records in the order they were added
+    firstNewMrin_ = mrin;
+    noDivision_ = famText_.Add("N");  // the Div every family starts with
+  }
+  NewFamily family;
+  family.marrNo = static_cast<std::int16_t>(marrNo);
+  const auto div = static_cast<std::size_t>(FamField::Div);
+  family.at[div] = noDivision_;
+  family.size[div] = 1;
+  newFams_.push_back(family);
+}
+
+TreeWriter::NewFamily* TreeWriter::HeldFamily(long mrin) {
+  if (newFams_.empty() || mrin < firstNewMrin_ ||
+      mrin - firstNewMrin_ >= static_cast<long>(newFams_.size())) {
+    return nullptr;
+  }
+  return &newFams_[static_cast<std::size_t>(mrin - firstNewMrin_)];
 }
 
 bool TreeWriter::SetFam(long mrin, FamField field, std::string_view value) {
-  if (!Select(fam_, mrin, *tree_.FamTbl, "MRIN", &TreeWriter::FlushFam)) return false;
   auto i = static_cast<std::size_t>(field);
+  if (NewFamily* family = HeldFamily(mrin)) {
+    std::string_view cut = famSizes_[i] == 0 ? value : CutChars(value, famSizes_[i]);
+    if (cut.size() > std::numeric_limits<std::uint32_t>::max()) {
+      throw GedcomError("a family's text is too long");
+    }
+    family->at[i] = famText_.Add(cut);
+    family->size[i] = static_cast<std::uint32_t>(cut.size());
+    return true;
+  }
+  if (!Select(fam_, mrin, *tree_.FamTbl, "MRIN", &TreeWriter::FlushFam)) return false;
   Assign(fam_.text[i], value, famSizes_[i]);
   fam_.changed |= 1u << i;
   return true;
 }
 
 bool TreeWriter::SetSpouse(long mrin, bool husband, long rin) {
+  if (NewFamily* family = HeldFamily(mrin)) {
+    (husband ? family->husb : family->wife) = static_cast<std::int32_t>(rin);
+    return true;
+  }
   if (!Select(fam_, mrin, *tree_.FamTbl, "MRIN", &TreeWriter::FlushFam)) return false;
   (husband ? fam_.husb : fam_.wife) = rin;
   fam_.changed |= husband ? kHusbBit : kWifeBit;
@@ -218,14 +260,70 @@ void TreeWriter::FlushFam() {
   });
 }
 
+void TreeWriter::WriteNewFamilies() {
+  db::Recordset& t = *tree_.FamTbl;
+  long mrin = firstNewMrin_;
+  for (const NewFamily& family : newFams_) {
+    t.AddNew();
+    t.SetField(fields_.famMrin, mrin++);
+    for (std::size_t i = 0; i < kFamFields; ++i) {
+      t.SetField(fields_.fam[i], famText_.Get(family.at[i], family.size[i]));
+    }
+    t.SetField(fields_.husb, family.husb);
+    t.SetField(fields_.wife, family.wife);
+    t.SetField(fields_.marrNo, family.marrNo);
+    t.Update();
+  }
+  newFams_.clear();
+  newFams_.shrink_to_fit();
+  famText_.Clear();
+}
+
+namespace {
+// FamText: a place is the block (the high bits) and the offset in it (the low ones). A text
+// longer than a block has a block of its own.
+constexpr int kOffsetBits = 20;
+constexpr std::size_t kBlockSize = std::size_t{1} << kOffsetBits;
+constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kOffsetBits);
+}  // namespace
+
+std::uint32_t TreeWriter::FamText::Add(std::string_view text) {
+  if (blocks_.empty() || blocks_.back().size() + text.size() > blocks_.back().capacity()) {
+    if (blocks_.size() == kMaxBlocks) throw GedcomError("too much family text held for one import");
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(kBlockSize, text.size()));
+  }
+  std::string& block = blocks_.back();
+  const std::size_t offset = block.size();
+  block.append(text);
+  return static_cast<std::uint32_t>(((blocks_.size() - 1) << kOffsetBits) | offset);
+}
+
+std::string_view TreeWriter::FamText::Get(std::uint32_t at, std::uint32_t size) const {
+  return std::string_view(blocks_[at >> kOffsetBits]).substr(at & (kBlockSize - 1), size);
+}
+
+void TreeWriter::FamText::Clear() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+}
+
 // --- notes ---------------------------------------------------------------------------------
 
 bool TreeWriter::HasNote(long rin) {
+  // An individual of this import has a note only when it was given one here.
+  if (!(note_.held && note_.number == rin) && IsNewIndi(rin) &&
+      !noteAdded_[static_cast<std::size_t>(rin - firstNewRin_)]) {
+    FlushNote();
+    note_.Reset(rin);
+    return false;
+  }
   return Select(note_, rin, *tree_.NotesTbl, "Notes", &TreeWriter::FlushNote, &fields_.note[0]);
 }
 
 void TreeWriter::AddNoteRecord(long rin) {
   FlushNote();
+  if (IsNewIndi(rin)) noteAdded_[static_cast<std::size_t>(rin - firstNewRin_)] = true;
   note_.Reset(rin);
   note_.present = true;
   note_.isNew = true;
@@ -342,6 +440,7 @@ void TreeWriter::AddChild(long mrin, long rin) {
 void TreeWriter::Flush() {
   FlushIndi();
   FlushFam();
+  WriteNewFamilies();
   FlushNote();
 }
 

@@ -1,13 +1,16 @@
 // Puts what the import reads into the open tree. The individual, the family and the note that
 // lines are being read for are held here and written once each, when another record of their
 // table is needed or when the import ends, instead of once per line; the tree ends up the same,
-// records added in the same order. The work tables IndiXRef and FamXRef, which map the file's
+// records added in the same order. The families this import adds are held in memory (compactly)
+// until it ends, since their FAM records come after the individuals that made them: each is
+// then written once, complete. The work tables IndiXRef and FamXRef, which map the file's
 // cross-reference numbers to RINs and MRINs, and the child links are written at once; the
 // work tables' rows are kept in memory as well, so that looking a number up costs no query.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +59,12 @@ class TreeWriter {
   // The highest RIN in IndiTbl / MRIN in FamTbl, 0 for an empty table.
   long GetLastIndi();
   long GetLastFam();
+
+  // Inside the import's transaction, when the tree holds few individuals: IndiTbl's name index
+  // is built once the records are in (BuildDeferredIndex, or the commit) instead of kept up to
+  // date record by record.
+  void DeferNameIndex();
+  void BuildDeferredIndex();
 
   // Deletes every row of FamXRef, then of IndiXRef.
   void EmptyWorkTables();
@@ -153,6 +162,39 @@ class TreeWriter {
   void FlushFam();
   void FlushNote();
   std::optional<long> FindXref(db::Recordset& table, const char* index, FieldId field, long xref);
+
+  // The families added by this import, MRIN firstNewMrin_ onwards, held until Flush: their text
+  // fields are pieces of famText_ (a later value is added; the earlier one stays unused). Both
+  // grow in blocks, never copied to a larger place.
+  struct NewFamily {
+    std::int32_t husb = 0;
+    std::int32_t wife = 0;
+    std::int16_t marrNo = 0;
+    std::array<std::uint32_t, kFamFields> at{};    // FamText::Add's places
+    std::array<std::uint32_t, kFamFields> size{};  // lengths
+  };
+  class FamText {
+   public:
+    // Keeps `text`; returns its place.
+    std::uint32_t Add(std::string_view text);
+    std::string_view Get(std::uint32_t at, std::uint32_t size) const;
+    void Clear();
+
+   private:
+    std::vector<std::string> blocks_;
+  };
+  NewFamily* HeldFamily(long mrin);
+  void WriteNewFamilies();
+  std::deque<NewFamily> newFams_;
+  long firstNewMrin_ = 0;
+  FamText famText_;
+  std::uint32_t noDivision_ = 0;  // the place of "N"
+  // The individuals added by this import (RIN firstNewRin_ onwards, in a row) and which of
+  // them have been given a note, so that a note's first line needs no query.
+  long firstNewRin_ = 0;
+  long newRins_ = 0;
+  std::vector<bool> noteAdded_;
+  bool IsNewIndi(long rin) const { return newRins_ > 0 && rin >= firstNewRin_ && rin - firstNewRin_ < newRins_; }
   // Adds a record of two numbers (the work tables and ChildTbl).
   static void AddPair(db::Recordset& table, FieldId first, long a, FieldId second, long b);
 

@@ -8,12 +8,16 @@
 // numbers stay in the tree afterwards.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/Recordset.h"
 #include "db/TreeQueries.h"
+#include "report/Person.h"
 
 namespace kw::report {
 
@@ -58,8 +62,7 @@ class FamReport {
 
   // The parts of one record, in this order. FamRepIndiPrint reads the current IndiTbl record
   // (the individual of the record); the others are given what they need of the individual and
-  // leave IndiTbl on whichever record they looked up last (the record walk goes on from the
-  // individual's RIN).
+  // look relatives up through a record set of their own, so IndiTbl stays on the individual.
   // The record head: rule (unless first on the page), anchor, name, events, occupation,
   // reference.
   void FamRepIndiPrint(bool FirstInFile);
@@ -79,6 +82,26 @@ class FamReport {
   // Every family of the individual (as husband for Sex "M", else as wife), lowest MarrNo
   // first, a family without MarrNo before the numbered ones.
   void PrintFamilies(long long rin, bool male);
+
+  // A table walked in the order of an index on a RIN field alongside the records, which come
+  // in RIN order: what db::ParentFamilyOf, db::FamiliesOf and a seek in NotesTbl find for one
+  // individual, each a step or two on from the last individual's instead of a query of its own.
+  struct Walk {
+    std::unique_ptr<db::Recordset> rs;
+    db::Recordset::FieldId key{};
+    bool started = false;
+  };
+  // Opens the walks; the parts seek as before without them (the Modified Register's notes).
+  void StartWalks();
+  // Moves the walk to its first record whose key is `rin` or beyond (keys only grow from call
+  // to call); true when the key is `rin`.
+  static bool Reach(Walk& walk, long long rin);
+  // The MRIN of the individual's first family as a child (db::ParentFamilyOf).
+  std::optional<long long> ParentFamily(long long rin);
+  // The individual's families (db::FamiliesOf).
+  std::vector<db::FamilyOfPerson> Families(long long rin, bool male);
+  // The text of the individual's first notes row; nothing without one.
+  std::optional<std::string> NoteOf(long long rin);
   // Starts page `pageNo` with its head.
   void OpenPage(long long pageNo);
   // The back links (with the surname list), the foot, and the file closed.
@@ -86,19 +109,25 @@ class FamReport {
   // What the links and the child lines need of a person met as parent, spouse or child.
   struct Relative {
     bool filled = false;  // the slot holds a lookup
-    long long rin = 0;
-    bool found = false;  // the RIN has an IndiTbl record
-    long long seqNo = 0;
-    std::string name{};    // display name, escaped
+    bool found = false;   // the RIN has an IndiTbl record
     bool omitted = false;  // the "Omit Dates if born after" rule holds
-    std::string dates{};   // "(birth  - death)" for a child line, as stored, escaped
-                           // (modern pages: the years, see ReportRun::Years)
     bool hidden = false;   // modern pages withhold the person's details
+    std::uint32_t nameLength = 0;
+    long long rin = 0;
+    long long seqNo = 0;
+    // The display name (escaped), then "(birth  - death)" for a child line, as stored, escaped
+    // (modern pages: the years, see ReportRun::Years): one string for both.
+    std::string text{};
+    std::string_view Name() const { return std::string_view(text).substr(0, nameLength); }
+    std::string_view Dates() const { return std::string_view(text).substr(nameLength); }
   };
-  // The relative with this RIN, looked up in IndiTbl unless met lately (IndiTbl moves then).
-  // The same people recur in the records of their family, so a small table of the last ones
-  // met, by RIN, saves most lookups while the memory stays the same for any size of tree.
+  // The relative with this RIN, looked up in IndiTbl (through a record set of its own, so that
+  // the walk stays where it is) unless met lately. Parents, spouses and children lie far apart
+  // in RIN order (about a generation), so the table of people met holds a good part of the
+  // tree, up to a fixed number of slots.
   const Relative& FindRelative(long long rin);
+  // Fills `slot` from the current record of `indi`, the person `rin`.
+  void FillRelative(Relative& slot, const db::Recordset& indi, long long rin);
   // Empties the tables of relatives and families met (the numbers are new), each with no more
   // slots than the tree has people.
   void ClearLookups();
@@ -136,6 +165,16 @@ class FamReport {
 
   ReportRun& gs_;
   db::Recordset& indi_;
+  std::unique_ptr<db::Recordset> relativeTbl_;  // IndiTbl, for FindRelative alone
+  std::unique_ptr<db::Recordset> aheadTbl_;     // IndiTbl in RIN order ahead of the lookups
+  bool walking_ = false;
+  Walk parentWalk_, husbWalk_, wifeWalk_, notesWalk_;
+  struct FamFields {
+    db::Recordset::FieldId mrin, husb, wife, marrNo, marrDate, marrPlac, div;
+  };
+  FamFields famFields_{};
+  db::Recordset::FieldId childMrin_{}, noteText_{};
+  std::optional<PersonFields> personFields_;
   db::Recordset& fam_;
   db::Recordset& child_;
   db::Recordset& notes_;
@@ -150,7 +189,6 @@ class FamReport {
   Fields fields_{};
   FamPages pages_;
   bool withSurnames_ = false;
-  bool indiMoved_ = false;           // IndiTbl left the record's individual for a relative
   std::vector<Relative> relatives_;  // slot: RIN modulo the size
   std::vector<Family> families_;     // slot: MRIN modulo the size
 };

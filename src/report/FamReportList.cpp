@@ -129,6 +129,7 @@ bool FamReport::WriteRecords() {
   long long onPage = 0;
   bool firstInPage = true;
   ClearLookups();
+  StartWalks();
   indi_.Index("RIN");
   indi_.MoveFirst();
   while (!indi_.Eof()) {
@@ -142,7 +143,6 @@ bool FamReport::WriteRecords() {
 
     long long rin = indi_[fields_.rin].AsLong();
     bool male = common::Trim(indi_[fields_.sex].AsText()) == "M";
-    indiMoved_ = false;
     if (gs_.Modern()) {
       ModernRecord(rin, male);
     } else {
@@ -153,20 +153,82 @@ bool FamReport::WriteRecords() {
     }
     firstInPage = false;
 
-    // The next individual in RIN order, wherever the parts left IndiTbl.
-    if (indiMoved_) {
-      indi_.Index("RIN");
-      indi_.Seek(">", {db::Value(rin)});
-    } else {
-      indi_.MoveNext();
-    }
+    // The parts look relatives up through a record set of their own: IndiTbl stays.
+    indi_.MoveNext();
   }
   ClosePage();
   return true;
 }
 
+void FamReport::StartWalks() {
+  db::Database& db = *gs_.Tree().Db;
+  auto open = [&](Walk& walk, const char* table, const char* index, const char* key) {
+    walk.rs = db.OpenRecordset(table);
+    walk.rs->Index(index);
+    walk.key = walk.rs->FieldOf(key);
+    walk.started = false;
+  };
+  open(parentWalk_, "ChildTbl", "ChildRIN", "RIN");
+  open(husbWalk_, "FamTbl", "HRIN", "Husb");
+  open(wifeWalk_, "FamTbl", "WRIN", "Wife");
+  open(notesWalk_, "NotesTbl", "Notes", "RIN");
+  childMrin_ = parentWalk_.rs->FieldOf("MRIN");
+  noteText_ = notesWalk_.rs->FieldOf("Notes");
+  const db::Recordset& fam = *husbWalk_.rs;
+  famFields_ = {fam.FieldOf("MRIN"),     fam.FieldOf("Husb"),     fam.FieldOf("Wife"),
+                fam.FieldOf("MarrNo"),   fam.FieldOf("MarrDate"), fam.FieldOf("MarrPlac"),
+                fam.FieldOf("Div")};
+  walking_ = true;
+}
+
+bool FamReport::Reach(Walk& walk, long long rin) {
+  db::Recordset& rs = *walk.rs;
+  if (!walk.started) {
+    rs.MoveFirst();
+    walk.started = true;
+  }
+  // Null keys come first in the index and match no RIN.
+  while (!rs.Eof()) {
+    const db::Value key = rs[walk.key];
+    if (!key.IsNull() && key.AsLong() >= rin) return key.AsLong() == rin;
+    rs.MoveNext();
+  }
+  return false;
+}
+
+std::optional<long long> FamReport::ParentFamily(long long rin) {
+  if (!walking_) return db::ParentFamilyOf(child_, rin);
+  if (!Reach(parentWalk_, rin)) return std::nullopt;
+  return (*parentWalk_.rs)[childMrin_].AsLong();
+}
+
+std::vector<db::FamilyOfPerson> FamReport::Families(long long rin, bool male) {
+  if (!walking_) return db::FamiliesOf(fam_, rin, male);
+  Walk& walk = male ? husbWalk_ : wifeWalk_;
+  std::vector<db::FamilyOfPerson> families;
+  if (!Reach(walk, rin)) return families;
+  db::Recordset& fam = *walk.rs;
+  const FamFields& f = famFields_;
+  for (; !fam.Eof() && fam[walk.key].AsLong() == rin; fam.MoveNext()) {
+    families.push_back({fam[f.mrin].AsLong(), fam[male ? f.wife : f.husb].AsLong(), fam[f.marrNo],
+                        fam[f.marrDate], fam[f.marrPlac], fam[f.div]});
+  }
+  return families;
+}
+
+std::optional<std::string> FamReport::NoteOf(long long rin) {
+  if (walking_) {
+    if (!Reach(notesWalk_, rin)) return std::nullopt;
+    return (*notesWalk_.rs)[noteText_].AsText();
+  }
+  notes_.Index("Notes");
+  notes_.Seek("=", {db::Value(rin)});
+  if (notes_.NoMatch()) return std::nullopt;
+  return notes_["Notes"].AsText();
+}
+
 void FamReport::PrintFamilies(long long rin, bool male) {
-  for (const db::FamilyOfPerson& family : db::FamiliesOf(fam_, rin, male)) {
+  for (const db::FamilyOfPerson& family : Families(rin, male)) {
     FamRepFamilyPrint(family);
   }
 }

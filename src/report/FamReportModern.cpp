@@ -32,7 +32,7 @@ std::string EventRow(std::string_view label, std::string_view date, std::string_
 
 std::string FamReport::ModernLink(const Relative& relative) const {
   return "<a href=\"" + HtmlEscape(pages_.Href(relative.seqNo, relative.rin), true) + "\">" +
-         relative.name + "</a>";
+         std::string(relative.Name()) + "</a>";
 }
 
 void FamReport::SetNav(long long pageNo) {
@@ -42,7 +42,7 @@ void FamReport::SetNav(long long pageNo) {
 }
 
 void FamReport::ModernRecord(long long rin, bool male) {
-  const Person self = gs_.Shown(CurrentPerson(indi_));
+  const Person self = gs_.Shown(CurrentPerson(indi_, *personFields_));
   const bool hidden = gs_.Hidden(rin);
   // With the index the search takes everybody in name order there; otherwise here.
   if (!withSurnames_) gs_.AddToSearch(self, pages_.Href(indi_[fields_.seqNo].AsLong(), rin));
@@ -73,7 +73,7 @@ void FamReport::ModernRecord(long long rin, bool male) {
     gs_.WriteHTMLLine("</dl>");
   }
 
-  if (std::optional<long long> mrin = db::ParentFamilyOf(child_, rin)) {
+  if (std::optional<long long> mrin = ParentFamily(rin)) {
     const Family& family = FindFamily(*mrin);
     if (family.found) {
       std::vector<std::string> parents;
@@ -91,7 +91,7 @@ void FamReport::ModernRecord(long long rin, bool male) {
     }
   }
 
-  for (const db::FamilyOfPerson& family : db::FamiliesOf(fam_, rin, male)) {
+  for (const db::FamilyOfPerson& family : Families(rin, male)) {
     ModernFamily(family, hidden);
   }
   if (gs_.Settings().InclNotes && !hidden) ModernNotes(rin);
@@ -121,7 +121,9 @@ void FamReport::ModernFamily(const db::FamilyOfPerson& family, bool hidden) {
     const Relative& child = FindRelative(rin);
     if (!child.found) continue;  // a child row without its individual is left out
     lines.push_back("<li>" + ModernLink(child) +
-                    (child.dates.empty() ? "" : " <span class=\"years\">" + child.dates + "</span>") +
+                    (child.Dates().empty() ? ""
+                                           : " <span class=\"years\">" +
+                                                 std::string(child.Dates()) + "</span>") +
                     "</li>");
   }
   if (!lines.empty()) {
@@ -134,11 +136,10 @@ void FamReport::ModernFamily(const db::FamilyOfPerson& family, bool hidden) {
 }
 
 void FamReport::ModernNotes(long long rin) {
-  notes_.Index("Notes");
-  notes_.Seek("=", {db::Value(rin)});
-  if (notes_.NoMatch()) return;
+  const std::optional<std::string> stored = NoteOf(rin);
+  if (!stored) return;
   // Paragraphs at empty lines; the other line breaks stay line breaks.
-  std::string note = notes_["Notes"].AsText();
+  const std::string& note = *stored;
   std::vector<std::string> paragraphs(1);
   std::size_t start = 0;
   while (start <= note.size()) {

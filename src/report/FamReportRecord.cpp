@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/TreeQueries.h"
 #include "db/Value.h"
 #include "report/FamReport.h"
+#include "report/Person.h"
 #include "report/ReportRun.h"
+#include "report/Sentences.h"
 
 namespace kw::report {
 
@@ -20,7 +23,7 @@ using common::HtmlEscape;
 using common::Trim;
 
 constexpr std::size_t kNoteWidth = 81;
-constexpr std::size_t kRelatives = 16384;
+constexpr std::size_t kRelatives = std::size_t{1} << 18;
 constexpr std::size_t kFamilies = 8192;
 
 // A field of the current record as stored, or "" when it is empty after trimming.
@@ -66,30 +69,61 @@ void FamReport::ClearLookups() {
   const auto people = static_cast<std::size_t>(std::max(indi_.RecordCount(), 1L));
   relatives_.assign(std::min(kRelatives, people), Relative{});
   families_.assign(std::min(kFamilies, people), Family{});
+  relativeTbl_ = gs_.Tree().Db->OpenRecordset("IndiTbl");
+  relativeTbl_->Index("RIN");
+  personFields_.emplace(*relativeTbl_);
+  aheadTbl_ = gs_.Tree().Db->OpenRecordset("IndiTbl");
+  aheadTbl_->Index("RIN");
+  aheadTbl_->MoveFirst();
+}
+
+void FamReport::FillRelative(Relative& slot, const db::Recordset& indi, long long rin) {
+  slot = Relative{.filled = true, .found = true, .rin = rin};
+  slot.seqNo = indi[fields_.seqNo].AsLong();
+  const Person person = CurrentPerson(indi, *personFields_);
+  if (gs_.Modern()) {
+    const Person shown = gs_.Shown(person);
+    slot.hidden = gs_.Hidden(rin);
+    slot.text = ReportRun::ShownName(shown);
+    slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
+    slot.omitted = report::DatesOmitted(&shown, gs_.Rule);
+    slot.text += gs_.Years(shown);
+    return;
+  }
+  slot.text = DisplayName(person);
+  slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
+  slot.omitted = report::DatesOmitted(&person, gs_.Rule);
+  // The dates as stored, untrimmed: " 9 NOV 1841" keeps its leading space.
+  slot.text += "(" + HtmlEscape(person.BirtDate) + "  - " + HtmlEscape(person.DeatDate) + ")";
 }
 
 const FamReport::Relative& FamReport::FindRelative(long long rin) {
-  Relative& slot = relatives_[static_cast<std::size_t>(rin) % relatives_.size()];
+  const std::size_t size = relatives_.size();
+  Relative& slot = relatives_[static_cast<std::size_t>(rin) % size];
   if (slot.filled && slot.rin == rin) return slot;
 
-  slot = Relative{.filled = true, .rin = rin};
-  indiMoved_ = true;
-  if (!db::SeekPerson(indi_, rin)) return slot;
-  slot.found = true;
-  slot.seqNo = indi_[fields_.seqNo].AsLong();
-  if (gs_.Modern()) {
-    const Person person = gs_.Shown(CurrentPerson(indi_));
-    slot.hidden = gs_.Hidden(rin);
-    slot.name = ReportRun::ShownName(person);
-    slot.omitted = report::DatesOmitted(&person, gs_.Rule);
-    slot.dates = gs_.Years(person);
+  // Nearly everybody is met as somebody's relative, most first a generation ahead of the
+  // record walk: reading IndiTbl in RIN order up to the person fills the table in one pass
+  // instead of a seek each. A person further ahead than half the table is sought.
+  db::Recordset& ahead = *aheadTbl_;
+  if (!ahead.Eof()) {
+    const long long next = ahead[fields_.rin].AsLong();
+    if (rin >= next && static_cast<std::size_t>(rin - next) < size / 2) {
+      for (; !ahead.Eof(); ahead.MoveNext()) {
+        const long long at = ahead[fields_.rin].AsLong();
+        if (at > rin) break;
+        FillRelative(relatives_[static_cast<std::size_t>(at) % size], ahead, at);
+      }
+      if (slot.filled && slot.rin == rin) return slot;
+    }
+  }
+
+  db::Recordset& indi = *relativeTbl_;
+  if (!db::SeekPerson(indi, rin)) {
+    slot = Relative{.filled = true, .rin = rin};
     return slot;
   }
-  slot.name = gs_.IndiName();
-  slot.omitted = gs_.DatesOmitted();
-  // The dates as stored, untrimmed: " 9 NOV 1841" keeps its leading space.
-  slot.dates = "(" + HtmlEscape(indi_[fields_.birtDate].AsText()) + "  - " +
-               HtmlEscape(indi_[fields_.deatDate].AsText()) + ")";
+  FillRelative(slot, indi, rin);
   return slot;
 }
 
@@ -120,7 +154,8 @@ const std::vector<long long>& FamReport::ChildrenOf(long long mrin) {
 }
 
 std::string FamReport::Link(const Relative& relative) const {
-  return "<A HREF='" + pages_.Href(relative.seqNo, relative.rin) + "'>" + relative.name + "</A>";
+  return "<A HREF='" + pages_.Href(relative.seqNo, relative.rin) + "'>" +
+         std::string(relative.Name()) + "</A>";
 }
 
 void FamReport::FamRepIndiPrint(bool FirstInFile) {
@@ -154,7 +189,7 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
 
 void FamReport::FamRepParentsPrint(long long rin) {
   gs_.WriteHTMLLine("<P>");
-  std::optional<long long> mrin = db::ParentFamilyOf(child_, rin);
+  std::optional<long long> mrin = ParentFamily(rin);
   if (!mrin) return;
   const Family& family = FindFamily(*mrin);
   if (!family.found) return;
@@ -188,18 +223,19 @@ void FamReport::FamRepFamilyPrint(const db::FamilyOfPerson& family) {
     for (long long rin : children) {
       const Relative& child = FindRelative(rin);
       if (!child.found) continue;  // a child row without its individual is left out
-      gs_.WriteHTMLLine("<LI>" + Link(child) + " " + (child.omitted ? "" : child.dates));
+      std::string line = "<LI>" + Link(child) + " ";
+      if (!child.omitted) line += child.Dates();
+      gs_.WriteHTMLLine(line);
     }
   }
   gs_.WriteHTMLLine("</UL><P><BR>");
 }
 
 void FamReport::FamRepNotesPrint(long long rin) {
-  notes_.Index("Notes");
-  notes_.Seek("=", {db::Value(rin)});
-  if (notes_.NoMatch()) return;
+  const std::optional<std::string> note = NoteOf(rin);
+  if (!note) return;
   gs_.WriteHTMLLine("<P><U><I>Notes</I></U><P>");
-  for (const std::string& line : NoteLines(notes_["Notes"].AsText())) {
+  for (const std::string& line : NoteLines(*note)) {
     gs_.WriteHTMLLine(HtmlEscape(line) + "<BR>");
   }
 }

@@ -7,6 +7,7 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "report/FamReport.h"
+#include "report/Person.h"
 #include "report/ReportRun.h"
 
 namespace kw::report {
@@ -60,22 +61,17 @@ void DoGENDEXList(ReportRun& gs, const FamPages& pages) {
   gs.OpenFile("gendex.txt");  // UTF-8 without a byte-order mark
 
   db::Recordset& indi = *gs.Tree().IndiTbl;
+  const PersonFields fields(indi);
+  const db::Recordset::FieldId seqNo = indi.FieldOf("SeqNo");
   indi.Index("Name");
   for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
     if (gs.CancelPressed()) break;
     // The modern pages leave out the people they withhold.
-    if (gs.Hidden(indi["RIN"].AsLong())) continue;
-    // Keep the fields alive while the line is built from views of them.
-    db::Value given = indi["GivenNames"], surname = indi["Surname"];
-    db::Value birtDate = indi["BirtDate"], birtPlac = indi["BirtPlac"];
-    db::Value bapmDate = indi["BapmDate"], bapmPlac = indi["BapmPlac"];
-    db::Value deatDate = indi["DeatDate"], deatPlac = indi["DeatPlac"];
-    db::Value buriDate = indi["BuriDate"], buriPlac = indi["BuriPlac"];
-    GendexPerson person{given.TextView(),    surname.TextView(),  birtDate.TextView(),
-                        birtPlac.TextView(), bapmDate.TextView(), bapmPlac.TextView(),
-                        deatDate.TextView(), deatPlac.TextView(), buriDate.TextView(),
-                        buriPlac.TextView()};
-    gs.WriteHTMLLine(GendexLine(pages.PageOf(indi["SeqNo"].AsLong()), person, gs.DatesOmitted()));
+    if (gs.Hidden(indi[fields.rin].AsLong())) continue;
+    const Person p = CurrentPerson(indi, fields);
+    GendexPerson person{p.GivenNames, p.Surname,  p.BirtDate, p.BirtPlac, p.BapmDate,
+                        p.BapmPlac,   p.DeatDate, p.DeatPlac, p.BuriDate, p.BuriPlac};
+    gs.WriteHTMLLine(GendexLine(pages.PageOf(indi[seqNo].AsLong()), person, gs.DatesOmitted()));
   }
   gs.ClosePage();
 }

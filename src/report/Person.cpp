@@ -3,25 +3,38 @@
 
 #include <iterator>
 
-#include "db/Recordset.h"
 #include "db/TreeQueries.h"
 
 namespace kw::report {
 
-Person CurrentPerson(const db::Recordset& indi) {
+namespace {
+
+// Person's text fields and their fields in IndiTbl, in the same order.
+std::string Person::*const kText[] = {&Person::GivenNames, &Person::Surname,  &Person::Titl,
+                                      &Person::Sex,        &Person::BirtDate, &Person::BirtPlac,
+                                      &Person::BapmDate,   &Person::BapmPlac, &Person::DeatDate,
+                                      &Person::DeatAge,    &Person::DeatPlac, &Person::BuriDate,
+                                      &Person::BuriPlac};
+const char* const kField[] = {"GivenNames", "Surname",  "Titl",     "Sex",      "BirtDate",
+                              "BirtPlac",   "BapmDate", "BapmPlac", "DeatDate", "DeatAge",
+                              "DeatPlac",   "BuriDate", "BuriPlac"};
+static_assert(std::size(kText) == std::size(kField));
+static_assert(std::size(kField) == std::tuple_size_v<decltype(PersonFields::text)>);
+
+}  // namespace
+
+PersonFields::PersonFields(const db::Recordset& indi) : rin(indi.FieldOf("RIN")) {
+  for (std::size_t i = 0; i < std::size(kField); ++i) text[i] = indi.FieldOf(kField[i]);
+}
+
+Person CurrentPerson(const db::Recordset& indi, const PersonFields& fields) {
   Person p;
-  p.Rin = indi["RIN"].AsLong();
-  std::string Person::*const text[] = {&Person::GivenNames, &Person::Surname,  &Person::Titl,
-                                       &Person::Sex,        &Person::BirtDate, &Person::BirtPlac,
-                                       &Person::BapmDate,   &Person::BapmPlac, &Person::DeatDate,
-                                       &Person::DeatAge,    &Person::DeatPlac, &Person::BuriDate,
-                                       &Person::BuriPlac};
-  const char* const field[] = {"GivenNames", "Surname",  "Titl",     "Sex",      "BirtDate",
-                               "BirtPlac",   "BapmDate", "BapmPlac", "DeatDate", "DeatAge",
-                               "DeatPlac",   "BuriDate", "BuriPlac"};
-  for (std::size_t i = 0; i < std::size(field); ++i) p.*text[i] = indi[field[i]].AsText();
+  p.Rin = indi[fields.rin].AsLong();
+  for (std::size_t i = 0; i < std::size(kText); ++i) p.*kText[i] = indi[fields.text[i]].AsText();
   return p;
 }
+
+Person CurrentPerson(const db::Recordset& indi) { return CurrentPerson(indi, PersonFields(indi)); }
 
 std::optional<Person> LoadPerson(db::Recordset& indi, long long rin) {
   if (!db::SeekPerson(indi, rin)) return std::nullopt;

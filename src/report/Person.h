@@ -3,12 +3,11 @@
 // stands on.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
-namespace kw::db {
-class Recordset;
-}
+#include "db/Recordset.h"
 
 namespace kw::report {
 
@@ -20,8 +19,17 @@ struct Person {
   std::string DeatDate, DeatAge, DeatPlac, BuriDate, BuriPlac;
 };
 
+// The positions of a person's fields in IndiTbl, found once by name, for a walk or a run that
+// takes many people from the same table.
+struct PersonFields {
+  explicit PersonFields(const db::Recordset& indiTbl);
+  db::Recordset::FieldId rin;
+  std::array<db::Recordset::FieldId, 13> text;  // in the order of Person's text fields
+};
+
 // The person of the current IndiTbl record.
 Person CurrentPerson(const db::Recordset& indiTbl);
+Person CurrentPerson(const db::Recordset& indiTbl, const PersonFields& fields);
 // The person `rin`, sought in IndiTbl (index "RIN"); nothing when not in the tree.
 std::optional<Person> LoadPerson(db::Recordset& indiTbl, long long rin);
 

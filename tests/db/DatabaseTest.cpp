@@ -152,6 +152,43 @@ TEST(DatabaseTest, FaultyDefinitionsAreRefused) {
   EXPECT_EQ(db->TableNames(), std::vector<std::string>{"Taken"});
 }
 
+// A deferred index is gone while the transaction adds rows, seeks still find them, and it is
+// back afterwards: built at the commit, or kept as it was by a rollback.
+TEST(DatabaseTest, ADeferredIndexComesBackAtTheCommitOrTheRollback) {
+  kw::test::TempDir dir;
+  auto db = Database::CreateDatabase(dir / "t.kwt", kLocale);
+  db->CreateTable({"T", {{"Name", FieldType::Text, 0, true}}, {{"ByName", {"Name"}}}});
+  const char* exists = "SELECT count(*) FROM sqlite_master WHERE name = 'T_ByName'";
+  auto rs = db->OpenRecordset("T");
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "commit" : "rollback");
+    db->BeginTrans();
+    db->DeferIndex("t", "byname");
+    EXPECT_EQ(QueryText(db->Handle(), exists), "0");
+    for (const char* name : {"Smith", "adams", "Jones"}) {
+      rs->AddNew();
+      rs->SetField("Name", name);
+      rs->Update();
+    }
+    rs->Index("ByName");
+    rs->Seek("=", {"ADAMS"});
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Field("Name").AsText(), "adams");
+    if (commit) {
+      db->CommitTrans();
+    } else {
+      db->Rollback();
+    }
+    EXPECT_EQ(QueryText(db->Handle(), exists), "1");
+    EXPECT_EQ(rs->RecordCount(), commit ? 3 : 0);
+  }
+  rs->Index("ByName");
+  rs->MoveFirst();
+  EXPECT_EQ(rs->Field("Name").AsText(), "adams");
+  EXPECT_EQ(QueryText(db->Handle(), "PRAGMA integrity_check"), "ok");
+  EXPECT_THROW(db->DeferIndex("T", "Nothing"), DbError);
+}
+
 // Runs `body` in a child process that ends without closing anything, as a killed program would.
 void InDyingChild(const std::function<void()>& body) {
   pid_t child = fork();
