@@ -147,24 +147,33 @@ class Ahnentafel {
   void AhnenIndiPrint(const std::string& xString) {
     std::string dates;
     if (!gs_.DatesOmitted()) {
-      // A date counts when it is not empty as stored; it is written trimmed.
-      std::string birth = indi_["BirtDate"].AsText();
-      std::string christening = indi_["BapmDate"].AsText();
-      std::string death = indi_["DeatDate"].AsText();
-      if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(Trim(birth));
-      if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(Trim(christening));
-      if (!death.empty()) dates += DateMark(dates, "d.") + HtmlEscape(Trim(death));
-      if (ahnen_["SeqNo"].AsLong() % 2 == 0) {
-        fam_.Index("MRIN");
-        fam_.Seek("=", {db::Value(ahnen_["Family"].AsLong())});
-        if (!fam_.NoMatch()) {
-          std::string married(Trim(fam_["MarrDate"].AsText()));
-          if (!married.empty()) dates += DateMark(dates, "m.") + HtmlEscape(married);
-        }
-      }
+      dates = AncestorDates(indi_["BirtDate"].AsText(), indi_["BapmDate"].AsText(),
+                            indi_["DeatDate"].AsText());
     }
     std::string name = gs_.NameFont() + gs_.IndiName() + "</FONT> ";
     gs_.WriteHTMLLine("<BR>" + xString + " " + name + dates);
+  }
+
+  // " - b. date, chr. date, d. date" for the current AhnenTbl row's ancestor (a date counts when
+  // it is not empty as stored; it is written trimmed), and for a father (an even number) the
+  // marriage of the family through which he is listed. A couple's marriage is a detail of both:
+  // the modern pages withhold it when the wife is withheld (the husband's own dates are not
+  // asked for when he is).
+  std::string AncestorDates(const std::string& birth, const std::string& christening,
+                            const std::string& death) {
+    std::string dates;
+    if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(Trim(birth));
+    if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(Trim(christening));
+    if (!death.empty()) dates += DateMark(dates, "d.") + HtmlEscape(Trim(death));
+    if (ahnen_["SeqNo"].AsLong() % 2 == 0) {
+      fam_.Index("MRIN");
+      fam_.Seek("=", {db::Value(ahnen_["Family"].AsLong())});
+      if (!fam_.NoMatch() && !gs_.Hidden(fam_["Wife"].AsLong())) {
+        std::string married(Trim(fam_["MarrDate"].AsText()));
+        if (!married.empty()) dates += DateMark(dates, "m.") + HtmlEscape(married);
+      }
+    }
+    return dates;
   }
 
   // The modern page: a list per generation; an ancestor met again reads "see" + the number of
@@ -200,18 +209,7 @@ class Ahnentafel {
       gs_.AddToSearch(person, page + "#I" + std::to_string(rin));
       std::string dates;
       if (!report::DatesOmitted(&person, gs_.Rule) && !gs_.Hidden(rin)) {
-        if (!person.BirtDate.empty()) dates = DateMark(dates, "b.") + HtmlEscape(Trim(person.BirtDate));
-        if (!person.BapmDate.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(Trim(person.BapmDate));
-        if (!person.DeatDate.empty()) dates += DateMark(dates, "d.") + HtmlEscape(Trim(person.DeatDate));
-        if (seqNo % 2 == 0) {
-          fam_.Index("MRIN");
-          fam_.Seek("=", {db::Value(ahnen_["Family"].AsLong())});
-          // A couple's marriage is a detail of both: withheld when either of them is.
-          if (!fam_.NoMatch() && !gs_.Hidden(fam_["Wife"].AsLong())) {
-            std::string married(Trim(fam_["MarrDate"].AsText()));
-            if (!married.empty()) dates += DateMark(dates, "m.") + HtmlEscape(married);
-          }
-        }
+        dates = AncestorDates(person.BirtDate, person.BapmDate, person.DeatDate);
       }
       gs_.WriteHTMLLine("<li id=\"I" + std::to_string(rin) + "\">" + number +
                         "<span class=\"name\">" + ReportRun::ShownName(person) + "</span>" +

@@ -145,9 +145,8 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
   run.ClosePage();
 
   run.ShowStatus("Creating the search index");
-  for (const std::string& name : search.Write(run.Page())) {
-    (void)name;
-  }
+  // The search files are not read back by the audit (the living are never added to them).
+  search.Write(run.Page());
 
   const bool family = s.Type == ReportType::FamilyGroupRecords;
   const std::string first = run.PageName("0001");
@@ -180,7 +179,7 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
                     common::WithThousands(run.Tree().IndiTbl->RecordCount()) + "</dd>");
   run.WriteHTMLLine("<dt>Families</dt><dd>" + common::WithThousands(run.Tree().FamTbl->RecordCount()) +
                     "</dd>");
-  run.WriteHTMLLine("<dt>Made</dt><dd>" + ModernStyle::Today() + "</dd>");
+  run.WriteHTMLLine("<dt>Made</dt><dd>" + style.Made() + "</dd>");
   run.WriteHTMLLine("</dl>");
   if (living != nullptr) {
     const auto count = static_cast<long long>(living->Count());

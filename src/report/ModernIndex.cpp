@@ -42,12 +42,14 @@ std::string LetterBar(const std::vector<std::string>& used, std::string_view cur
 template <typename Visit>
 bool EachName(ReportRun& gs, db::Recordset& indi, Visit visit) {
   indi.Index("Name");
+  const PersonFields fields(indi);
+  const db::Recordset::FieldId seqNoField = indi.FieldOf("SeqNo");
   std::string section;
   for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
     if (gs.CancelPressed()) return false;
-    Person person = CurrentPerson(indi);
+    Person person = CurrentPerson(indi, fields);
     section = IndexSection(person.Surname, section);
-    const long long seqNo = indi["SeqNo"].AsLong();
+    const long long seqNo = indi[seqNoField].AsLong();
     visit(section, gs.Shown(std::move(person)), seqNo);
   }
   return true;

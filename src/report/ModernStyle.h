@@ -35,6 +35,9 @@ class ModernStyle final : public PageStyle {
   // The stylesheet: the options' colours and fonts as CSS variables, then the rules.
   std::vector<std::string> StyleSheet() const;
 
+  // The day the site was made, as the footer shows it.
+  const std::string& Made() const { return made_; }
+
   // "14 December 2026" for today.
   static std::string Today();
 

@@ -78,6 +78,8 @@ class ModiReg {
   // spouse's parents, birth and death sentences. True when the spouse is not in the tree.
   bool WriteMarriage(const Person& person, std::string_view lead);
 
+  // The person's name as the pages write it in a child list or a parents sentence.
+  std::string NameOf(const Person& person) const;
   bool HasEntry(long long rin) const;
   // The page that holds generation `gen`.
   std::string GenPage(long long gen) const;

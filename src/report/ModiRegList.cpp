@@ -264,6 +264,10 @@ void ModiReg::WritePages() {
   gs_.ClosePage();
 }
 
+std::string ModiReg::NameOf(const Person& person) const {
+  return gs_.Modern() ? ReportRun::ShownName(person) : DisplayName(person);
+}
+
 bool ModiReg::HasEntry(long long rin) const {
   auto at = entries_.find(rin);
   return at != entries_.end() && at->second.hasEntry;
@@ -314,7 +318,7 @@ void ModiReg::WriteChild(long long child) {
   const Person person = gs_.Load(child).value();  // listed only when found
   std::string line =
       "<LI> (" + common::HtmlEscape(person.Sex) + ") - " + std::to_string(entry.seqNo) + "  ";
-  std::string name = gs_.Modern() ? ReportRun::ShownName(person) : DisplayName(person);
+  std::string name = NameOf(person);
   if (entry.firstRowChildren) {
     gs_.WriteHTMLLine(line + "<A HREF='" + GenPage(entry.gen) + "#" + std::to_string(entry.seqNo) +
                       "'>" + name + "</A>");
@@ -337,7 +341,7 @@ std::string ModiReg::ParentsSentenceOf(const Person& person) {
     std::optional<Person> parent = gs_.Load(rin);
     if (!parent) return std::nullopt;
     std::string target = EntryLink(rin);
-    std::string shown = gs_.Modern() ? ReportRun::ShownName(*parent) : DisplayName(*parent);
+    std::string shown = NameOf(*parent);
     return target.empty() ? shown : "<A HREF='" + target + "'>" + shown + "</A>";
   };
   std::optional<std::string> father, mother;
