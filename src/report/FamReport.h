@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "db/Recordset.h"
@@ -128,6 +130,10 @@ class FamReport {
   const Relative& FindRelative(long long rin);
   // Fills `slot` from the current record of `indi`, the person `rin`.
   void FillRelative(Relative& slot, const db::Recordset& indi, long long rin);
+  // Keeps the individual of the current record (`rin`) at hand until the walk has passed
+  // `until`, the last of the spouses and children whose records will ask for them: the table of
+  // people met forgets those a generation behind, and a parent is asked for by every child.
+  void KeepForLater(long long rin, long long until);
   // Empties the tables of relatives and families met (the numbers are new), each with no more
   // slots than the tree has people.
   void ClearLookups();
@@ -190,6 +196,11 @@ class FamReport {
   FamPages pages_;
   bool withSurnames_ = false;
   std::vector<Relative> relatives_;  // slot: RIN modulo the size
+  std::unordered_map<long long, Relative> kept_;  // see KeepForLater
+  // (until, RIN) of the people kept, the one to let go first on top.
+  std::priority_queue<std::pair<long long, long long>, std::vector<std::pair<long long, long long>>,
+                      std::greater<>>
+      keptUntil_;
   std::vector<Family> families_;     // slot: MRIN modulo the size
 };
 

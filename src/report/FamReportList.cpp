@@ -1,5 +1,6 @@
 // The Family Group Records report: the numbering pass, the record pages and the steps that
 // follow them. The parts of one record are in FamReportRecord.cpp.
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -82,14 +83,15 @@ void FamReport::FamReportList() {
   OpenPage(1);
   bool finished = NumberIndividuals() && WriteRecords();
   if (finished) {
+    bool gendexWritten = false;
     if (withSurnames_) {
       if (gs_.Modern()) {
-        ModernSurnameList(gs_, pages_);
+        gendexWritten = ModernSurnameList(gs_, pages_, settings.Gendex);
       } else {
-        FamReportSurnameList(gs_, pages_);
+        gendexWritten = FamReportSurnameList(gs_, pages_, settings.Gendex);
       }
     }
-    if (settings.Gendex) DoGENDEXList(gs_, pages_);
+    if (settings.Gendex && !gendexWritten) DoGENDEXList(gs_, pages_);
   } else {
     gs_.ClosePage();
   }
@@ -209,10 +211,16 @@ std::vector<db::FamilyOfPerson> FamReport::Families(long long rin, bool male) {
   if (!Reach(walk, rin)) return families;
   db::Recordset& fam = *walk.rs;
   const FamFields& f = famFields_;
+  long long lastAsking = 0;  // the last spouse or child whose record asks for this individual
   for (; !fam.Eof() && fam[walk.key].AsLong() == rin; fam.MoveNext()) {
     families.push_back({fam[f.mrin].AsLong(), fam[male ? f.wife : f.husb].AsLong(), fam[f.marrNo],
                         fam[f.marrDate], fam[f.marrPlac], fam[f.div]});
+    lastAsking = std::max(lastAsking, families.back().spouse);
+    for (long long child : ChildrenOf(families.back().mrin)) {
+      lastAsking = std::max(lastAsking, child);
+    }
   }
+  KeepForLater(rin, lastAsking);
   return families;
 }
 

@@ -68,6 +68,8 @@ std::vector<std::string> NoteLines(std::string_view note) {
 void FamReport::ClearLookups() {
   const auto people = static_cast<std::size_t>(std::max(indi_.RecordCount(), 1L));
   relatives_.assign(std::min(kRelatives, people), Relative{});
+  kept_.clear();
+  keptUntil_ = {};
   families_.assign(std::min(kFamilies, people), Family{});
   relativeTbl_ = gs_.Tree().Db->OpenRecordset("IndiTbl");
   relativeTbl_->Index("RIN");
@@ -101,6 +103,7 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
   const std::size_t size = relatives_.size();
   Relative& slot = relatives_[static_cast<std::size_t>(rin) % size];
   if (slot.filled && slot.rin == rin) return slot;
+  if (auto kept = kept_.find(rin); kept != kept_.end()) return kept->second;
 
   // Nearly everybody is met as somebody's relative, most first a generation ahead of the
   // record walk: reading IndiTbl in RIN order up to the person fills the table in one pass
@@ -125,6 +128,21 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
   }
   FillRelative(slot, indi, rin);
   return slot;
+}
+
+void FamReport::KeepForLater(long long rin, long long until) {
+  while (!keptUntil_.empty() && keptUntil_.top().first < rin) {
+    kept_.erase(keptUntil_.top().second);
+    keptUntil_.pop();
+  }
+  if (until <= rin || kept_.contains(rin)) return;
+  const Relative& slot = relatives_[static_cast<std::size_t>(rin) % relatives_.size()];
+  if (slot.filled && slot.rin == rin) {
+    kept_.emplace(rin, slot);
+  } else {
+    FillRelative(kept_[rin], indi_, rin);
+  }
+  keptUntil_.emplace(until, rin);
 }
 
 FamReport::Family& FamReport::FamilySlot(long long mrin) {

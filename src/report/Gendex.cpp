@@ -56,22 +56,28 @@ std::string GendexLine(std::string_view page, const GendexPerson& person, bool d
   return line;
 }
 
+GendexRows::GendexRows(ReportRun& gs, const db::Recordset& indi, const FamPages& pages)
+    : gs_(gs), indi_(indi), pages_(pages), fields_(indi), seqNo_(indi.FieldOf("SeqNo")) {}
+
+void GendexRows::Write(PageLines& out) const {
+  // The modern pages leave out the people they withhold.
+  if (gs_.Hidden(indi_[fields_.rin].AsLong())) return;
+  const Person p = CurrentPerson(indi_, fields_);
+  GendexPerson person{p.GivenNames, p.Surname,  p.BirtDate, p.BirtPlac, p.BapmDate,
+                      p.BapmPlac,   p.DeatDate, p.DeatPlac, p.BuriDate, p.BuriPlac};
+  out.WriteHTMLLine(GendexLine(pages_.PageOf(indi_[seqNo_].AsLong()), person, gs_.DatesOmitted()));
+}
+
 void DoGENDEXList(ReportRun& gs, const FamPages& pages) {
   gs.ShowStatus("Creating GENDEX.TXT");
   gs.OpenFile("gendex.txt");  // UTF-8 without a byte-order mark
 
   db::Recordset& indi = *gs.Tree().IndiTbl;
-  const PersonFields fields(indi);
-  const db::Recordset::FieldId seqNo = indi.FieldOf("SeqNo");
+  const GendexRows rows(gs, indi, pages);
   indi.Index("Name");
   for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
     if (gs.CancelPressed()) break;
-    // The modern pages leave out the people they withhold.
-    if (gs.Hidden(indi[fields.rin].AsLong())) continue;
-    const Person p = CurrentPerson(indi, fields);
-    GendexPerson person{p.GivenNames, p.Surname,  p.BirtDate, p.BirtPlac, p.BapmDate,
-                        p.BapmPlac,   p.DeatDate, p.DeatPlac, p.BuriDate, p.BuriPlac};
-    gs.WriteHTMLLine(GendexLine(pages.PageOf(indi[seqNo].AsLong()), person, gs.DatesOmitted()));
+    rows.Write(gs.Page());
   }
   gs.ClosePage();
 }

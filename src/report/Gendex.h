@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "db/Recordset.h"
+#include "report/PageLines.h"
+#include "report/Person.h"
+
 namespace kw::report {
 
 class ReportRun;
@@ -24,6 +28,21 @@ struct GendexPerson {
 // rule holds for the person) the four date and place fields stay empty. A "|" inside a value
 // becomes a space, so that every line keeps its seven fields. No HTML escaping: plain text.
 std::string GendexLine(std::string_view page, const GendexPerson& person, bool datesOmitted);
+
+// The GENDEX lines of the individuals of an IndiTbl record set, one for its current record at a
+// time (the people the run withholds have none), for a walk in name order.
+class GendexRows {
+ public:
+  GendexRows(ReportRun& gs, const db::Recordset& indi, const FamPages& pages);
+  void Write(PageLines& out) const;
+
+ private:
+  ReportRun& gs_;
+  const db::Recordset& indi_;
+  const FamPages& pages_;
+  PersonFields fields_;
+  db::Recordset::FieldId seqNo_;
+};
 
 // Writes gendex.txt into the output folder. The file is emptied before the first cancel test,
 // so a run cancelled just before this step leaves it empty; a cancel keeps the lines written.

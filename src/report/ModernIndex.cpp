@@ -1,6 +1,8 @@
 // The modern surname list and index of names.
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "report/FamReport.h"
+#include "report/Gendex.h"
 #include "report/Person.h"
 #include "report/ReportRun.h"
 #include "report/SurnameList.h"
@@ -81,7 +84,7 @@ std::string SectionLabel(std::string_view key) {
   return std::string(key);
 }
 
-void ModernSurnameList(ReportRun& gs, const FamPages& pages) {
+bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
   db::Recordset& indi = *gs.Tree().IndiTbl;
 
   // First pass: the surnames with their counts and years, and the sections in use.
@@ -112,7 +115,7 @@ void ModernSurnameList(ReportRun& gs, const FamPages& pages) {
     if (sections.empty() || sections.back().first != section) sections.emplace_back(section, 0);
     ++sections.back().second;
   });
-  if (!done) return;
+  if (!done) return false;
   std::vector<std::string> used;
   for (const auto& [key, count] : sections) used.push_back(key);
 
@@ -163,6 +166,12 @@ void ModernSurnameList(ReportRun& gs, const FamPages& pages) {
   gs.HtmlFoot();
   gs.ClosePage();
 
+  // The walk of the letter pages writes gendex.txt too.
+  std::unique_ptr<PageSink> gendex;
+  if (withGendex) gendex = gs.OpenBeside("gendex.txt", PageSink::Kind::PlainText);
+  std::optional<GendexRows> gendexRows;
+  if (gendex) gendexRows.emplace(gs, indi, pages);
+
   std::size_t at = 0;  // the section whose page is open
   bool pageOpen = false;
   auto close = [&] {
@@ -189,6 +198,7 @@ void ModernSurnameList(ReportRun& gs, const FamPages& pages) {
       gs.WriteHTMLLine("<ul class=\"names\">");
       pageOpen = true;
     }
+    if (gendexRows) gendexRows->Write(*gendex);
     gs.AddToSearch(person, pages.Href(seqNo, person.Rin));
     // "SURNAME, Given names Title"; without a surname the display name.
     std::string name(Trim(Trim(person.Surname).empty()
@@ -202,11 +212,17 @@ void ModernSurnameList(ReportRun& gs, const FamPages& pages) {
                      (years.empty() ? "" : " <span class=\"years\">" + years + "</span>") +
                      "</li>");
   });
+  if (gendex) {
+    // A cancel leaves gendex.txt empty, as if its own step had begun.
+    if (!done) gendex->Open("gendex.txt", PageSink::Kind::PlainText);
+    gendex->Close();
+  }
   if (!done) {
     gs.ClosePage();  // a cancel closes the page being written without its foot
-    return;
+    return gendex != nullptr;
   }
   close();
+  return gendex != nullptr;
 }
 
 }  // namespace kw::report

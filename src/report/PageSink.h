@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "report/PageFile.h"
@@ -24,6 +25,10 @@ class PageSink : public PageLines {
   virtual void Close() = 0;
   // Ends the open page, if any, after a failure: never throws.
   virtual void Abandon() noexcept = 0;
+  // A sink of its own into the same place, for a file written while this one's page stays open
+  // (a walk that feeds two files at once); nothing when the sink has no such thing, and the
+  // caller writes the files one after the other.
+  virtual std::unique_ptr<PageSink> Beside() { return nullptr; }
 };
 
 // Each page a file of `folder`, written through PageFile (a file of that name is replaced, a
@@ -39,6 +44,7 @@ class FolderPages final : public PageSink {
   void WriteHTMLLine(std::string_view line) override { file_.WriteHTMLLine(line); }
   void Close() override { file_.Close(); }
   void Abandon() noexcept override { file_.Abandon(); }
+  std::unique_ptr<PageSink> Beside() override { return std::make_unique<FolderPages>(folder_); }
 
  private:
   std::filesystem::path folder_;

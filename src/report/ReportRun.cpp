@@ -69,6 +69,15 @@ void ReportRun::OpenFile(std::string_view fileName, PageSink::Kind kind) {
   written_.emplace_back(fileName);
 }
 
+std::unique_ptr<PageSink> ReportRun::OpenBeside(std::string_view fileName, PageSink::Kind kind) {
+  std::unique_ptr<PageSink> sink = page_.Beside();
+  if (sink == nullptr) return nullptr;
+  sink->Open(fileName, kind);
+  ++pagesWritten_;
+  written_.emplace_back(fileName);
+  return sink;
+}
+
 void ReportRun::ClosePage() { page_.Close(); }
 
 void ReportRun::WriteHTMLLine(std::string_view line) { page_.WriteHTMLLine(line); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <optional>
@@ -76,6 +77,9 @@ class ReportRun : public Sentences {
   void OpenPage(std::string_view fileName);
   // Opens the page `fileName` of the sink and counts it as written.
   void OpenFile(std::string_view fileName, PageSink::Kind kind = PageSink::Kind::PlainText);
+  // Opens the file `fileName` beside the open page (PageSink::Beside), counted as written; the
+  // caller writes and closes it. Nothing when the sink cannot hold two files at once.
+  std::unique_ptr<PageSink> OpenBeside(std::string_view fileName, PageSink::Kind kind);
   // Closes the open page (see PageSink::Close).
   void ClosePage();
   // Appends a line to the open page unless it is blank.

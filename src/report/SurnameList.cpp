@@ -1,9 +1,13 @@
 // The surname list and the index of names.
 #include "report/SurnameList.h"
 
+#include <memory>
+#include <optional>
+
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "report/FamReport.h"
+#include "report/Gendex.h"
 #include "report/ReportRun.h"
 
 namespace kw::report {
@@ -57,23 +61,35 @@ std::string IndexDates(ReportRun& gs, const db::Recordset& indi) {
   return "  ( " + HtmlEscape(birth) + " - " + HtmlEscape(death) + " )";
 }
 
-void WriteIndex(ReportRun& gs, db::Recordset& indi, const FamPages& pages) {
+// Writes the index page; with `gendex` open, the GENDEX file too, in the same walk (both list
+// everybody in name order, and one walk reads each record once).
+void WriteIndex(ReportRun& gs, db::Recordset& indi, const FamPages& pages,
+                std::unique_ptr<PageSink> gendex) {
   gs.OpenPage(gs.PageName("indx"));
   gs.HtmlHead();
   gs.WriteHTMLLine("<CENTER><FONT SIZE='+3'>Index of Names</FONT></CENTER>");
   gs.WriteHTMLLine("<UL><BR>");
 
+  std::optional<GendexRows> gendexRows;
+  if (gendex) gendexRows.emplace(gs, indi, pages);
   indi.Index("Name");
   for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
     if (gs.CancelPressed()) {
       gs.ClosePage();
+      // A cancel during the index leaves gendex.txt empty, as if its own step had begun.
+      if (gendex) {
+        gendex->Open("gendex.txt", PageSink::Kind::PlainText);
+        gendex->Close();
+      }
       return;
     }
     long long rin = indi["RIN"].AsLong();
     gs.WriteHTMLLine("<A NAME='I" + std::to_string(rin) + "'></A><A HREF='" +
                      pages.Href(indi["SeqNo"].AsLong(), rin) + "'>" + gs.IndexedName() + "</A>" +
                      IndexDates(gs, indi) + "<BR>");
+    if (gendexRows) gendexRows->Write(*gendex);
   }
+  if (gendex) gendex->Close();
   gs.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs.PageName("surn") +
                    "'>Surname List</A></CENTER>");
   gs.HtmlFoot();
@@ -94,9 +110,14 @@ std::optional<std::string> SurnameLine::Add(std::string_view surname, std::strin
   return full;
 }
 
-void FamReportSurnameList(ReportRun& gs, const FamPages& pages) {
+bool FamReportSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
   db::Recordset& indi = *gs.Tree().IndiTbl;
-  if (WriteSurnameList(gs, indi)) WriteIndex(gs, indi, pages);
+  if (!WriteSurnameList(gs, indi)) return false;
+  std::unique_ptr<PageSink> gendex;
+  if (withGendex) gendex = gs.OpenBeside("gendex.txt", PageSink::Kind::PlainText);
+  const bool gendexWritten = gendex != nullptr;
+  WriteIndex(gs, indi, pages, std::move(gendex));
+  return gendexWritten;
 }
 
 }  // namespace kw::report

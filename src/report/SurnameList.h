@@ -15,8 +15,10 @@ struct FamPages;
 
 // Writes the surname list page (prefix + "surn") and then the index page (prefix + "indx").
 // It needs the SeqNo values the same run of the report gave. A cancel closes the page being
-// written without its foot; a cancelled surname list leaves no index page.
-void FamReportSurnameList(ReportRun& gs, const FamPages& pages);
+// written without its foot; a cancelled surname list leaves no index page. With `withGendex`
+// the index's walk writes gendex.txt beside the index page when the run's sink can (see
+// DoGENDEXList): true when it did.
+bool FamReportSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex = false);
 
 // The modern surname list and index: the surname list (prefix + "surn") as a table per letter
 // with each surname's number of people and range of years; the index (prefix + "indx") as an
@@ -24,7 +26,8 @@ void FamReportSurnameList(ReportRun& gs, const FamPages& pages);
 // (prefix + "indx-" + key). Letters follow the order of names: a name files under the last
 // letter A-Z that sorts before it, "#" (key "0") before A, "Other" (key "1") for names after
 // the Z ones that do not begin with Z (other scripts). Withheld people count but show no years.
-void ModernSurnameList(ReportRun& gs, const FamPages& pages);
+// With `withGendex`, gendex.txt as FamReportSurnameList writes it.
+bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex = false);
 
 // The section of the index a surname files under: "0", "A" .. "Z" or "1" (see above). `hint`
 // is the section of the name before it in the order of names ("" for none), which makes the

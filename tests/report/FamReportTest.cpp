@@ -303,6 +303,7 @@ TEST_F(FamReportPages, CancelEndsEachStepAsPromised) {
     std::set<std::string> files;
     std::string unfinished;  // the page left without its foot ("": none)
     std::string gendex;      // gendex.txt when written
+    bool surnames = true;    // with the surname list and index, whose walk writes gendex.txt
   } cases[] = {
       {"numbering", 1, {"fam0001.htm"}, "fam0001.htm", ""},
       {"records", 5, {"fam0001.htm", "fam0002.htm"}, "fam0002.htm", ""},
@@ -316,11 +317,12 @@ TEST_F(FamReportPages, CancelEndsEachStepAsPromised) {
        {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "famindx.htm", "gendex.txt"},
        "famindx.htm",
        ""},
-      {"gendex",
-       17,
-       {"fam0001.htm", "fam0002.htm", "fam0003.htm", "famsurn.htm", "famindx.htm", "gendex.txt"},
+      {"gendex alone",
+       9,
+       {"fam0001.htm", "fam0002.htm", "fam0003.htm", "gendex.txt"},
        "",
-       "fam0002.htm|ABEL|Ann /ABEL/|1899||1970||\r\n"},
+       "fam0002.htm|ABEL|Ann /ABEL/|1899||1970||\r\n",
+       false},
   };
   FamilyTree(fx.app);
   for (const Case& c : cases) {
@@ -329,7 +331,12 @@ TEST_F(FamReportPages, CancelEndsEachStepAsPromised) {
     fs::create_directory(out);
     fx.host.messages.clear();
     fx.host.AtDoEvents(c.at, [this] { gs.CancelButton.Press(); });
-    Run(FamilyOptions, true);
+    Run(
+        [&c](forms::Options& o) {
+          FamilyOptions(o);
+          if (!c.surnames) o.GenSurnameList.SetValue(0);
+        },
+        true);
 
     EXPECT_TRUE(fx.host.messages.empty()) << "a cancelled run asks nothing";
     EXPECT_FALSE(gs.IsVisible());
