@@ -262,8 +262,13 @@ void Database::Configure(sqlite3* db) {
   // One program holds a tree at a time: the connection keeps the file locked from its first
   // read until it closes, which also spares a system call for each statement.
   sqlite3_busy_timeout(db, 500);
+  // The file is read through the page cache (64 MiB at most) and never mapped into memory: every
+  // page read through a mapping stays in the program's resident memory, hundreds of MiB for a
+  // tree of a million people, where the cache keeps a fixed limit. The walks of the reports
+  // read in key order, so reading through the system's file cache costs them little.
   detail::ExecSql(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; "
-                      "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; PRAGMA mmap_size = 268435456");
+                      "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; "
+                      "PRAGMA mmap_size = 0");
 }
 
 void Database::UseRollbackJournal(sqlite3* db) {

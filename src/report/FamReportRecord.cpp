@@ -167,7 +167,18 @@ const std::vector<long long>& FamReport::ChildrenOf(long long mrin) {
   Family& slot = FamilySlot(mrin);
   if (slot.childrenRead) return slot.children;
   slot.childrenRead = true;
-  slot.children = db::ChildrenOf(child_, mrin);
+  const ChildLists& lists = childLists_;
+  if (!walking_ || lists.starts.empty()) {
+    slot.children = db::ChildrenOf(child_, mrin);
+    return slot.children;
+  }
+  slot.children.clear();
+  auto at = std::lower_bound(lists.mrins.begin(), lists.mrins.end(), mrin);
+  if (at != lists.mrins.end() && *at == mrin) {
+    const auto n = static_cast<std::size_t>(at - lists.mrins.begin());
+    slot.children.assign(lists.children.begin() + lists.starts[n],
+                         lists.children.begin() + lists.starts[n + 1]);
+  }
   return slot.children;
 }
 
