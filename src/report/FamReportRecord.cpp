@@ -107,11 +107,13 @@ const FamReport::Relative& FamReport::FindRelative(long long rin) {
 
   // Nearly everybody is met as somebody's relative, most first a generation ahead of the
   // record walk: reading IndiTbl in RIN order up to the person fills the table in one pass
-  // instead of a seek each. A person further ahead than half the table is sought.
+  // instead of a seek each. The people behind the walk who are still asked for are kept (see
+  // KeepForLater), so the table may run far ahead: a person further ahead than seven eighths
+  // of it is sought.
   db::Recordset& ahead = *aheadTbl_;
   if (!ahead.Eof()) {
     const long long next = ahead[fields_.rin].AsLong();
-    if (rin >= next && static_cast<std::size_t>(rin - next) < size / 2) {
+    if (rin >= next && static_cast<std::size_t>(rin - next) < size - size / 8) {
       for (; !ahead.Eof(); ahead.MoveNext()) {
         const long long at = ahead[fields_.rin].AsLong();
         if (at > rin) break;
