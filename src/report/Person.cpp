@@ -2,6 +2,8 @@
 #include "report/Person.h"
 
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "db/TreeQueries.h"
 
@@ -35,6 +37,26 @@ Person CurrentPerson(const db::Recordset& indi, const PersonFields& fields) {
 }
 
 Person CurrentPerson(const db::Recordset& indi) { return CurrentPerson(indi, PersonFields(indi)); }
+
+namespace {
+
+std::vector<std::string_view> ReaderFields() {
+  std::vector<std::string_view> fields{"RIN"};
+  fields.insert(fields.end(), std::begin(kField), std::end(kField));
+  return fields;
+}
+
+}  // namespace
+
+PersonReader::PersonReader(db::Database& db) : rows_(db, "IndiTbl", "RIN", ReaderFields()) {}
+
+std::optional<Person> PersonReader::Load(long long rin) {
+  if (!rows_.Find(rin)) return std::nullopt;
+  Person p;
+  p.Rin = rows_.Field(0).AsLong();
+  for (std::size_t i = 0; i < std::size(kText); ++i) p.*kText[i] = rows_.Text(i + 1);
+  return p;
+}
 
 std::optional<Person> LoadPerson(db::Recordset& indi, long long rin) {
   if (!db::SeekPerson(indi, rin)) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "db/FamilyLinks.h"
 #include "db/Recordset.h"
 
 namespace kw::report {
@@ -32,5 +33,17 @@ Person CurrentPerson(const db::Recordset& indiTbl);
 Person CurrentPerson(const db::Recordset& indiTbl, const PersonFields& fields);
 // The person `rin`, sought in IndiTbl (index "RIN"); nothing when not in the tree.
 std::optional<Person> LoadPerson(db::Recordset& indiTbl, long long rin);
+
+// People read by RIN one after another, each with a single lookup and without moving IndiTbl:
+// for the walks that name many people.
+class PersonReader {
+ public:
+  explicit PersonReader(db::Database& db);
+  // The person `rin`; nothing when not in the tree.
+  std::optional<Person> Load(long long rin);
+
+ private:
+  db::KeyedRows rows_;
+};
 
 }  // namespace kw::report
