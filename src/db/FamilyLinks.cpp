@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "common/Text.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 
@@ -135,55 +134,6 @@ std::optional<Parents> FamilyLinks::ParentsOf(long long rin) const {
   std::optional<std::uint32_t> family = FamilyOf(*mrin);
   if (!family) return std::nullopt;
   return Parents{*mrin, families_[*family].husb, families_[*family].wife};
-}
-
-KeyedRows::KeyedRows(Database& db, std::string_view table, std::string_view key,
-                     const std::vector<std::string_view>& fields)
-    : def_(&db.GetTable(table)) {
-  const TableDef& def = *def_;
-  std::string columns;
-  for (std::string_view field : fields) {
-    auto at = std::find_if(def.fields.begin(), def.fields.end(),
-                           [&](const FieldDef& f) { return common::EqualsNoCase(f.name, field); });
-    if (at == def.fields.end()) {
-      throw DbError("table \"" + def.name + "\" has no field \"" + std::string(field) + "\"");
-    }
-    ordinals_.push_back(static_cast<std::size_t>(at - def.fields.begin()));
-    columns += (columns.empty() ? "" : ", ") + detail::Quote(at->name);
-  }
-  const bool byRow = key == "rowid";
-  std::string sql = "SELECT " + columns + " FROM " + detail::Quote(def.name) + " WHERE " +
-                    (byRow ? std::string("rowid") : detail::Quote(key)) + " = ?" +
-                    (byRow ? "" : " ORDER BY rowid LIMIT 1");
-  statement_ = std::make_unique<Statement>(db.Handle(), std::move(sql));
-}
-
-KeyedRows::~KeyedRows() = default;
-
-bool KeyedRows::Find(long long key) {
-  Statement& query = *statement_;
-  query.Reset();
-  onRow_ = false;
-  query.BindInt(1, key);
-  onRow_ = query.Step();
-  return onRow_;
-}
-
-Value KeyedRows::Field(std::size_t at) const {
-  if (!onRow_) throw DbError("No current record");
-  return detail::ReadValue(*statement_, static_cast<int>(at), *def_, ordinals_[at]);
-}
-
-std::string_view KeyedRows::Text(std::size_t at) const {
-  if (!onRow_) throw DbError("No current record");
-  const int column = static_cast<int>(at);
-  const FieldDef& def = def_->fields[ordinals_[at]];
-  std::string_view text = statement_->ColumnText(column);
-  // A value longer than its field allows is refused as the record sets refuse it.
-  if (def.type == FieldType::Text && def.size > 0 && text.size() > static_cast<std::size_t>(def.size)) {
-    detail::ReadValue(*statement_, column, *def_, ordinals_[at]);
-  }
-  return text;
 }
 
 }  // namespace kw::db

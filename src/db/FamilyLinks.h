@@ -71,30 +71,4 @@ class FamilyLinks {
   std::vector<long long> childRins_, parentFamilies_;
 };
 
-// Chosen fields of a table's records looked up by a whole-number key through one prepared
-// statement: the lookups of a walk without the record sets' positions. `key` is a field with an
-// index, or "rowid" for a bookmark. The fields read as a record set reads them.
-class KeyedRows {
- public:
-  KeyedRows(Database& db, std::string_view table, std::string_view key,
-            const std::vector<std::string_view>& fields);
-  ~KeyedRows();
-  KeyedRows(const KeyedRows&) = delete;
-  KeyedRows& operator=(const KeyedRows&) = delete;
-
-  // Reads the first record (in index order) whose key is `key`; false when there is none. The
-  // record stays readable until the next Find.
-  bool Find(long long key);
-  // A field of the record found last, by its position among `fields`: as a value, or as text
-  // ("" for Null) that lasts until the next Find.
-  Value Field(std::size_t at) const;
-  std::string_view Text(std::size_t at) const;
-
- private:
-  const TableDef* def_;
-  std::unique_ptr<detail::Statement> statement_;
-  std::vector<std::size_t> ordinals_;
-  bool onRow_ = false;
-};
-
 }  // namespace kw::db

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "db/Database.h"
+#include "db/FamilyLinks.h"
+#include "db/TableRows.h"
 #include "db/Recordset.h"
-#include "db/TreeQueries.h"
 #include "report/DescListWalk.h"
 #include "report/PageFrame.h"
 #include "report/Person.h"
@@ -40,9 +42,10 @@ class Ahnentafel {
   explicit Ahnentafel(ReportRun& gs)
       : gs_(gs),
         indi_(*gs.Tree().IndiTbl),
-        fam_(*gs.Tree().FamTbl),
-        child_(*gs.Tree().ChildTbl),
-        ahnen_(*gs.Tree().AhnenTbl) {}
+        ahnen_(*gs.Tree().AhnenTbl),
+        links_(*gs.Tree().Db),
+        people_(*gs.Tree().Db),
+        marriages_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate"}) {}
 
   void AhnenList() {
     gs_.cHead = ReportTypeName(gs_.Settings().Type);
@@ -56,11 +59,13 @@ class Ahnentafel {
     gs_.ShowStatus("Creating " + gs_.PagePath(page).string());
 
     AhnenGen(1, start, 0);  // a cancel ends the fill; the rows found so far are written
+    AddToTable();
+    std::sort(rows_.begin(), rows_.end(),
+              [](const Pending& a, const Pending& b) { return a.seqNo < b.seqNo; });
 
     gs_.OpenPage(page);
     if (gs_.Modern()) {
-      db::SeekPerson(indi_, start);
-      gs_.Nav.label = "of " + ReportRun::ShownName(gs_.Shown(CurrentPerson(indi_)));
+      gs_.Nav.label = "of " + ReportRun::ShownName(gs_.Shown(*Cached(start)));
       gs_.HtmlHead();
       WriteModern(page);
       gs_.HtmlFoot();
@@ -69,9 +74,8 @@ class Ahnentafel {
     }
     gs_.HtmlHead();
     long long g = 0;
-    ahnen_.Index("Seqno");
-    for (ahnen_.MoveFirst(); !ahnen_.Eof(); ahnen_.MoveNext()) {
-      long long seqNo = ahnen_["SeqNo"].AsLong();
+    for (const Pending& row : rows_) {
+      const long long seqNo = row.seqNo;
       if (seqNo >= (1LL << g)) {
         // Every generation up to the last has a row, so the headers come one by one.
         while (seqNo >= (1LL << (g + 1))) ++g;
@@ -81,8 +85,7 @@ class Ahnentafel {
                           " Generation</FONT></CENTER>");
         ++g;
       }
-      db::SeekPerson(indi_, ahnen_["RIN"].AsLong());
-      AhnenIndiPrint(common::PadLeft(seqNo, 5, "&nbsp;"));
+      AhnenIndiPrint(row, *Cached(row.rin));  // the fill found everybody listed
     }
     gs_.HtmlFoot();
     gs_.ClosePage();
@@ -97,14 +100,33 @@ class Ahnentafel {
     long long familyNo;
   };
 
-  // Deletes the rows of the last run; false when cancelled.
+  // Deletes the rows of the last run, in number order with a question for Cancel each; false
+  // when cancelled (the rows not yet reached stay).
   bool ClearTable() {
-    ahnen_.Index("Seqno");
-    for (ahnen_.MoveFirst(); !ahnen_.Eof(); ahnen_.MoveNext()) {
-      if (gs_.CancelPressed()) return false;
-      ahnen_.Delete();
+    const long rows = ahnen_.RecordCount();
+    for (long row = 0; row < rows; ++row) {
+      if (gs_.CancelPressed()) {
+        gs_.Tree().Db->Execute("DELETE FROM AhnenTbl WHERE rowid IN (SELECT rowid FROM AhnenTbl "
+                               "ORDER BY SeqNo, rowid LIMIT " + std::to_string(row) + ")");
+        return false;
+      }
     }
+    gs_.Tree().Db->Execute("DELETE FROM AhnenTbl");
     return true;
+  }
+
+  // Adds the rows the fill found to AhnenTbl, in the order it found them.
+  void AddToTable() {
+    db::RowAppender rows(*gs_.Tree().Db, "AhnenTbl", {"SeqNo", "RIN", "Family"});
+    for (const Pending& row : rows_) rows.Add({row.seqNo, row.rin, row.familyNo});
+  }
+
+  // The person `rin` as stored, read once for all the rows that list them; null when not in the
+  // tree.
+  const Person* Cached(long long rin) {
+    auto [at, added] = cache_.try_emplace(rin);
+    if (added) at->second = people_.Load(rin);
+    return at->second ? &*at->second : nullptr;
   }
 
   // Adds the row of `rin` numbered `seqNo` and the rows of all that person's ancestors, person
@@ -116,13 +138,9 @@ class Ahnentafel {
       Pending next = pending.back();
       pending.pop_back();
       // GenFather / GenMother: a parent who is not recorded ends the branch.
-      if (!db::SeekPerson(indi_, next.rin)) continue;
+      if (!links_.HasPerson(next.rin)) continue;
       if (gs_.CancelPressed()) return;
-      ahnen_.AddNew();
-      ahnen_.SetField("SeqNo", next.seqNo);
-      ahnen_.SetField("RIN", next.rin);
-      ahnen_.SetField("Family", next.familyNo);
-      ahnen_.Update();
+      rows_.push_back(next);
       // The modern pages write an ancestor met again once, and the ancestry above them with
       // the first time: there is no need to walk it again.
       if (gs_.Modern() && !added_.insert(next.rin).second) continue;
@@ -134,7 +152,7 @@ class Ahnentafel {
       if (std::any_of(line.begin(), line.end(), same)) continue;
       line.push_back(next);
       if (2 * next.seqNo > kLargestNumber) continue;  // the parents would need 2^31 or more
-      std::optional<db::Parents> parents = db::ParentsOf(gs_.Tree(), next.rin);
+      std::optional<db::Parents> parents = links_.ParentsOf(next.rin);
       if (!parents) continue;
       // Taken last, the father's line comes first.
       pending.push_back({2 * next.seqNo + 1, parents->wife, parents->mrin});
@@ -142,16 +160,14 @@ class Ahnentafel {
     }
   }
 
-  // One ancestor line for the individual current in IndiTbl and the current AhnenTbl row:
-  // "<BR>" + number + " " + name tag + " " + dates.
-  void AhnenIndiPrint(const std::string& xString) {
+  // One ancestor line for an AhnenTbl row: "<BR>" + number + " " + name tag + " " + dates.
+  void AhnenIndiPrint(const Pending& row, const Person& person) {
     std::string dates;
-    if (!gs_.DatesOmitted()) {
-      dates = AncestorDates(indi_["BirtDate"].AsText(), indi_["BapmDate"].AsText(),
-                            indi_["DeatDate"].AsText());
+    if (!report::DatesOmitted(&person, gs_.Rule)) {
+      dates = AncestorDates(row, person.BirtDate, person.BapmDate, person.DeatDate);
     }
-    std::string name = gs_.NameFont() + gs_.IndiName() + "</FONT> ";
-    gs_.WriteHTMLLine("<BR>" + xString + " " + name + dates);
+    std::string name = gs_.NameFont() + DisplayName(person) + "</FONT> ";
+    gs_.WriteHTMLLine("<BR>" + common::PadLeft(row.seqNo, 5, "&nbsp;") + " " + name + dates);
   }
 
   // " - b. date, chr. date, d. date" for the current AhnenTbl row's ancestor (a date counts when
@@ -159,18 +175,20 @@ class Ahnentafel {
   // marriage of the family through which he is listed. A couple's marriage is a detail of both:
   // the modern pages withhold it when the wife is withheld (the husband's own dates are not
   // asked for when he is).
-  std::string AncestorDates(const std::string& birth, const std::string& christening,
-                            const std::string& death) {
+  std::string AncestorDates(const Pending& row, const std::string& birth,
+                            const std::string& christening, const std::string& death) {
     std::string dates;
     if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(Trim(birth));
     if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(Trim(christening));
     if (!death.empty()) dates += DateMark(dates, "d.") + HtmlEscape(Trim(death));
-    if (ahnen_["SeqNo"].AsLong() % 2 == 0) {
-      fam_.Index("MRIN");
-      fam_.Seek("=", {db::Value(ahnen_["Family"].AsLong())});
-      if (!fam_.NoMatch() && !gs_.Hidden(fam_["Wife"].AsLong())) {
-        std::string married(Trim(fam_["MarrDate"].AsText()));
-        if (!married.empty()) dates += DateMark(dates, "m.") + HtmlEscape(married);
+    if (row.seqNo % 2 == 0) {
+      std::optional<std::uint32_t> family = links_.FamilyOf(row.familyNo);
+      if (family && !gs_.Hidden(links_.FamilyAt(*family).wife)) {
+        auto [known, added] = married_.try_emplace(*family);
+        if (added && marriages_.Find(links_.FamilyAt(*family).row)) {
+          known->second = HtmlEscape(Trim(marriages_.Text(0)));
+        }
+        if (!known->second.empty()) dates += DateMark(dates, "m.") + known->second;
       }
     }
     return dates;
@@ -182,9 +200,8 @@ class Ahnentafel {
     std::unordered_map<long long, long long> first;  // RIN -> the number of the entry
     long long g = 0;
     bool listOpen = false;
-    ahnen_.Index("Seqno");
-    for (ahnen_.MoveFirst(); !ahnen_.Eof(); ahnen_.MoveNext()) {
-      long long seqNo = ahnen_["SeqNo"].AsLong();
+    for (const Pending& row : rows_) {
+      const long long seqNo = row.seqNo;
       if (seqNo >= (1LL << g)) {
         while (seqNo >= (1LL << (g + 1))) ++g;
         if (listOpen) gs_.WriteHTMLLine("</ol>");
@@ -194,11 +211,11 @@ class Ahnentafel {
         listOpen = true;
         ++g;
       }
-      const long long rin = ahnen_["RIN"].AsLong();
+      const long long rin = row.rin;
       const std::string number = "<span class=\"num\">" + std::to_string(seqNo) + ".</span> ";
-      std::optional<Person> loaded = gs_.Load(rin);
-      if (!loaded) continue;
-      const Person& person = *loaded;
+      const Person* stored = Cached(rin);
+      if (stored == nullptr) continue;
+      const Person person = gs_.Shown(*stored);
       auto [known, isNew] = first.try_emplace(rin, seqNo);
       if (!isNew) {
         gs_.WriteHTMLLine("<li>" + number + ReportRun::ShownName(person) + ", see <a href=\"#I" +
@@ -209,7 +226,7 @@ class Ahnentafel {
       gs_.AddToSearch(person, page + "#I" + std::to_string(rin));
       std::string dates;
       if (!report::DatesOmitted(&person, gs_.Rule) && !gs_.Hidden(rin)) {
-        dates = AncestorDates(person.BirtDate, person.BapmDate, person.DeatDate);
+        dates = AncestorDates(row, person.BirtDate, person.BapmDate, person.DeatDate);
       }
       gs_.WriteHTMLLine("<li id=\"I" + std::to_string(rin) + "\">" + number +
                         "<span class=\"name\">" + ReportRun::ShownName(person) + "</span>" +
@@ -222,9 +239,14 @@ class Ahnentafel {
   std::unordered_set<long long> added_;
   ReportRun& gs_;
   db::Recordset& indi_;
-  db::Recordset& fam_;
-  db::Recordset& child_;
   db::Recordset& ahnen_;
+  db::FamilyLinks links_;
+  PersonReader people_;
+  db::KeyedRows marriages_;  // a family's MarrDate by bookmark
+  // The rows found by the fill, in the order found; in number order once written to the table.
+  std::vector<Pending> rows_;
+  std::unordered_map<long long, std::optional<Person>> cache_;  // by RIN
+  std::unordered_map<std::uint32_t, std::string> married_;     // marriage dates, escaped
 };
 
 }  // namespace

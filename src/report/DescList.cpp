@@ -16,6 +16,7 @@
 
 #include "common/Text.h"
 #include "db/FamilyLinks.h"
+#include "db/TableRows.h"
 #include "db/Recordset.h"
 #include "report/DescListWalk.h"
 #include "report/Person.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/FamilyLinks.h"
+#include "db/TableRows.h"
 #include "db/Recordset.h"
 #include "report/Person.h"
 

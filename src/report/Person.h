@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "db/FamilyLinks.h"
+#include "db/TableRows.h"
 #include "db/Recordset.h"
 
 namespace kw::report {
