@@ -94,4 +94,23 @@ void RowAppender::Add(std::initializer_list<std::int64_t> values) {
   insert.Reset();
 }
 
+bool ClearTable(Database& db, std::string_view table, std::string_view order,
+                const std::function<bool()>& cancelled) {
+  const TableDef& def = db.GetTable(table);
+  const std::string name = detail::Quote(def.name);
+  Statement count(db.Handle(), "SELECT count(*) FROM " + name);
+  count.Step();
+  const std::int64_t rows = count.ColumnInt(0);
+  count.Reset();
+  for (std::int64_t row = 0; row < rows; ++row) {
+    if (!cancelled()) continue;
+    db.Execute("DELETE FROM " + name + " WHERE rowid IN (SELECT rowid FROM " + name +
+               " ORDER BY " + detail::Quote(FieldNamed(def, order).name) + ", rowid LIMIT " +
+               std::to_string(row) + ")");
+    return false;
+  }
+  db.Execute("DELETE FROM " + name);
+  return true;
+}
+
 }  // namespace kw::db

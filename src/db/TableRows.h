@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -60,5 +61,12 @@ class RowAppender {
  private:
   std::unique_ptr<detail::Statement> statement_;
 };
+
+// Deletes every record of a work table (`table`, ordered by the whole-number field `order`),
+// asking `cancelled` once for each record first. When it answers true for the nth record, the
+// records before it are deleted and the rest stay, as if they had been deleted one by one in
+// that order; the answer is then false.
+bool ClearTable(Database& db, std::string_view table, std::string_view order,
+                const std::function<bool()>& cancelled);
 
 }  // namespace kw::db

@@ -103,16 +103,8 @@ class Ahnentafel {
   // Deletes the rows of the last run, in number order with a question for Cancel each; false
   // when cancelled (the rows not yet reached stay).
   bool ClearTable() {
-    const long rows = ahnen_.RecordCount();
-    for (long row = 0; row < rows; ++row) {
-      if (gs_.CancelPressed()) {
-        gs_.Tree().Db->Execute("DELETE FROM AhnenTbl WHERE rowid IN (SELECT rowid FROM AhnenTbl "
-                               "ORDER BY SeqNo, rowid LIMIT " + std::to_string(row) + ")");
-        return false;
-      }
-    }
-    gs_.Tree().Db->Execute("DELETE FROM AhnenTbl");
-    return true;
+    return db::ClearTable(*gs_.Tree().Db, "AhnenTbl", "SeqNo",
+                          [this] { return gs_.CancelPressed(); });
   }
 
   // Adds the rows the fill found to AhnenTbl, in the order it found them.

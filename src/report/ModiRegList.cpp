@@ -58,17 +58,7 @@ void ModiReg::ModiRegList() {
 }
 
 bool ModiReg::ClearTable() {
-  // The rows go in SeqNo order, one asked Cancel each: a cancel leaves the rows not yet reached.
-  const long rows = regi_.RecordCount();
-  for (long row = 0; row < rows; ++row) {
-    if (gs_.CancelPressed()) {
-      gs_.Tree().Db->Execute("DELETE FROM RegiTbl WHERE rowid IN (SELECT rowid FROM RegiTbl "
-                             "ORDER BY SeqNo, rowid LIMIT " + std::to_string(row) + ")");
-      return false;
-    }
-  }
-  gs_.Tree().Db->Execute("DELETE FROM RegiTbl");
-  return true;
+  return db::ClearTable(*gs_.Tree().Db, "RegiTbl", "SeqNo", [this] { return gs_.CancelPressed(); });
 }
 
 bool ModiReg::ModiRegGen(long long genNumber) {
