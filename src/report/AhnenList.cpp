@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,9 +20,9 @@
 
 #include "common/Text.h"
 #include "db/Database.h"
-#include "db/FamilyLinks.h"
-#include "db/TableRows.h"
 #include "db/Recordset.h"
+#include "db/TableRows.h"
+#include "db/TreeQueries.h"
 #include "report/DescListWalk.h"
 #include "report/PageFrame.h"
 #include "report/Person.h"
@@ -43,9 +44,8 @@ class Ahnentafel {
       : gs_(gs),
         indi_(*gs.Tree().IndiTbl),
         ahnen_(*gs.Tree().AhnenTbl),
-        links_(*gs.Tree().Db),
         people_(*gs.Tree().Db),
-        marriages_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate"}) {}
+        families_(*gs.Tree().Db, "FamTbl", "MRIN", {"Wife", "MarrDate"}) {}
 
   void AhnenList() {
     gs_.cHead = ReportTypeName(gs_.Settings().Type);
@@ -113,6 +113,13 @@ class Ahnentafel {
     for (const Pending& row : rows_) rows.Add({row.seqNo, row.rin, row.familyNo});
   }
 
+  // The parents of `rin` (db::ParentsOf), asked once however often the person is listed.
+  const std::optional<db::Parents>& ParentsOf(long long rin) {
+    auto [at, added] = parents_.try_emplace(rin);
+    if (added) at->second = db::ParentsOf(gs_.Tree(), rin);
+    return at->second;
+  }
+
   // The person `rin` as stored, read once for all the rows that list them; null when not in the
   // tree.
   const Person* Cached(long long rin) {
@@ -130,7 +137,7 @@ class Ahnentafel {
       Pending next = pending.back();
       pending.pop_back();
       // GenFather / GenMother: a parent who is not recorded ends the branch.
-      if (!links_.HasPerson(next.rin)) continue;
+      if (Cached(next.rin) == nullptr) continue;
       if (gs_.CancelPressed()) return;
       rows_.push_back(next);
       // The modern pages write an ancestor met again once, and the ancestry above them with
@@ -144,7 +151,7 @@ class Ahnentafel {
       if (std::any_of(line.begin(), line.end(), same)) continue;
       line.push_back(next);
       if (2 * next.seqNo > kLargestNumber) continue;  // the parents would need 2^31 or more
-      std::optional<db::Parents> parents = links_.ParentsOf(next.rin);
+      const std::optional<db::Parents>& parents = ParentsOf(next.rin);
       if (!parents) continue;
       // Taken last, the father's line comes first.
       pending.push_back({2 * next.seqNo + 1, parents->wife, parents->mrin});
@@ -174,13 +181,13 @@ class Ahnentafel {
     if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(Trim(christening));
     if (!death.empty()) dates += DateMark(dates, "d.") + HtmlEscape(Trim(death));
     if (row.seqNo % 2 == 0) {
-      std::optional<std::uint32_t> family = links_.FamilyOf(row.familyNo);
-      if (family && !gs_.Hidden(links_.FamilyAt(*family).wife)) {
-        auto [known, added] = married_.try_emplace(*family);
-        if (added && marriages_.Find(links_.FamilyAt(*family).row)) {
-          known->second = HtmlEscape(Trim(marriages_.Text(0)));
-        }
-        if (!known->second.empty()) dates += DateMark(dates, "m.") + known->second;
+      auto [known, added] = marriages_.try_emplace(row.familyNo);
+      Marriage& marriage = known->second;
+      if (added && families_.Find(row.familyNo)) {
+        marriage = {true, families_.Field(0).AsLong(), HtmlEscape(Trim(families_.Text(1)))};
+      }
+      if (marriage.found && !gs_.Hidden(marriage.wife) && !marriage.date.empty()) {
+        dates += DateMark(dates, "m.") + marriage.date;
       }
     }
     return dates;
@@ -232,13 +239,20 @@ class Ahnentafel {
   ReportRun& gs_;
   db::Recordset& indi_;
   db::Recordset& ahnen_;
-  db::FamilyLinks links_;
   PersonReader people_;
-  db::KeyedRows marriages_;  // a family's MarrDate by bookmark
+  db::KeyedRows families_;  // a family's wife and MarrDate by MRIN
   // The rows found by the fill, in the order found; in number order once written to the table.
   std::vector<Pending> rows_;
   std::unordered_map<long long, std::optional<Person>> cache_;  // by RIN
-  std::unordered_map<std::uint32_t, std::string> married_;     // marriage dates, escaped
+  // The family through which a father is listed, read once: found in FamTbl, the wife and the
+  // marriage date (trimmed and escaped).
+  struct Marriage {
+    bool found = false;
+    long long wife = 0;
+    std::string date;
+  };
+  std::unordered_map<long long, Marriage> marriages_;                 // by MRIN
+  std::unordered_map<long long, std::optional<db::Parents>> parents_;  // by RIN
 };
 
 }  // namespace
