@@ -36,8 +36,8 @@ class Descendancy {
  public:
   explicit Descendancy(ReportRun& gs)
       : gs_(gs),
-        links_(*gs.Tree().Db),
-        people_(*gs.Tree().Db),
+        links_(*gs.Tree().Db, false),
+        people_(*gs.Tree().Db, &links_),
         marriages_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate"}) {}
 
   void DescList() {
@@ -72,7 +72,7 @@ class Descendancy {
     bool male = false;
     std::span<const std::uint32_t> families;  // positions in the links
     std::size_t family = 0;                    // families started so far
-    std::span<const long long> children;
+    std::span<const db::FamilyLinks::Number> children;
     std::size_t child = 0;  // children of the current family taken so far
   };
 

@@ -37,7 +37,7 @@ class ModiReg {
     std::span<const std::uint32_t> families;  // positions in the links
     std::vector<bool> withChildren;            // per family: a child of it is in IndiTbl
     std::size_t family = 0;                    // families started so far
-    std::span<const long long> children;
+    std::span<const db::FamilyLinks::Number> children;
     std::size_t child = 0;  // children of the current family taken so far
   };
   // One row of RegiTbl as the fill adds it; `family` is a position in the links, or kNoFamily
@@ -107,7 +107,7 @@ class ModiReg {
   db::Recordset& regi_;
   db::FamilyLinks links_;
   PersonReader people_;
-  db::KeyedRows sexes_;      // a person's Sex by RIN
+  db::KeyedRows sexes_;      // a person's Sex by bookmark
   db::KeyedRows marriage_;   // a family's MarrDate, MarrPlac and Div by bookmark
   bool newPage_ = false;
   // As the last parents sentence left it: the next birth sentence names a person without known

@@ -39,8 +39,8 @@ ModiReg::ModiReg(ReportRun& gs)
       indi_(*gs.Tree().IndiTbl),
       regi_(*gs.Tree().RegiTbl),
       links_(*gs.Tree().Db),
-      people_(*gs.Tree().Db),
-      sexes_(*gs.Tree().Db, "IndiTbl", "RIN", {"Sex"}),
+      people_(*gs.Tree().Db, &links_),
+      sexes_(*gs.Tree().Db, "IndiTbl", "rowid", {"Sex"}),
       marriage_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate", "MarrPlac", "Div"}) {}
 
 void ModiReg::ModiRegList() {
@@ -73,7 +73,8 @@ bool ModiReg::ModiRegGen(long long genNumber) {
     Level level;
     level.rin = rin;
     level.gen = gen;
-    const bool male = sexes_.Find(rin) && sexes_.Text(0) == "M";
+    const std::optional<std::int64_t> row = links_.RowOf(rin);
+    const bool male = row && sexes_.Find(*row) && sexes_.Text(0) == "M";
     level.male = male;
     level.families = links_.FamiliesOf(rin, male);
     level.withChildren.assign(level.families.size(), false);

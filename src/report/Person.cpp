@@ -48,10 +48,16 @@ std::vector<std::string_view> ReaderFields() {
 
 }  // namespace
 
-PersonReader::PersonReader(db::Database& db) : rows_(db, "IndiTbl", "RIN", ReaderFields()) {}
+PersonReader::PersonReader(db::Database& db, const db::FamilyLinks* links)
+    : links_(links), rows_(db, "IndiTbl", links != nullptr ? "rowid" : "RIN", ReaderFields()) {}
 
 std::optional<Person> PersonReader::Load(long long rin) {
-  if (!rows_.Find(rin)) return std::nullopt;
+  if (links_ != nullptr) {
+    std::optional<std::int64_t> row = links_->RowOf(rin);
+    if (!row || !rows_.Find(*row)) return std::nullopt;
+  } else if (!rows_.Find(rin)) {
+    return std::nullopt;
+  }
   Person p;
   p.Rin = rows_.Field(0).AsLong();
   for (std::size_t i = 0; i < std::size(kText); ++i) p.*kText[i] = rows_.Text(i + 1);

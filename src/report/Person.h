@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "db/FamilyLinks.h"
 #include "db/TableRows.h"
 #include "db/Recordset.h"
 
@@ -35,14 +36,16 @@ Person CurrentPerson(const db::Recordset& indiTbl, const PersonFields& fields);
 std::optional<Person> LoadPerson(db::Recordset& indiTbl, long long rin);
 
 // People read by RIN one after another, each with a single lookup and without moving IndiTbl:
-// for the walks that name many people.
+// for the walks that name many people. With the tree's links (which know every person's
+// bookmark) the lookup goes straight to the record instead of through the RIN index.
 class PersonReader {
  public:
-  explicit PersonReader(db::Database& db);
+  explicit PersonReader(db::Database& db, const db::FamilyLinks* links = nullptr);
   // The person `rin`; nothing when not in the tree.
   std::optional<Person> Load(long long rin);
 
  private:
+  const db::FamilyLinks* links_;
   db::KeyedRows rows_;
 };
 

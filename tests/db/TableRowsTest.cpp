@@ -2,38 +2,25 @@
 // through the record sets.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "common/Progress.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/TableRows.h"
-#include "db/TreeFiles.h"
-#include "support/TreeFixture.h"
+#include "StoreTestSupport.h"
 
 namespace kw::db {
 namespace {
 
-class TableRowsTest : public ::testing::Test {
+class TableRowsTest : public test::NewTreeTest {
  protected:
-  TableRowsTest() {
-    common::NoProgress none;
-    EXPECT_EQ(CreateTree(dir / "tree.kwt", none, false), CreateOutcome::Created);
-    tree = OpenTree(dir / "tree.kwt");
-  }
-
   // The RINs of AhnenTbl in SeqNo order.
   std::vector<long long> Rins() {
+    tree->AhnenTbl->Index("Seqno");
     std::vector<long long> rins;
-    Recordset& ahnen = *tree->AhnenTbl;
-    ahnen.Index("Seqno");
-    for (ahnen.MoveFirst(); !ahnen.Eof(); ahnen.MoveNext()) rins.push_back(ahnen["RIN"].AsLong());
+    for (const Value& rin : test::All(*tree->AhnenTbl, "RIN")) rins.push_back(rin.AsLong());
     return rins;
   }
-
-  test::TempDir dir;
-  std::unique_ptr<Tree> tree;
 };
 
 // The first record of a key in index order; Null reads as Null and as ""; a key of nobody.

@@ -7,25 +7,17 @@
 #include <span>
 #include <vector>
 
-#include "common/Progress.h"
 #include "db/Database.h"
 #include "db/FamilyLinks.h"
 #include "db/Recordset.h"
-#include "db/TreeFiles.h"
 #include "db/TreeQueries.h"
-#include "support/TreeFixture.h"
+#include "StoreTestSupport.h"
 
 namespace kw::db {
 namespace {
 
-class TreeQueriesTest : public ::testing::Test {
+class TreeQueriesTest : public test::NewTreeTest {
  protected:
-  TreeQueriesTest() {
-    common::NoProgress none;
-    EXPECT_EQ(CreateTree(dir / "tree.kwt", none, false), CreateOutcome::Created);
-    tree = OpenTree(dir / "tree.kwt");
-  }
-
   void Person(long long rin) {
     Recordset& indi = *tree->IndiTbl;
     indi.AddNew();
@@ -61,9 +53,6 @@ class TreeQueriesTest : public ::testing::Test {
     }
     return mrins;
   }
-
-  test::TempDir dir;
-  std::unique_ptr<Tree> tree;
 };
 
 TEST_F(TreeQueriesTest, FamiliesComeInMarriageOrderAndChildrenAsListed) {
@@ -139,7 +128,7 @@ TEST_F(TreeQueriesTest, FamilyLinksAnswerAsTheQueries) {
       }
     }
     std::vector<long long> children = ChildrenOf(*tree->ChildTbl, key);
-    std::span<const long long> linked = links.ChildrenOf(key);
+    std::span<const FamilyLinks::Number> linked = links.ChildrenOf(key);
     EXPECT_EQ(std::vector<long long>(linked.begin(), linked.end()), children);
     EXPECT_EQ(links.ParentFamilyOf(key), ParentFamilyOf(*tree->ChildTbl, key));
     std::optional<Parents> parents = ParentsOf(*tree, key);
