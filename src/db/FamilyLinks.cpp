@@ -151,6 +151,12 @@ FamilyLinks::~FamilyLinks() = default;
 
 bool FamilyLinks::HasPerson(long long rin) const { return RowOf(rin).has_value(); }
 
+std::optional<std::size_t> FamilyLinks::PositionOf(long long rin) const {
+  std::span<const std::int64_t> found = Matching(people_, personRows_, rin);
+  if (found.empty()) return std::nullopt;
+  return static_cast<std::size_t>(found.data() - personRows_.data());
+}
+
 std::optional<std::int64_t> FamilyLinks::RowOf(long long rin) const {
   std::span<const std::int64_t> found = Matching(people_, personRows_, rin);
   if (found.empty()) return std::nullopt;

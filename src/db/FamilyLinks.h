@@ -43,6 +43,10 @@ class FamilyLinks {
 
   // True when `rin` is in IndiTbl.
   bool HasPerson(long long rin) const;
+  // The number of people, and a person's position among them (0 .. People() - 1) for tables
+  // kept by person; nothing when not in the tree.
+  std::size_t People() const { return people_.size(); }
+  std::optional<std::size_t> PositionOf(long long rin) const;
   // The bookmark of the person `rin` in IndiTbl; nothing when not in the tree.
   std::optional<std::int64_t> RowOf(long long rin) const;
   // The families in which `rin` is the husband or the wife, in MarrNo order (see

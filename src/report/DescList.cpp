@@ -38,7 +38,8 @@ class Descendancy {
       : gs_(gs),
         links_(*gs.Tree().Db, false),
         people_(*gs.Tree().Db, &links_),
-        marriages_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate"}) {}
+        marriages_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate"}),
+        walked_(links_.People()) {}
 
   void DescList() {
     gs_.cHead = ReportTypeName(gs_.Settings().Type);
@@ -120,12 +121,14 @@ class Descendancy {
     if (gs_.CancelPressed()) return false;
     const long long rin = person.Rin;
     const std::string& sex = person.Sex;
-    if (!walked_.insert(rin).second) {
+    std::vector<bool>::reference walked = walked_[links_.PositionOf(rin).value()];  // in the tree
+    if (walked) {
       bool hadChildren = HasChildInTree(rin, sex);
       DescIndiPrint(person, "<DL><DT>", gen, nullptr,
                     hadChildren ? kShownAbove : std::string_view());
       return true;
     }
+    walked = true;
     DescIndiPrint(person, "<DL><DT>", gen, nullptr);
     Level level;
     level.rin = rin;
@@ -231,8 +234,8 @@ class Descendancy {
   db::FamilyLinks links_;
   PersonReader people_;
   db::KeyedRows marriages_;  // a family's MarrDate by bookmark
-  // The people whose descent has been walked.
-  std::unordered_set<long long> walked_;
+  // The people whose descent has been walked, by position in the links.
+  std::vector<bool> walked_;
   // HasChildInTree's answers by RIN.
   std::unordered_map<long long, bool> hadChildren_;
 };

@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "db/FamilyLinks.h"
@@ -53,6 +52,7 @@ class ModiReg {
   };
   // What the pages need to know of a descendant, gathered by the numbering.
   struct Entry {
+    long long rin = 0;
     long long gen = 0;         // of the first row: the generation of the entry
     long long seqNo = 0;       // of the first row: the number and the anchor
     std::size_t firstRow = 0;  // in rows_
@@ -97,6 +97,8 @@ class ModiReg {
   // The person's name as the pages write it in a child list or a parents sentence.
   std::string NameOf(const Person& person) const;
   bool HasEntry(long long rin) const;
+  // The entry of a descendant; null for a person the fill did not reach.
+  const Entry* EntryOf(long long rin) const;
   // The page that holds generation `gen`.
   std::string GenPage(long long gen) const;
   // "page#number" of a person's entry; "" when the person has none.
@@ -113,7 +115,7 @@ class ModiReg {
   // As the last parents sentence left it: the next birth sentence names a person without known
   // parents instead of saying "He" or "She".
   bool noParentInfo_ = false;
-  std::unordered_map<long long, Entry> entries_;  // by RIN
+  std::vector<Entry> entries_;  // by RIN, ascending
   // The rows in the order the fill found them, and their positions in generation order.
   std::vector<Row> rows_;
   std::vector<std::size_t> byGen_;

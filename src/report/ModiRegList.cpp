@@ -19,7 +19,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "common/Text.h"
@@ -63,13 +62,15 @@ bool ModiReg::ClearTable() {
 
 bool ModiReg::ModiRegGen(long long genNumber) {
   std::vector<Level> levels;
-  std::unordered_set<long long> walked;
+  std::vector<bool> walked(links_.People());  // by position in the links
   rows_.clear();
   // The person `rin` reached in generation `gen`: a level for the walk, unless the person was
   // walked before (the rows of the first meeting stand).
   auto enter = [&](long long rin, long long gen) {
     if (gs_.CancelPressed()) return false;
-    if (!walked.insert(rin).second) return true;
+    const std::size_t person = links_.PositionOf(rin).value();  // always in the tree
+    if (walked[person]) return true;
+    walked[person] = true;
     Level level;
     level.rin = rin;
     level.gen = gen;
@@ -165,17 +166,15 @@ bool ModiReg::Number() {
     }
     seqNos[at] = ++seqNo;
     const Row& row = rows_[at];
-    auto [found, first] = entries_.try_emplace(row.rin);
-    Entry& entry = found->second;
-    if (first) {
-      entry.gen = row.gen;
-      entry.seqNo = seqNo;
-      entry.firstRow = at;
-      entry.firstRowChildren = row.children;
-      entry.firstRowFamily = row.marr > 0;
+    // A descendant's rows were added together and keep together in generation order: the
+    // first of them starts the entry.
+    if (entries_.empty() || entries_.back().rin != row.rin) {
+      entries_.push_back({row.rin, row.gen, seqNo, at, row.children, row.marr > 0, false});
     }
-    entry.hasEntry = entry.hasEntry || row.children;
+    entries_.back().hasEntry = entries_.back().hasEntry || row.children;
   }
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return a.rin < b.rin; });
   AddToTable(seqNos);
   return true;
 }
@@ -184,15 +183,21 @@ std::string ModiReg::GenPage(long long gen) const {
   return newPage_ ? gs_.PageName(PageNumberPart(gen)) : gs_.PageName("0001");
 }
 
+const ModiReg::Entry* ModiReg::EntryOf(long long rin) const {
+  auto at = std::lower_bound(entries_.begin(), entries_.end(), rin,
+                             [](const Entry& entry, long long key) { return entry.rin < key; });
+  return at != entries_.end() && at->rin == rin ? &*at : nullptr;
+}
+
 std::string ModiReg::EntryLink(long long rin) const {
-  auto at = entries_.find(rin);
-  if (at == entries_.end() || !at->second.hasEntry) return {};
-  return GenPage(at->second.gen) + "#" + std::to_string(at->second.seqNo);
+  const Entry* entry = EntryOf(rin);
+  if (entry == nullptr || !entry->hasEntry) return {};
+  return GenPage(entry->gen) + "#" + std::to_string(entry->seqNo);
 }
 
 void ModiReg::ModiRegGenerations() {
   long long last = 0;  // the last generation that has entries
-  for (const auto& [rin, entry] : entries_) {
+  for (const Entry& entry : entries_) {
     if (entry.hasEntry) last = std::max(last, entry.gen);
   }
   gs_.GenString = "Generations: ";
@@ -287,12 +292,12 @@ std::string ModiReg::NameOf(const Person& person) const {
 }
 
 bool ModiReg::HasEntry(long long rin) const {
-  auto at = entries_.find(rin);
-  return at != entries_.end() && at->second.hasEntry;
+  const Entry* entry = EntryOf(rin);
+  return entry != nullptr && entry->hasEntry;
 }
 
 void ModiReg::WriteEntry(long long rin, std::span<const std::size_t> rows) {
-  const Entry& entry = entries_.at(rin);
+  const Entry& entry = *EntryOf(rin);  // written only for descendants with an entry
   std::string number = std::to_string(entry.seqNo);
   const Person self = Load(rin).value();  // every row's RIN was found by the fill
   bool male = self.Sex == "M";
@@ -329,11 +334,11 @@ void ModiReg::WriteEntry(long long rin, std::span<const std::size_t> rows) {
 }
 
 void ModiReg::WriteChild(long long child) {
-  auto at = entries_.find(child);
-  if (at == entries_.end()) {
+  const Entry* found = EntryOf(child);
+  if (found == nullptr) {
     throw std::logic_error("child " + std::to_string(child) + " has no register row");
   }
-  const Entry& entry = at->second;
+  const Entry& entry = *found;
   const Person person = Load(child).value();  // listed only when found
   std::string line =
       "<LI> (" + common::HtmlEscape(person.Sex) + ") - " + std::to_string(entry.seqNo) + "  ";
