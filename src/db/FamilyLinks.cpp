@@ -96,7 +96,7 @@ FamilyLinks::FamilyLinks(Database& db, bool withParents) : withParents_(withPare
   families_.reserve(familyRoom);
   husbands.reserve(familyRoom);
   wives.reserve(familyRoom);
-  mrins.reserve(familyRoom);
+  if (withParents) mrins.reserve(familyRoom);
   {
     Statement query(db.Handle(),
                     "SELECT rowid, MRIN, Husb, Wife, ifnull(MarrNo, ?), MRIN IS NOT NULL, "
@@ -108,7 +108,7 @@ FamilyLinks::FamilyLinks(Database& db, bool withParents) : withParents_(withPare
           {query.ColumnInt(0), LongAt(query, 1), LongAt(query, 2), LongAt(query, 3)});
       const Family& family = families_.back();
       const std::int32_t marrNo = LongAt(query, 4);
-      if (query.ColumnInt(5) != 0) mrins.push_back({family.mrin, 0, at, at});
+      if (withParents && query.ColumnInt(5) != 0) mrins.push_back({family.mrin, 0, at, at});
       if (query.ColumnInt(6) != 0) husbands.push_back({family.husb, marrNo, at, at});
       if (query.ColumnInt(7) != 0) wives.push_back({family.wife, marrNo, at, at});
     }
@@ -179,6 +179,7 @@ std::optional<long long> FamilyLinks::ParentFamilyOf(long long rin) const {
 }
 
 std::optional<std::uint32_t> FamilyLinks::FamilyOf(long long mrin) const {
+  if (!withParents_) throw std::logic_error("the links were read without the parents");
   std::span<const std::uint32_t> found = Matching(mrinKeys_, byMrin_, mrin);
   if (found.empty()) return std::nullopt;
   return found.front();

@@ -25,9 +25,9 @@ class FamilyLinks {
   // RINs and MRINs are Long fields: 32-bit numbers.
   using Number = std::int32_t;
 
-  // With `withParents`, also each person's first family as a child (ParentFamilyOf, ParentsOf:
-  // asking them of links read without throws std::logic_error). Throws DbError for a number
-  // that is no Long (a damaged tree).
+  // With `withParents`, also each person's first family as a child and the families by MRIN
+  // (ParentFamilyOf, FamilyOf, ParentsOf: asking them of links read without throws
+  // std::logic_error). Throws DbError for a number that is no Long (a damaged tree).
   explicit FamilyLinks(Database& db, bool withParents = true);
   ~FamilyLinks();
   FamilyLinks(const FamilyLinks&) = delete;

@@ -162,36 +162,63 @@ class Descendancy {
       ModernPrint(person, gen, married, suffix);
       return;
     }
-    std::string dates = DatesText(person.BirtDate, person.BapmDate, person.DeatDate);
-    bool omitted = report::DatesOmitted(&person, gs_.Rule);
-
-    std::string name = gs_.NameFont() + DisplayName(person) + "</FONT>";
-    std::string line;
+    // The line is built in one buffer kept for the run: a million of them are written.
+    std::string& line = line_;
+    line.assign(prefix);
     if (married != nullptr) {
-      line = std::string(prefix) + "+" + name;
-      if (!married->empty()) dates += DateMark(dates, "m.") + HtmlEscape(*married);
+      line += '+';
     } else {
-      line = std::string(prefix) + std::to_string(gen) + ". " + name;
+      line += std::to_string(gen);
+      line += ". ";
     }
+    line += gs_.NameFont();
+    line += DisplayName(person);
+    line += "</FONT>";
     // For a spouse the spouse's own birth year decides, and the marriage date goes too.
-    if (omitted) dates.clear();
-    gs_.WriteHTMLLine(line + dates + std::string(suffix));
+    if (!report::DatesOmitted(&person, gs_.Rule)) {
+      const std::size_t start = line.size();
+      AppendDates(line, person.BirtDate, person.BapmDate, person.DeatDate);
+      if (married != nullptr && !married->empty()) {
+        line += line.size() == start ? " - m. " : ", m. ";
+        line += HtmlEscape(*married);
+      }
+    }
+    line += suffix;
+    gs_.WriteHTMLLine(line);
   }
 
   // " - b. date, chr. date, d. date" from the dates as stored.
   static std::string DatesText(std::string_view birthDate, std::string_view christeningDate,
                                const std::string& death) {
     std::string dates;
-    std::string birth(Trim(birthDate));
-    std::string christening(Trim(christeningDate));
-    if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(birth);
-    if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(christening);
-    if (!Trim(death).empty()) {
-      std::string mark = DateMark(dates, "d.");
-      // Exactly these words stand for a death without a date: the mark alone is written.
-      dates += death == "DECEASED" || death == "DEAD" ? mark : mark + HtmlEscape(Trim(death));
-    }
+    AppendDates(dates, birthDate, christeningDate, death);
     return dates;
+  }
+
+  // Appends the dates text (see DatesText) to `out`.
+  static void AppendDates(std::string& out, std::string_view birthDate,
+                          std::string_view christeningDate, const std::string& death) {
+    const std::size_t start = out.size();
+    auto mark = [&](std::string_view word) {
+      out += out.size() == start ? " - " : ", ";
+      out += word;
+      out += ' ';
+    };
+    std::string_view birth = Trim(birthDate);
+    std::string_view christening = Trim(christeningDate);
+    if (!birth.empty()) {
+      mark("b.");
+      out += HtmlEscape(birth);
+    }
+    if (!christening.empty()) {
+      mark("chr.");
+      out += HtmlEscape(christening);
+    }
+    if (!Trim(death).empty()) {
+      mark("d.");
+      // Exactly these words stand for a death without a date: the mark alone is written.
+      if (death != "DECEASED" && death != "DEAD") out += HtmlEscape(Trim(death));
+    }
   }
 
   // The end of a descendant's list.
@@ -228,6 +255,7 @@ class Descendancy {
 
   ReportRun& gs_;
   std::string page_;
+  std::string line_;  // the classic line being built
   // The people named so far (the modern pages give each an entry once).
   std::unordered_set<long long> named_;
   long long spouseOf_ = 0;  // the descendant whose spouse is being written
