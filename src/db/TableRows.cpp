@@ -41,32 +41,68 @@ KeyedRows::KeyedRows(Database& db, std::string_view table, std::string_view key,
                     (byRow ? std::string("rowid") : detail::Quote(key)) + " = ?" +
                     (byRow ? "" : " ORDER BY rowid LIMIT 1");
   statement_ = std::make_unique<Statement>(db.Handle(), std::move(sql));
+  if (byRow) {
+    range_ = std::make_unique<Statement>(
+        db.Handle(), "SELECT " + columns + ", rowid FROM " + detail::Quote(def.name) +
+                         " WHERE rowid BETWEEN ? AND ? ORDER BY rowid");
+  }
 }
 
 KeyedRows::~KeyedRows() = default;
 
 bool KeyedRows::Find(long long key) {
-  Statement& query = *statement_;
-  query.Reset();
-  onRow_ = false;
-  query.BindInt(1, key);
-  onRow_ = query.Step();
-  return onRow_;
+  Release();
+  statement_->BindInt(1, key);
+  if (statement_->Step()) current_ = statement_.get();
+  return current_ != nullptr;
+}
+
+void KeyedRows::Range(std::int64_t first, std::int64_t last) {
+  if (range_ == nullptr) throw DbError("a range of records is read by bookmark only");
+  Release();
+  range_->BindInt(1, first);
+  range_->BindInt(2, last);
+  inRange_ = true;
+}
+
+bool KeyedRows::Next() {
+  if (range_ == nullptr) throw DbError("a range of records is read by bookmark only");
+  if (inRange_ && range_->Step()) {
+    current_ = range_.get();
+    return true;
+  }
+  Release();
+  return false;
+}
+
+void KeyedRows::Release() {
+  statement_->Reset();
+  if (range_ != nullptr) range_->Reset();
+  current_ = nullptr;
+  inRange_ = false;
+}
+
+std::int64_t KeyedRows::Bookmark() const {
+  return Current().ColumnInt(static_cast<int>(ordinals_.size()));
+}
+
+const Statement& KeyedRows::Current() const {
+  if (current_ == nullptr) throw DbError("No current record");
+  return *current_;
 }
 
 Value KeyedRows::Field(std::size_t at) const {
-  if (!onRow_) throw DbError("No current record");
-  return detail::ReadValue(*statement_, static_cast<int>(at), *def_, ordinals_[at]);
+  return detail::ReadValue(Current(), static_cast<int>(at), *def_, ordinals_[at]);
 }
 
 std::string_view KeyedRows::Text(std::size_t at) const {
-  if (!onRow_) throw DbError("No current record");
+  const Statement& row = Current();
   const int column = static_cast<int>(at);
   const FieldDef& def = def_->fields[ordinals_[at]];
-  std::string_view text = statement_->ColumnText(column);
+  std::string_view text = row.ColumnText(column);
   // A value longer than its field allows is refused as the record sets refuse it.
   if (def.type == FieldType::Text && def.size > 0 && text.size() > static_cast<std::size_t>(def.size)) {
-    detail::ReadValue(*statement_, column, *def_, ordinals_[at]);
+    detail::ReadValue(row, column, *def_, ordinals_[at]);
   }
   return text;
 }

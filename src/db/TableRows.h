@@ -35,16 +35,28 @@ class KeyedRows {
   // Reads the first record (in index order) whose key is `key`; false when there is none. The
   // record stays readable until the next Find.
   bool Find(long long key);
+  // Rows keyed by "rowid" only: reads the records whose bookmarks lie from `first` to `last`,
+  // in bookmark order, with one query: Range, then Next until it answers false, each record
+  // readable as after a Find and named by Bookmark(). For a run of records close together.
+  void Range(std::int64_t first, std::int64_t last);
+  bool Next();
+  std::int64_t Bookmark() const;
+  // Lets go of the record read last (and of a range not read to its end).
+  void Release();
   // A field of the record found last, by its position among `fields`: as a value, or as text
-  // ("" for Null) that lasts until the next Find.
+  // ("" for Null) that lasts until the next Find, Range or Next.
   Value Field(std::size_t at) const;
   std::string_view Text(std::size_t at) const;
 
  private:
+  const detail::Statement& Current() const;
+
   const TableDef* def_;
   std::unique_ptr<detail::Statement> statement_;
+  std::unique_ptr<detail::Statement> range_;  // by bookmark only
+  detail::Statement* current_ = nullptr;      // the one that stands on a record
+  bool inRange_ = false;                      // a range not yet read to its end
   std::vector<std::size_t> ordinals_;
-  bool onRow_ = false;
 };
 
 // Adds records to a table with values for chosen fields (the others Null), in the order added.

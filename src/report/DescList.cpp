@@ -74,6 +74,7 @@ class Descendancy {
     std::span<const std::uint32_t> families;  // positions in the links
     std::size_t family = 0;                    // families started so far
     std::span<const db::FamilyLinks::Number> children;
+    std::vector<std::optional<Person>> childPeople;  // read together as the family starts
     std::size_t child = 0;  // children of the current family taken so far
   };
 
@@ -84,7 +85,7 @@ class Descendancy {
     while (!levels.empty()) {
       Level& top = levels.back();
       if (top.child < top.children.size()) {
-        std::optional<Person> child = people_.Load(top.children[top.child++]);
+        std::optional<Person> child = std::move(top.childPeople[top.child++]);
         if (!child) continue;  // a child link to nobody: no line
         std::size_t depth = levels.size();
         if (!Enter(*child, top.gen + 1, levels)) {
@@ -107,6 +108,7 @@ class Descendancy {
           gs_.WriteHTMLLine("<DT>" + gs_.NameFont() + "+Unknown</FONT>");
         }
         top.children = links_.ChildrenOf(family.mrin);
+        top.childPeople = people_.LoadAll(top.children);
         top.child = 0;
       } else {
         levels.pop_back();

@@ -83,8 +83,8 @@ class ModiReg {
   std::string Centred(const std::string& inner) const;
   void WritePages();
   void WriteEntry(long long rin, std::span<const std::size_t> rows);
-  // One line of a child list, with the child's sentences.
-  void WriteChild(long long child);
+  // One line of a child list, with the child's sentences; `person` as the pages may show them.
+  void WriteChild(long long child, const Person& person);
   // The parents sentence of `person`, the names linked to the parents' entries; leaves
   // noParentInfo_.
   std::string ParentsSentenceOf(const Person& person);

@@ -324,8 +324,12 @@ void ModiReg::WriteEntry(long long rin, std::span<const std::size_t> rows) {
                                      "had the following children:"
                                : std::string("<P>They had the following children:"));
     gs_.WriteHTMLLine("<OL TYPE=i>");
-    for (long long child : links_.ChildrenOf(links_.FamilyAt(row.family).mrin)) {
-      if (links_.HasPerson(child)) WriteChild(child);
+    // The children in IndiTbl (a link to nobody is not listed), read together.
+    std::span<const db::FamilyLinks::Number> children =
+        links_.ChildrenOf(links_.FamilyAt(row.family).mrin);
+    std::vector<std::optional<Person>> people = people_.LoadAll(children);
+    for (std::size_t c = 0; c < children.size(); ++c) {
+      if (people[c]) WriteChild(children[c], gs_.Shown(std::move(*people[c])));
     }
     gs_.WriteHTMLLine("</OL>");
   }
@@ -333,13 +337,12 @@ void ModiReg::WriteEntry(long long rin, std::span<const std::size_t> rows) {
   if (gs_.Settings().InclNotes && !gs_.Hidden(rin)) FamReport(gs_).FamRepNotesPrint(rin);
 }
 
-void ModiReg::WriteChild(long long child) {
+void ModiReg::WriteChild(long long child, const Person& person) {
   const Entry* found = EntryOf(child);
   if (found == nullptr) {
     throw std::logic_error("child " + std::to_string(child) + " has no register row");
   }
   const Entry& entry = *found;
-  const Person person = Load(child).value();  // listed only when found
   std::string line =
       "<LI> (" + common::HtmlEscape(person.Sex) + ") - " + std::to_string(entry.seqNo) + "  ";
   std::string name = NameOf(person);

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "db/FamilyLinks.h"
 #include "db/TableRows.h"
@@ -43,8 +45,14 @@ class PersonReader {
   explicit PersonReader(db::Database& db, const db::FamilyLinks* links = nullptr);
   // The person `rin`; nothing when not in the tree.
   std::optional<Person> Load(long long rin);
+  // The people `rins`, in the same order. Siblings and the like, whose records lie close
+  // together, are read with one query over the run of records that holds them.
+  std::vector<std::optional<Person>> LoadAll(std::span<const db::FamilyLinks::Number> rins);
 
  private:
+  // The person of the record the lookup stands on.
+  Person Read() const;
+
   const db::FamilyLinks* links_;
   db::KeyedRows rows_;
 };

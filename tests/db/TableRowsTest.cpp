@@ -2,6 +2,7 @@
 // through the record sets.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "db/Database.h"
@@ -39,6 +40,9 @@ TEST_F(TableRowsTest, KeyedRowsFindTheFirstRecordOfAKey) {
   EXPECT_EQ(byMrin.Text(1), "");
   EXPECT_FALSE(byMrin.Find(5));
   EXPECT_THROW(byMrin.Text(0), DbError);
+  ASSERT_TRUE(byMrin.Find(3));  // a lookup after a miss
+  EXPECT_EQ(byMrin.Text(0), "2 JUN 1901");
+  EXPECT_THROW(byMrin.Range(1, 2), DbError);  // a range is read by bookmark only
 
   KeyedRows byRow(*tree->Db, "FamTbl", "rowid", {"MarrDate"});
   fam.Index("MRIN");
@@ -46,6 +50,19 @@ TEST_F(TableRowsTest, KeyedRowsFindTheFirstRecordOfAKey) {
   ASSERT_TRUE(byRow.Find(fam.GetBookmark()));
   EXPECT_EQ(byRow.Text(0), "2 JUN 1901");
   EXPECT_THROW(KeyedRows(*tree->Db, "FamTbl", "MRIN", {"Nothing"}), DbError);
+
+  // A run of bookmarks, in bookmark order, then a lookup again.
+  fam.Delete();
+  std::vector<std::string> dates;
+  byRow.Range(0, 100);
+  while (byRow.Next()) dates.push_back(std::string(byRow.Text(0)) + "@" + std::to_string(byRow.Bookmark()));
+  EXPECT_EQ(dates.size(), 2u);
+  EXPECT_EQ(dates[0].substr(0, 10), "1 MAY 1900");
+  EXPECT_EQ(dates[1].substr(0, 10), "3 JUL 1902");
+  EXPECT_FALSE(byRow.Next());
+  EXPECT_THROW(byRow.Text(0), DbError);
+  ASSERT_TRUE(byRow.Find(std::stoll(dates[1].substr(11))));
+  EXPECT_EQ(byRow.Text(0), "3 JUL 1902");
 }
 
 // Rows added by a RowAppender are there for the record sets, in the order added.
