@@ -42,20 +42,22 @@ class ModiReg {
   // One row of RegiTbl as the fill adds it; `family` is a position in the links, or kNoFamily
   // for the row of a descendant without families (Marr 0).
   static constexpr std::uint32_t kNoFamily = 0xFFFFFFFF;
+  // Numbers as RegiTbl's Long fields hold them (32-bit): a register row each of hundreds of
+  // thousands of descendants stays small.
   struct Row {
-    long long gen = 0;
-    long long rin = 0;
+    std::int32_t gen = 0;
+    std::int32_t rin = 0;
     std::uint32_t family = kNoFamily;
     std::uint32_t marr = 0;
-    long long spouse = 0;
+    std::int32_t spouse = 0;
     bool children = false;
   };
   // What the pages need to know of a descendant, gathered by the numbering.
   struct Entry {
-    long long rin = 0;
-    long long gen = 0;         // of the first row: the generation of the entry
-    long long seqNo = 0;       // of the first row: the number and the anchor
-    std::size_t firstRow = 0;  // in rows_
+    std::int32_t rin = 0;
+    std::int32_t gen = 0;         // of the first row: the generation of the entry
+    std::int32_t seqNo = 0;       // of the first row: the number and the anchor
+    std::uint32_t firstRow = 0;  // in rows_
     bool firstRowChildren = false;  // the name in the parent's child list is a link
     bool firstRowFamily = false;    // the first row has a family (Marr above 0)
     bool hasEntry = false;          // some row has children
@@ -74,7 +76,7 @@ class ModiReg {
   bool Number();
   // Adds the rows to RegiTbl in the order the fill found them, with their SeqNo (0 for all when
   // `seqNos` is empty).
-  void AddToTable(const std::vector<long long>& seqNos);
+  void AddToTable(const std::vector<std::int32_t>& seqNos);
   // Builds GenString and writes it as the generation link line.
   void ModiRegGenerations();
   void WriteGenerationLinks();
@@ -82,7 +84,7 @@ class ModiReg {
   // pages).
   std::string Centred(const std::string& inner) const;
   void WritePages();
-  void WriteEntry(long long rin, std::span<const std::size_t> rows);
+  void WriteEntry(long long rin, std::span<const std::uint32_t> rows);
   // One line of a child list, with the child's sentences; `person` as the pages may show them.
   void WriteChild(long long child, const Person& person);
   // The parents sentence of `person`, the names linked to the parents' entries; leaves
@@ -118,7 +120,7 @@ class ModiReg {
   std::vector<Entry> entries_;  // by RIN, ascending
   // The rows in the order the fill found them, and their positions in generation order.
   std::vector<Row> rows_;
-  std::vector<std::size_t> byGen_;
+  std::vector<std::uint32_t> byGen_;
 };
 
 }  // namespace kw::report

@@ -109,8 +109,8 @@ void ModiReg::AddRows(const Level& level) {
   std::size_t rows = std::max<std::size_t>(level.families.size(), 1);
   for (std::size_t i = 0; i < rows; ++i) {
     Row row;
-    row.gen = level.gen;
-    row.rin = level.rin;
+    row.gen = static_cast<std::int32_t>(level.gen);
+    row.rin = static_cast<std::int32_t>(level.rin);
     if (i < level.families.size()) {
       row.family = level.families[i];
       const db::FamilyLinks::Family& family = links_.FamilyAt(row.family);
@@ -122,7 +122,7 @@ void ModiReg::AddRows(const Level& level) {
   }
 }
 
-void ModiReg::AddToTable(const std::vector<long long>& seqNos) {
+void ModiReg::AddToTable(const std::vector<std::int32_t>& seqNos) {
   const db::Recordset::FieldId seqNo = regi_.FieldOf("SeqNo"), rin = regi_.FieldOf("RIN"),
                                gen = regi_.FieldOf("Gen"), marr = regi_.FieldOf("Marr"),
                                spouse = regi_.FieldOf("Spouse"), mrin = regi_.FieldOf("MRIN"),
@@ -154,12 +154,12 @@ bool ModiReg::Number() {
   entries_.clear();
   // Generation order: by Gen, and within a generation in the order the rows were found.
   byGen_.resize(rows_.size());
-  for (std::size_t i = 0; i < rows_.size(); ++i) byGen_[i] = i;
+  for (std::size_t i = 0; i < rows_.size(); ++i) byGen_[i] = static_cast<std::uint32_t>(i);
   std::stable_sort(byGen_.begin(), byGen_.end(),
-                   [&](std::size_t a, std::size_t b) { return rows_[a].gen < rows_[b].gen; });
-  std::vector<long long> seqNos(rows_.size(), 0);
-  long long seqNo = 0;
-  for (std::size_t at : byGen_) {
+                   [&](std::uint32_t a, std::uint32_t b) { return rows_[a].gen < rows_[b].gen; });
+  std::vector<std::int32_t> seqNos(rows_.size(), 0);
+  std::int32_t seqNo = 0;
+  for (std::uint32_t at : byGen_) {
     if (gs_.CancelPressed()) {
       AddToTable(seqNos);  // the rows numbered so far keep their numbers
       return false;
@@ -198,7 +198,7 @@ std::string ModiReg::EntryLink(long long rin) const {
 void ModiReg::ModiRegGenerations() {
   long long last = 0;  // the last generation that has entries
   for (const Entry& entry : entries_) {
-    if (entry.hasEntry) last = std::max(last, entry.gen);
+    if (entry.hasEntry) last = std::max<long long>(last, entry.gen);
   }
   gs_.GenString = "Generations: ";
   for (long long g = 1; g <= last; ++g) {
@@ -296,7 +296,7 @@ bool ModiReg::HasEntry(long long rin) const {
   return entry != nullptr && entry->hasEntry;
 }
 
-void ModiReg::WriteEntry(long long rin, std::span<const std::size_t> rows) {
+void ModiReg::WriteEntry(long long rin, std::span<const std::uint32_t> rows) {
   const Entry& entry = *EntryOf(rin);  // written only for descendants with an entry
   std::string number = std::to_string(entry.seqNo);
   const Person self = Load(rin).value();  // every row's RIN was found by the fill
