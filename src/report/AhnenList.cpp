@@ -2,8 +2,9 @@
 // Ahnentafel way (the start individual 1, the father of n 2n, the mother 2n + 1), by number,
 // with a header before each generation.
 //
-// Two passes over AhnenTbl: the fill walks up from the start individual, father's side first,
-// and adds one row per ancestor found; the writing pass reads the rows in number order. The
+// Two passes: the fill walks up from the start individual, father's side first, and finds one
+// row per ancestor, which go into AhnenTbl in the order found; the writing pass takes the rows
+// in number order. The
 // numbers are 32-bit: a branch whose parents would need 2^31 or more ends there, which also
 // bounds the rows a tree with many cousin marriages gives. An ancestor reached along two lines
 // is listed under both numbers; one met again on their own line (a cycle) is listed, and the

@@ -3,10 +3,11 @@
 // birth, death, each marriage with the spouse and the children as a roman-numbered list whose
 // names link to the children's own entries).
 //
-// Three passes over the work table RegiTbl: the fill walks the descendants and adds one row per
-// descendant and family, the numbering gives the rows SeqNo 1, 2, 3 ... in generation order,
-// and the writing pass reads the rows back by generation and writes the pages (one page, or one
-// per generation with "New Page Each Generation").
+// Three passes over the rows of the work table RegiTbl, kept in memory: the fill walks the
+// descendants and finds one row per descendant and family, the numbering gives the rows SeqNo
+// 1, 2, 3 ... in generation order and adds them to RegiTbl (in the order found, numbered), and
+// the writing pass takes the rows by generation and writes the pages (one page, or one per
+// generation with "New Page Each Generation").
 //
 // Rows: a descendant's first row describes the first family (or none: Marr 0), each further
 // family has a row of its own with the same Gen and RIN; Marr is the family's position among
@@ -15,8 +16,8 @@
 // A descendant's number and anchor are the SeqNo of the first row.
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
