@@ -32,6 +32,8 @@ namespace kw::db {
 using detail::Op;
 using detail::Range;
 using detail::Statement;
+using detail::CharCount;
+using detail::ReadValue;
 
 namespace {
 
@@ -47,22 +49,6 @@ constexpr std::uint64_t kMaxRowidKey = kFixed | 5;
 constexpr int kIdleRows = 16;
 
 [[noreturn]] void NoCurrentRecord() { throw DbError("No current record"); }
-
-// The number of characters of a text: UTF-8 characters when the bytes are UTF-8, else bytes.
-std::size_t CharCount(std::string_view text) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > text.size()) return text.size();
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return text.size();
-    }
-    i += len;
-    ++chars;
-  }
-  return chars;
-}
 
 const char* OpSql(Op op) {
   switch (op) {
@@ -284,44 +270,6 @@ Value Recordset::Convert(std::size_t field, Value value, bool forKey) const {
   }
   return value;
 }
-
-namespace {
-
-// A column of a result row as a value of its field's type. A text longer than its field allows
-// was not written by the program: the tree is damaged, and saying so beats copying a value
-// that may be hundreds of megabytes long.
-Value ReadValue(const Statement& stmt, int column, const TableDef& table, std::size_t field) {
-  const FieldDef& def = table.fields[field];
-  const bool text = def.type == FieldType::Text || def.type == FieldType::Memo;
-  switch (stmt.ColumnType(column)) {
-    case SQLITE_NULL:
-      return Value();
-    case SQLITE_INTEGER: {
-      const std::int64_t number = stmt.ColumnInt(column);
-      if (def.type == FieldType::Boolean) return Value(number != 0);
-      if (text) return Value(std::to_string(number));
-      return Value(number);
-    }
-    case SQLITE_FLOAT:
-      if (!text) return Value(static_cast<std::int64_t>(sqlite3_column_double(stmt.Get(), column)));
-      [[fallthrough]];
-    default: {
-      const std::string_view value = stmt.ColumnText(column);
-      const auto size = static_cast<std::size_t>(def.size);
-      if (def.type == FieldType::Text && size > 0 && value.size() > size) {
-        const std::size_t chars = CharCount(value);
-        if (chars > size) {
-          throw DbError("the tree is damaged: a value of " + table.name + "." + def.name + " is " +
-                        std::to_string(chars) + " characters long, where the field holds at most " +
-                        std::to_string(size));
-        }
-      }
-      return Value(value);
-    }
-  }
-}
-
-}  // namespace
 
 Value Recordset::ReadKeyColumn(std::size_t keyPosition) const {
   const std::size_t field = keyFields_[keyPosition];

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "db/DbError.h"
+#include "db/TableDef.h"
 #include "db/Value.h"
 
 namespace kw::db::detail {
@@ -19,6 +20,14 @@ void Check(sqlite3* db, int rc, std::string_view what);
 
 // Runs SQL without result rows; throws DbError naming the SQL on failure.
 void ExecSql(sqlite3* db, const std::string& sql);
+
+// The number of characters of a text: UTF-8 characters when the bytes are UTF-8, else bytes.
+std::size_t CharCount(std::string_view text);
+
+class Statement;
+// A column of a result row as a value of the type of `table`'s field number `field`. Throws
+// DbError for a text longer than its field allows (a damaged tree).
+Value ReadValue(const Statement& stmt, int column, const TableDef& table, std::size_t field);
 
 // "name" with embedded quotes doubled, for table, field and index names.
 std::string Quote(std::string_view name);

@@ -2,8 +2,9 @@
 // Ahnentafel way (the start individual 1, the father of n 2n, the mother 2n + 1), by number,
 // with a header before each generation.
 //
-// Two passes over AhnenTbl: the fill walks up from the start individual, father's side first,
-// and adds one row per ancestor found; the writing pass reads the rows in number order. The
+// Two passes: the fill walks up from the start individual, father's side first, and finds one
+// row per ancestor, which go into AhnenTbl in the order found; the writing pass takes the rows
+// in number order. The
 // numbers are 32-bit: a branch whose parents would need 2^31 or more ends there, which also
 // bounds the rows a tree with many cousin marriages gives. An ancestor reached along two lines
 // is listed under both numbers; one met again on their own line (a cycle) is listed, and the
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +20,9 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/TableRows.h"
 #include "db/TreeQueries.h"
 #include "report/DescListWalk.h"
 #include "report/PageFrame.h"
@@ -40,9 +44,9 @@ class Ahnentafel {
   explicit Ahnentafel(ReportRun& gs)
       : gs_(gs),
         indi_(*gs.Tree().IndiTbl),
-        fam_(*gs.Tree().FamTbl),
-        child_(*gs.Tree().ChildTbl),
-        ahnen_(*gs.Tree().AhnenTbl) {}
+        ahnen_(*gs.Tree().AhnenTbl),
+        people_(*gs.Tree().Db),
+        families_(*gs.Tree().Db, "FamTbl", "MRIN", {"Wife", "MarrDate"}) {}
 
   void AhnenList() {
     gs_.cHead = ReportTypeName(gs_.Settings().Type);
@@ -56,11 +60,13 @@ class Ahnentafel {
     gs_.ShowStatus("Creating " + gs_.PagePath(page).string());
 
     AhnenGen(1, start, 0);  // a cancel ends the fill; the rows found so far are written
+    AddToTable();
+    std::sort(rows_.begin(), rows_.end(),
+              [](const Pending& a, const Pending& b) { return a.seqNo < b.seqNo; });
 
     gs_.OpenPage(page);
     if (gs_.Modern()) {
-      db::SeekPerson(indi_, start);
-      gs_.Nav.label = "of " + ReportRun::ShownName(gs_.Shown(CurrentPerson(indi_)));
+      gs_.Nav.label = "of " + ReportRun::ShownName(gs_.Shown(*Cached(start)));
       gs_.HtmlHead();
       WriteModern(page);
       gs_.HtmlFoot();
@@ -69,9 +75,8 @@ class Ahnentafel {
     }
     gs_.HtmlHead();
     long long g = 0;
-    ahnen_.Index("Seqno");
-    for (ahnen_.MoveFirst(); !ahnen_.Eof(); ahnen_.MoveNext()) {
-      long long seqNo = ahnen_["SeqNo"].AsLong();
+    for (const Pending& row : rows_) {
+      const long long seqNo = row.seqNo;
       if (seqNo >= (1LL << g)) {
         // Every generation up to the last has a row, so the headers come one by one.
         while (seqNo >= (1LL << (g + 1))) ++g;
@@ -81,8 +86,7 @@ class Ahnentafel {
                           " Generation</FONT></CENTER>");
         ++g;
       }
-      db::SeekPerson(indi_, ahnen_["RIN"].AsLong());
-      AhnenIndiPrint(common::PadLeft(seqNo, 5, "&nbsp;"));
+      AhnenIndiPrint(row, *Cached(row.rin));  // the fill found everybody listed
     }
     gs_.HtmlFoot();
     gs_.ClosePage();
@@ -97,14 +101,32 @@ class Ahnentafel {
     long long familyNo;
   };
 
-  // Deletes the rows of the last run; false when cancelled.
+  // Deletes the rows of the last run, in number order with a question for Cancel each; false
+  // when cancelled (the rows not yet reached stay).
   bool ClearTable() {
-    ahnen_.Index("Seqno");
-    for (ahnen_.MoveFirst(); !ahnen_.Eof(); ahnen_.MoveNext()) {
-      if (gs_.CancelPressed()) return false;
-      ahnen_.Delete();
-    }
-    return true;
+    return db::ClearTable(*gs_.Tree().Db, "AhnenTbl", "SeqNo",
+                          [this] { return gs_.CancelPressed(); });
+  }
+
+  // Adds the rows the fill found to AhnenTbl, in the order it found them.
+  void AddToTable() {
+    db::RowAppender rows(*gs_.Tree().Db, "AhnenTbl", {"SeqNo", "RIN", "Family"});
+    for (const Pending& row : rows_) rows.Add({row.seqNo, row.rin, row.familyNo});
+  }
+
+  // The parents of `rin` (db::ParentsOf), asked once however often the person is listed.
+  const std::optional<db::Parents>& ParentsOf(long long rin) {
+    auto [at, added] = parents_.try_emplace(rin);
+    if (added) at->second = db::ParentsOf(gs_.Tree(), rin);
+    return at->second;
+  }
+
+  // The person `rin` as stored, read once for all the rows that list them; null when not in the
+  // tree.
+  const Person* Cached(long long rin) {
+    auto [at, added] = cache_.try_emplace(rin);
+    if (added) at->second = people_.Load(rin);
+    return at->second ? &*at->second : nullptr;
   }
 
   // Adds the row of `rin` numbered `seqNo` and the rows of all that person's ancestors, person
@@ -116,13 +138,9 @@ class Ahnentafel {
       Pending next = pending.back();
       pending.pop_back();
       // GenFather / GenMother: a parent who is not recorded ends the branch.
-      if (!db::SeekPerson(indi_, next.rin)) continue;
+      if (Cached(next.rin) == nullptr) continue;
       if (gs_.CancelPressed()) return;
-      ahnen_.AddNew();
-      ahnen_.SetField("SeqNo", next.seqNo);
-      ahnen_.SetField("RIN", next.rin);
-      ahnen_.SetField("Family", next.familyNo);
-      ahnen_.Update();
+      rows_.push_back(next);
       // The modern pages write an ancestor met again once, and the ancestry above them with
       // the first time: there is no need to walk it again.
       if (gs_.Modern() && !added_.insert(next.rin).second) continue;
@@ -134,7 +152,7 @@ class Ahnentafel {
       if (std::any_of(line.begin(), line.end(), same)) continue;
       line.push_back(next);
       if (2 * next.seqNo > kLargestNumber) continue;  // the parents would need 2^31 or more
-      std::optional<db::Parents> parents = db::ParentsOf(gs_.Tree(), next.rin);
+      const std::optional<db::Parents>& parents = ParentsOf(next.rin);
       if (!parents) continue;
       // Taken last, the father's line comes first.
       pending.push_back({2 * next.seqNo + 1, parents->wife, parents->mrin});
@@ -142,16 +160,14 @@ class Ahnentafel {
     }
   }
 
-  // One ancestor line for the individual current in IndiTbl and the current AhnenTbl row:
-  // "<BR>" + number + " " + name tag + " " + dates.
-  void AhnenIndiPrint(const std::string& xString) {
+  // One ancestor line for an AhnenTbl row: "<BR>" + number + " " + name tag + " " + dates.
+  void AhnenIndiPrint(const Pending& row, const Person& person) {
     std::string dates;
-    if (!gs_.DatesOmitted()) {
-      dates = AncestorDates(indi_["BirtDate"].AsText(), indi_["BapmDate"].AsText(),
-                            indi_["DeatDate"].AsText());
+    if (!report::DatesOmitted(&person, gs_.Rule)) {
+      dates = AncestorDates(row, person.BirtDate, person.BapmDate, person.DeatDate);
     }
-    std::string name = gs_.NameFont() + gs_.IndiName() + "</FONT> ";
-    gs_.WriteHTMLLine("<BR>" + xString + " " + name + dates);
+    std::string name = gs_.NameFont() + DisplayName(person) + "</FONT> ";
+    gs_.WriteHTMLLine("<BR>" + common::PadLeft(row.seqNo, 5, "&nbsp;") + " " + name + dates);
   }
 
   // " - b. date, chr. date, d. date" for the current AhnenTbl row's ancestor (a date counts when
@@ -159,18 +175,20 @@ class Ahnentafel {
   // marriage of the family through which he is listed. A couple's marriage is a detail of both:
   // the modern pages withhold it when the wife is withheld (the husband's own dates are not
   // asked for when he is).
-  std::string AncestorDates(const std::string& birth, const std::string& christening,
-                            const std::string& death) {
+  std::string AncestorDates(const Pending& row, const std::string& birth,
+                            const std::string& christening, const std::string& death) {
     std::string dates;
     if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(Trim(birth));
     if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(Trim(christening));
     if (!death.empty()) dates += DateMark(dates, "d.") + HtmlEscape(Trim(death));
-    if (ahnen_["SeqNo"].AsLong() % 2 == 0) {
-      fam_.Index("MRIN");
-      fam_.Seek("=", {db::Value(ahnen_["Family"].AsLong())});
-      if (!fam_.NoMatch() && !gs_.Hidden(fam_["Wife"].AsLong())) {
-        std::string married(Trim(fam_["MarrDate"].AsText()));
-        if (!married.empty()) dates += DateMark(dates, "m.") + HtmlEscape(married);
+    if (row.seqNo % 2 == 0) {
+      auto [known, added] = marriages_.try_emplace(row.familyNo);
+      Marriage& marriage = known->second;
+      if (added && families_.Find(row.familyNo)) {
+        marriage = {true, families_.Field(0).AsLong(), HtmlEscape(Trim(families_.Text(1)))};
+      }
+      if (marriage.found && !gs_.Hidden(marriage.wife) && !marriage.date.empty()) {
+        dates += DateMark(dates, "m.") + marriage.date;
       }
     }
     return dates;
@@ -182,9 +200,8 @@ class Ahnentafel {
     std::unordered_map<long long, long long> first;  // RIN -> the number of the entry
     long long g = 0;
     bool listOpen = false;
-    ahnen_.Index("Seqno");
-    for (ahnen_.MoveFirst(); !ahnen_.Eof(); ahnen_.MoveNext()) {
-      long long seqNo = ahnen_["SeqNo"].AsLong();
+    for (const Pending& row : rows_) {
+      const long long seqNo = row.seqNo;
       if (seqNo >= (1LL << g)) {
         while (seqNo >= (1LL << (g + 1))) ++g;
         if (listOpen) gs_.WriteHTMLLine("</ol>");
@@ -194,11 +211,11 @@ class Ahnentafel {
         listOpen = true;
         ++g;
       }
-      const long long rin = ahnen_["RIN"].AsLong();
+      const long long rin = row.rin;
       const std::string number = "<span class=\"num\">" + std::to_string(seqNo) + ".</span> ";
-      std::optional<Person> loaded = gs_.Load(rin);
-      if (!loaded) continue;
-      const Person& person = *loaded;
+      const Person* stored = Cached(rin);
+      if (stored == nullptr) continue;
+      const Person person = gs_.Shown(*stored);
       auto [known, isNew] = first.try_emplace(rin, seqNo);
       if (!isNew) {
         gs_.WriteHTMLLine("<li>" + number + ReportRun::ShownName(person) + ", see <a href=\"#I" +
@@ -209,7 +226,7 @@ class Ahnentafel {
       gs_.AddToSearch(person, page + "#I" + std::to_string(rin));
       std::string dates;
       if (!report::DatesOmitted(&person, gs_.Rule) && !gs_.Hidden(rin)) {
-        dates = AncestorDates(person.BirtDate, person.BapmDate, person.DeatDate);
+        dates = AncestorDates(row, person.BirtDate, person.BapmDate, person.DeatDate);
       }
       gs_.WriteHTMLLine("<li id=\"I" + std::to_string(rin) + "\">" + number +
                         "<span class=\"name\">" + ReportRun::ShownName(person) + "</span>" +
@@ -222,9 +239,21 @@ class Ahnentafel {
   std::unordered_set<long long> added_;
   ReportRun& gs_;
   db::Recordset& indi_;
-  db::Recordset& fam_;
-  db::Recordset& child_;
   db::Recordset& ahnen_;
+  PersonReader people_;
+  db::KeyedRows families_;  // a family's wife and MarrDate by MRIN
+  // The rows found by the fill, in the order found; in number order once written to the table.
+  std::vector<Pending> rows_;
+  std::unordered_map<long long, std::optional<Person>> cache_;  // by RIN
+  // The family through which a father is listed, read once: found in FamTbl, the wife and the
+  // marriage date (trimmed and escaped).
+  struct Marriage {
+    bool found = false;
+    long long wife = 0;
+    std::string date;
+  };
+  std::unordered_map<long long, Marriage> marriages_;                 // by MRIN
+  std::unordered_map<long long, std::optional<db::Parents>> parents_;  // by RIN
 };
 
 }  // namespace

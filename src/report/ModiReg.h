@@ -1,13 +1,16 @@
 // The Modified Register report (ModiRegList.cpp describes the pages and the passes).
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "db/FamilyLinks.h"
+#include "db/TableRows.h"
 #include "db/Recordset.h"
-#include "db/TreeQueries.h"
 #include "report/Person.h"
 
 namespace kw::report {
@@ -29,38 +32,51 @@ class ModiReg {
   struct Level {
     long long rin = 0;
     long long gen = 0;
-    std::vector<db::FamilyOfPerson> families;
-    std::vector<bool> withChildren;  // per family: a child of it is in IndiTbl
-    std::size_t family = 0;          // families started so far
-    std::vector<long long> children;
+    bool male = false;                         // walked as a husband
+    std::span<const std::uint32_t> families;  // positions in the links
+    std::vector<bool> withChildren;            // per family: a child of it is in IndiTbl
+    std::size_t family = 0;                    // families started so far
+    std::span<const db::FamilyLinks::Number> children;
     std::size_t child = 0;  // children of the current family taken so far
+  };
+  // One row of RegiTbl as the fill adds it; `family` is a position in the links, or kNoFamily
+  // for the row of a descendant without families (Marr 0).
+  static constexpr std::uint32_t kNoFamily = 0xFFFFFFFF;
+  // Numbers as RegiTbl's Long fields hold them (32-bit): a register row each of hundreds of
+  // thousands of descendants stays small.
+  struct Row {
+    std::int32_t gen = 0;
+    std::int32_t rin = 0;
+    std::uint32_t family = kNoFamily;
+    std::uint32_t marr = 0;
+    std::int32_t spouse = 0;
+    bool children = false;
   };
   // What the pages need to know of a descendant, gathered by the numbering.
   struct Entry {
-    long long gen = 0;    // of the first row: the generation of the entry
-    long long seqNo = 0;  // of the first row: the number and the anchor
-    db::Recordset::Bookmark firstRow = 0;
+    std::int32_t rin = 0;
+    std::int32_t gen = 0;         // of the first row: the generation of the entry
+    std::int32_t seqNo = 0;       // of the first row: the number and the anchor
+    std::uint32_t firstRow = 0;  // in rows_
     bool firstRowChildren = false;  // the name in the parent's child list is a link
     bool firstRowFamily = false;    // the first row has a family (Marr above 0)
     bool hasEntry = false;          // some row has children
   };
-  // One row of the descendant whose entry is written.
-  struct Row {
-    db::Recordset::Bookmark at = 0;
-    long long mrin = 0;
-    bool children = false;
-  };
 
   // Deletes the rows of the last run; false when cancelled.
   bool ClearTable();
-  // Adds the rows of the individual current in IndiTbl (generation `genNumber`) and of all the
-  // descendants; false when cancelled.
+  // Gathers the rows of the individual current in IndiTbl (generation `genNumber`) and of all
+  // the descendants; false when cancelled.
   bool ModiRegGen(long long genNumber);
   // The rows of a walked descendant: one per family, or one with Marr 0 without families.
   void AddRows(const Level& level);
-  // Gives the rows SeqNo 1, 2, 3 ... in generation order and gathers the entries; false when
+  // Puts the rows in generation order, numbers them SeqNo 1, 2, 3 ... in that order, gathers
+  // the entries and adds the rows to RegiTbl in the order the fill found them; false when
   // cancelled.
   bool Number();
+  // Adds the rows to RegiTbl in the order the fill found them, with their SeqNo (0 for all when
+  // `seqNos` is empty).
+  void AddToTable(const std::vector<std::int32_t>& seqNos);
   // Builds GenString and writes it as the generation link line.
   void ModiRegGenerations();
   void WriteGenerationLinks();
@@ -68,19 +84,23 @@ class ModiReg {
   // pages).
   std::string Centred(const std::string& inner) const;
   void WritePages();
-  void WriteEntry(long long rin, const std::vector<Row>& rows);
-  // One line of a child list, with the child's sentences.
-  void WriteChild(long long child);
+  void WriteEntry(long long rin, std::span<const std::uint32_t> rows);
+  // One line of a child list, with the child's sentences; `person` as the pages may show them.
+  void WriteChild(long long child, const Person& person);
   // The parents sentence of `person`, the names linked to the parents' entries; leaves
   // noParentInfo_.
   std::string ParentsSentenceOf(const Person& person);
-  // The marriage sentence of `person` for the current RegiTbl row (after `lead`), then the
-  // spouse's parents, birth and death sentences. True when the spouse is not in the tree.
-  bool WriteMarriage(const Person& person, std::string_view lead);
+  // The marriage sentence of `person` for the family of `row` (after `lead`), then the spouse's
+  // parents, birth and death sentences. True when the spouse is not in the tree.
+  bool WriteMarriage(const Person& person, const Row& row, std::string_view lead);
+  // The person `rin` as the pages may show them (ReportRun::Shown); nothing when not in the tree.
+  std::optional<Person> Load(long long rin);
 
   // The person's name as the pages write it in a child list or a parents sentence.
   std::string NameOf(const Person& person) const;
   bool HasEntry(long long rin) const;
+  // The entry of a descendant; null for a person the fill did not reach.
+  const Entry* EntryOf(long long rin) const;
   // The page that holds generation `gen`.
   std::string GenPage(long long gen) const;
   // "page#number" of a person's entry; "" when the person has none.
@@ -88,16 +108,19 @@ class ModiReg {
 
   ReportRun& gs_;
   db::Recordset& indi_;
-  db::Recordset& fam_;
-  db::Recordset& child_;
   db::Recordset& regi_;
+  db::FamilyLinks links_;
+  PersonReader people_;
+  db::KeyedRows sexes_;      // a person's Sex by bookmark
+  db::KeyedRows marriage_;   // a family's MarrDate, MarrPlac and Div by bookmark
   bool newPage_ = false;
   // As the last parents sentence left it: the next birth sentence names a person without known
   // parents instead of saying "He" or "She".
   bool noParentInfo_ = false;
-  std::unordered_map<long long, Entry> entries_;  // by RIN
-  // The children in IndiTbl of the families walked, by MRIN, in ChildTbl order.
-  std::unordered_map<long long, std::vector<long long>> children_;
+  std::vector<Entry> entries_;  // by RIN, ascending
+  // The rows in the order the fill found them, and their positions in generation order.
+  std::vector<Row> rows_;
+  std::vector<std::uint32_t> byGen_;
 };
 
 }  // namespace kw::report

@@ -3,10 +3,11 @@
 // birth, death, each marriage with the spouse and the children as a roman-numbered list whose
 // names link to the children's own entries).
 //
-// Three passes over the work table RegiTbl: the fill walks the descendants and adds one row per
-// descendant and family, the numbering gives the rows SeqNo 1, 2, 3 ... in generation order,
-// and the writing pass reads the rows back by generation and writes the pages (one page, or one
-// per generation with "New Page Each Generation").
+// Three passes over the rows of the work table RegiTbl, kept in memory: the fill walks the
+// descendants and finds one row per descendant and family, the numbering gives the rows SeqNo
+// 1, 2, 3 ... in generation order and adds them to RegiTbl (in the order found, numbered), and
+// the writing pass takes the rows by generation and writes the pages (one page, or one per
+// generation with "New Page Each Generation").
 //
 // Rows: a descendant's first row describes the first family (or none: Marr 0), each further
 // family has a row of its own with the same Gen and RIN; Marr is the family's position among
@@ -14,13 +15,15 @@
 // line of descent (or through a cycle) keeps the rows, number and entry of the first meeting.
 // A descendant's number and anchor are the SeqNo of the first row.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "common/Text.h"
+#include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/TreeQueries.h"
 #include "report/FamReport.h"
@@ -34,9 +37,11 @@ namespace kw::report {
 ModiReg::ModiReg(ReportRun& gs)
     : gs_(gs),
       indi_(*gs.Tree().IndiTbl),
-      fam_(*gs.Tree().FamTbl),
-      child_(*gs.Tree().ChildTbl),
-      regi_(*gs.Tree().RegiTbl) {}
+      regi_(*gs.Tree().RegiTbl),
+      links_(*gs.Tree().Db),
+      people_(*gs.Tree().Db, &links_),
+      sexes_(*gs.Tree().Db, "IndiTbl", "rowid", {"Sex"}),
+      marriage_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate", "MarrPlac", "Div"}) {}
 
 void ModiReg::ModiRegList() {
   gs_.cHead = ReportTypeName(gs_.Settings().Type);
@@ -53,46 +58,43 @@ void ModiReg::ModiRegList() {
 }
 
 bool ModiReg::ClearTable() {
-  regi_.Index("SeqNo");
-  for (regi_.MoveFirst(); !regi_.Eof(); regi_.MoveNext()) {
-    if (gs_.CancelPressed()) return false;
-    regi_.Delete();
-  }
-  return true;
+  return db::ClearTable(*gs_.Tree().Db, "RegiTbl", "SeqNo", [this] { return gs_.CancelPressed(); });
 }
 
 bool ModiReg::ModiRegGen(long long genNumber) {
   std::vector<Level> levels;
-  std::unordered_set<long long> walked;
-  // The individual current in IndiTbl reached in generation `gen`: a level for the walk,
-  // unless the person was walked before (the rows of the first meeting stand).
-  auto enter = [&](long long gen) {
+  std::vector<bool> walked(links_.People());  // by position in the links
+  rows_.clear();
+  // The person `rin` reached in generation `gen`: a level for the walk, unless the person was
+  // walked before (the rows of the first meeting stand).
+  auto enter = [&](long long rin, long long gen) {
     if (gs_.CancelPressed()) return false;
-    long long rin = indi_["RIN"].AsLong();
-    if (!walked.insert(rin).second) return true;
+    const std::size_t person = links_.PositionOf(rin).value();  // always in the tree
+    if (walked[person]) return true;
+    walked[person] = true;
     Level level;
     level.rin = rin;
     level.gen = gen;
-    level.families = db::FamiliesOf(fam_, rin, indi_["Sex"].AsText() == "M");
+    const std::optional<std::int64_t> row = links_.RowOf(rin);
+    const bool male = row && sexes_.Find(*row) && sexes_.Text(0) == "M";
+    level.male = male;
+    level.families = links_.FamiliesOf(rin, male);
     level.withChildren.assign(level.families.size(), false);
     levels.push_back(std::move(level));
     return true;
   };
 
-  if (!enter(genNumber)) return false;
-  while (!levels.empty()) {
+  bool cancelled = !enter(indi_["RIN"].AsLong(), genNumber);
+  while (!cancelled && !levels.empty()) {
     Level& top = levels.back();
     if (top.child < top.children.size()) {
       long long child = top.children[top.child++];
-      if (!db::SeekPerson(indi_, child)) continue;  // a child link to nobody: not listed
+      if (!links_.HasPerson(child)) continue;  // a child link to nobody: not listed
       top.withChildren[top.family - 1] = true;
-      children_[top.families[top.family - 1].mrin].push_back(child);
-      if (!enter(top.gen + 1)) return false;
+      cancelled = !enter(child, top.gen + 1);
     } else if (top.family < top.families.size()) {
-      long long mrin = top.families[top.family++].mrin;
-      top.children = db::ChildrenOf(child_, mrin);
+      top.children = links_.ChildrenOf(links_.FamilyAt(top.families[top.family++]).mrin);
       top.child = 0;
-      children_[mrin].clear();  // a family of two descendants is walked twice
     } else {
       // No row of this generation is added during a descendant's walk, so the rows added now
       // stand where the descendant was first met among the rows of the generation.
@@ -100,26 +102,50 @@ bool ModiReg::ModiRegGen(long long genNumber) {
       levels.pop_back();
     }
   }
-  return true;
+  if (cancelled) AddToTable({});  // the rows found so far, not numbered
+  return !cancelled;
 }
 
 void ModiReg::AddRows(const Level& level) {
   std::size_t rows = std::max<std::size_t>(level.families.size(), 1);
   for (std::size_t i = 0; i < rows; ++i) {
-    regi_.AddNew();
-    regi_.SetField("SeqNo", 0);
-    regi_.SetField("RIN", level.rin);
-    regi_.SetField("Gen", level.gen);
-    regi_.SetField("Marr", 0);
+    Row row;
+    row.gen = static_cast<std::int32_t>(level.gen);
+    row.rin = static_cast<std::int32_t>(level.rin);
     if (i < level.families.size()) {
-      const db::FamilyOfPerson& family = level.families[i];
-      regi_.SetField("Marr", static_cast<long long>(i + 1));
-      regi_.SetField("Spouse", family.spouse);
-      regi_.SetField("MRIN", family.mrin);
-      regi_.SetField("MarrDate", family.marrDate);
-      regi_.SetField("MarrPlac", family.marrPlac);
-      regi_.SetField("Div", family.div);
-      if (level.withChildren[i]) regi_.SetField("Children", true);
+      row.family = level.families[i];
+      const db::FamilyLinks::Family& family = links_.FamilyAt(row.family);
+      row.spouse = level.male ? family.wife : family.husb;
+      row.marr = static_cast<std::uint32_t>(i + 1);
+      row.children = level.withChildren[i];
+    }
+    rows_.push_back(row);
+  }
+}
+
+void ModiReg::AddToTable(const std::vector<std::int32_t>& seqNos) {
+  const db::Recordset::FieldId seqNo = regi_.FieldOf("SeqNo"), rin = regi_.FieldOf("RIN"),
+                               gen = regi_.FieldOf("Gen"), marr = regi_.FieldOf("Marr"),
+                               spouse = regi_.FieldOf("Spouse"), mrin = regi_.FieldOf("MRIN"),
+                               marrDate = regi_.FieldOf("MarrDate"),
+                               marrPlac = regi_.FieldOf("MarrPlac"), div = regi_.FieldOf("Div"),
+                               children = regi_.FieldOf("Children");
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const Row& row = rows_[i];
+    regi_.AddNew();
+    regi_.SetField(seqNo, seqNos.empty() ? 0 : seqNos[i]);
+    regi_.SetField(rin, row.rin);
+    regi_.SetField(gen, row.gen);
+    regi_.SetField(marr, static_cast<long long>(row.marr));
+    if (row.family != kNoFamily) {
+      const db::FamilyLinks::Family& family = links_.FamilyAt(row.family);
+      regi_.SetField(spouse, row.spouse);
+      regi_.SetField(mrin, family.mrin);
+      marriage_.Find(family.row);
+      regi_.SetField(marrDate, marriage_.Field(0));
+      regi_.SetField(marrPlac, marriage_.Field(1));
+      regi_.SetField(div, marriage_.Field(2));
+      if (row.children) regi_.SetField(children, true);
     }
     regi_.Update();
   }
@@ -127,26 +153,30 @@ void ModiReg::AddRows(const Level& level) {
 
 bool ModiReg::Number() {
   entries_.clear();
-  long long seqNo = 0;
-  regi_.Index("Gen");
-  for (regi_.MoveFirst(); !regi_.Eof(); regi_.MoveNext()) {
-    if (gs_.CancelPressed()) return false;
-    regi_.Edit();
-    regi_.SetField("SeqNo", ++seqNo);
-    regi_.Update();
-    long long rin = regi_["RIN"].AsLong();
-    bool children = regi_["Children"].AsBool();
-    auto [at, first] = entries_.try_emplace(rin);
-    Entry& entry = at->second;
-    if (first) {
-      entry.gen = regi_["Gen"].AsLong();
-      entry.seqNo = seqNo;
-      entry.firstRow = regi_.GetBookmark();
-      entry.firstRowChildren = children;
-      entry.firstRowFamily = regi_["Marr"].AsLong() > 0;
+  // Generation order: by Gen, and within a generation in the order the rows were found.
+  byGen_.resize(rows_.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i) byGen_[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(byGen_.begin(), byGen_.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return rows_[a].gen < rows_[b].gen; });
+  std::vector<std::int32_t> seqNos(rows_.size(), 0);
+  std::int32_t seqNo = 0;
+  for (std::uint32_t at : byGen_) {
+    if (gs_.CancelPressed()) {
+      AddToTable(seqNos);  // the rows numbered so far keep their numbers
+      return false;
     }
-    entry.hasEntry = entry.hasEntry || children;
+    seqNos[at] = ++seqNo;
+    const Row& row = rows_[at];
+    // A descendant's rows were added together and keep together in generation order: the
+    // first of them starts the entry.
+    if (entries_.empty() || entries_.back().rin != row.rin) {
+      entries_.push_back({row.rin, row.gen, seqNo, at, row.children, row.marr > 0, false});
+    }
+    entries_.back().hasEntry = entries_.back().hasEntry || row.children;
   }
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return a.rin < b.rin; });
+  AddToTable(seqNos);
   return true;
 }
 
@@ -154,16 +184,22 @@ std::string ModiReg::GenPage(long long gen) const {
   return newPage_ ? gs_.PageName(PageNumberPart(gen)) : gs_.PageName("0001");
 }
 
+const ModiReg::Entry* ModiReg::EntryOf(long long rin) const {
+  auto at = std::lower_bound(entries_.begin(), entries_.end(), rin,
+                             [](const Entry& entry, long long key) { return entry.rin < key; });
+  return at != entries_.end() && at->rin == rin ? &*at : nullptr;
+}
+
 std::string ModiReg::EntryLink(long long rin) const {
-  auto at = entries_.find(rin);
-  if (at == entries_.end() || !at->second.hasEntry) return {};
-  return GenPage(at->second.gen) + "#" + std::to_string(at->second.seqNo);
+  const Entry* entry = EntryOf(rin);
+  if (entry == nullptr || !entry->hasEntry) return {};
+  return GenPage(entry->gen) + "#" + std::to_string(entry->seqNo);
 }
 
 void ModiReg::ModiRegGenerations() {
   long long last = 0;  // the last generation that has entries
-  for (const auto& [rin, entry] : entries_) {
-    if (entry.hasEntry) last = std::max(last, entry.gen);
+  for (const Entry& entry : entries_) {
+    if (entry.hasEntry) last = std::max<long long>(last, entry.gen);
   }
   gs_.GenString = "Generations: ";
   for (long long g = 1; g <= last; ++g) {
@@ -189,21 +225,21 @@ void ModiReg::WritePages() {
   ModiRegGenerations();
 
   bool firstPage = true;
-  regi_.Index("Gen");
-  regi_.MoveFirst();
-  while (!regi_.Eof()) {
-    long long g = regi_["Gen"].AsLong();
+  std::size_t at = 0;  // in byGen_
+  auto genAt = [&] { return rows_[byGen_[at]].gen; };
+  auto rinAt = [&] { return rows_[byGen_[at]].rin; };
+  const std::size_t end = byGen_.size();
+  while (at < end) {
+    long long g = genAt();
     gs_.Outfile = GenPage(g);
     gs_.ShowStatus("Creating " + gs_.PagePath(gs_.Outfile).string());
     // The user may press Cancel here, but the writing pass goes on to the end of the pages.
     gs_.CancelPressed();
 
     // The descendants of the generation without an entry before the first with one.
-    while (!regi_.Eof() && regi_["Gen"].AsLong() == g && !HasEntry(regi_["RIN"].AsLong())) {
-      regi_.MoveNext();
-    }
-    if (regi_.Eof()) break;
-    if (regi_["Gen"].AsLong() != g) continue;  // a generation without entries has no section
+    while (at < end && genAt() == g && !HasEntry(rinAt())) ++at;
+    if (at == end) break;
+    if (genAt() != g) continue;  // a generation without entries has no section
 
     if (newPage_) {
       if (g > 1) {
@@ -237,23 +273,11 @@ void ModiReg::WritePages() {
     }
 
     // The descendants of generation g, each with the rows of all his or her families.
-    while (!regi_.Eof() && regi_["Gen"].AsLong() == g) {
-      long long rin = regi_["RIN"].AsLong();
-      std::vector<Row> rows;
-      for (; !regi_.Eof() && regi_["RIN"].AsLong() == rin && regi_["Gen"].AsLong() == g;
-           regi_.MoveNext()) {
-        rows.push_back({regi_.GetBookmark(), regi_["MRIN"].AsLong(), regi_["Children"].AsBool()});
-      }
-      if (!HasEntry(rin)) continue;
-      bool more = !regi_.Eof();
-      db::Recordset::Bookmark next = more ? regi_.GetBookmark() : 0;
-      WriteEntry(rin, rows);
-      if (more) {
-        regi_.SetBookmark(next);
-      } else {
-        regi_.MoveLast();  // back to the end of the table
-        regi_.MoveNext();
-      }
+    while (at < end && genAt() == g) {
+      const long long person = rinAt();
+      const std::size_t first = at;
+      while (at < end && rinAt() == person && genAt() == g) ++at;
+      if (HasEntry(person)) WriteEntry(person, std::span(byGen_).subspan(first, at - first));
     }
   }
 
@@ -269,14 +293,14 @@ std::string ModiReg::NameOf(const Person& person) const {
 }
 
 bool ModiReg::HasEntry(long long rin) const {
-  auto at = entries_.find(rin);
-  return at != entries_.end() && at->second.hasEntry;
+  const Entry* entry = EntryOf(rin);
+  return entry != nullptr && entry->hasEntry;
 }
 
-void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
-  const Entry& entry = entries_.at(rin);
+void ModiReg::WriteEntry(long long rin, std::span<const std::uint32_t> rows) {
+  const Entry& entry = *EntryOf(rin);  // written only for descendants with an entry
   std::string number = std::to_string(entry.seqNo);
-  const Person self = gs_.Load(rin).value();  // every row's RIN was found by the fill
+  const Person self = Load(rin).value();  // every row's RIN was found by the fill
   bool male = self.Sex == "M";
   if (gs_.Modern()) {
     gs_.WriteHTMLLine("<p class=\"entry\" id=\"" + number + "\"><span class=\"name\" id=\"I" +
@@ -292,30 +316,34 @@ void ModiReg::WriteEntry(long long rin, const std::vector<Row>& rows) {
   gs_.WriteHTMLLine(DeathOf(self, gs_.Rule).Text);
 
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& row = rows[i];
+    const Row& row = rows_[rows[i]];
     // A first marriage without children is told in the parent's child list.
     if (i == 0 && !row.children) continue;
-    regi_.SetBookmark(row.at);
-    bool noSpouse = WriteMarriage(self, "<P>");
+    bool noSpouse = WriteMarriage(self, row, "<P>");
     if (!row.children) continue;
     gs_.WriteHTMLLine(noSpouse ? std::string("<P>") + (male ? "He " : "She ") +
                                      "had the following children:"
                                : std::string("<P>They had the following children:"));
     gs_.WriteHTMLLine("<OL TYPE=i>");
-    for (long long child : children_[row.mrin]) WriteChild(child);
+    // The children in IndiTbl (a link to nobody is not listed), read together.
+    std::span<const db::FamilyLinks::Number> children =
+        links_.ChildrenOf(links_.FamilyAt(row.family).mrin);
+    std::vector<std::optional<Person>> people = people_.LoadAll(children);
+    for (std::size_t c = 0; c < children.size(); ++c) {
+      if (people[c]) WriteChild(children[c], gs_.Shown(std::move(*people[c])));
+    }
     gs_.WriteHTMLLine("</OL>");
   }
 
   if (gs_.Settings().InclNotes && !gs_.Hidden(rin)) FamReport(gs_).FamRepNotesPrint(rin);
 }
 
-void ModiReg::WriteChild(long long child) {
-  auto at = entries_.find(child);
-  if (at == entries_.end()) {
+void ModiReg::WriteChild(long long child, const Person& person) {
+  const Entry* found = EntryOf(child);
+  if (found == nullptr) {
     throw std::logic_error("child " + std::to_string(child) + " has no register row");
   }
-  const Entry& entry = at->second;
-  const Person person = gs_.Load(child).value();  // listed only when found
+  const Entry& entry = *found;
   std::string line =
       "<LI> (" + common::HtmlEscape(person.Sex) + ") - " + std::to_string(entry.seqNo) + "  ";
   std::string name = NameOf(person);
@@ -330,15 +358,14 @@ void ModiReg::WriteChild(long long child) {
   // A child without an entry: the first marriage and the spouse are told here. Without any
   // family there is nothing to tell (no spouse, date or place).
   if (entry.firstRowChildren || !entry.firstRowFamily) return;
-  regi_.SetBookmark(entry.firstRow);
-  WriteMarriage(person, "");
+  WriteMarriage(person, rows_[entry.firstRow], "");
 }
 
 std::string ModiReg::ParentsSentenceOf(const Person& person) {
-  std::optional<db::Parents> parents = db::ParentsOf(gs_.Tree(), person.Rin);
+  std::optional<db::Parents> parents = links_.ParentsOf(person.Rin);
   // A parent's name links to the parent's entry, when there is one.
   auto name = [this](long long rin) -> std::optional<std::string> {
-    std::optional<Person> parent = gs_.Load(rin);
+    std::optional<Person> parent = Load(rin);
     if (!parent) return std::nullopt;
     std::string target = EntryLink(rin);
     std::string shown = NameOf(*parent);
@@ -354,9 +381,11 @@ std::string ModiReg::ParentsSentenceOf(const Person& person) {
   return sentence.Text;
 }
 
-bool ModiReg::WriteMarriage(const Person& person, std::string_view lead) {
-  Marriage marriage = CurrentMarriage(regi_);
-  std::optional<Person> spouse = gs_.Load(marriage.Spouse);
+bool ModiReg::WriteMarriage(const Person& person, const Row& row, std::string_view lead) {
+  marriage_.Find(links_.FamilyAt(row.family).row);
+  Marriage marriage{row.marr, row.spouse, std::string(marriage_.Text(0)),
+                    std::string(marriage_.Text(1)), std::string(marriage_.Text(2))};
+  std::optional<Person> spouse = Load(marriage.Spouse);
   // A couple's marriage is a detail of both: withheld when either of them is.
   if (gs_.Hidden(person.Rin) || gs_.Hidden(marriage.Spouse)) marriage.MarrDate = marriage.MarrPlac = "";
   MarriageSentence sentence = MarriageOf(person, marriage, spouse, gs_.Rule);
@@ -373,6 +402,12 @@ bool ModiReg::WriteMarriage(const Person& person, std::string_view lead) {
   gs_.WriteHTMLLine(birth);
   gs_.WriteHTMLLine(death);
   return sentence.NoSpouse;
+}
+
+std::optional<Person> ModiReg::Load(long long rin) {
+  std::optional<Person> person = people_.Load(rin);
+  if (person) *person = gs_.Shown(std::move(*person));
+  return person;
 }
 
 void ModiRegList(ReportRun& gs) { ModiReg(gs).ModiRegList(); }

@@ -1,7 +1,10 @@
 // A person as the sentences read one.
 #include "report/Person.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "db/TreeQueries.h"
 
@@ -35,6 +38,68 @@ Person CurrentPerson(const db::Recordset& indi, const PersonFields& fields) {
 }
 
 Person CurrentPerson(const db::Recordset& indi) { return CurrentPerson(indi, PersonFields(indi)); }
+
+namespace {
+
+std::vector<std::string_view> ReaderFields() {
+  std::vector<std::string_view> fields{"RIN"};
+  fields.insert(fields.end(), std::begin(kField), std::end(kField));
+  return fields;
+}
+
+}  // namespace
+
+PersonReader::PersonReader(db::Database& db, const db::FamilyLinks* links)
+    : links_(links), rows_(db, "IndiTbl", links != nullptr ? "rowid" : "RIN", ReaderFields()) {}
+
+std::optional<Person> PersonReader::Load(long long rin) {
+  if (links_ != nullptr) {
+    std::optional<std::int64_t> row = links_->RowOf(rin);
+    if (!row || !rows_.Find(*row)) return std::nullopt;
+  } else if (!rows_.Find(rin)) {
+    return std::nullopt;
+  }
+  return Read();
+}
+
+Person PersonReader::Read() const {
+  Person p;
+  p.Rin = rows_.Field(0).AsLong();
+  for (std::size_t i = 0; i < std::size(kText); ++i) p.*kText[i] = rows_.Text(i + 1);
+  return p;
+}
+
+std::vector<std::optional<Person>> PersonReader::LoadAll(
+    std::span<const db::FamilyLinks::Number> rins) {
+  std::vector<std::optional<Person>> people(rins.size());
+  // The bookmarks in order, each with the places in `rins` it fills.
+  std::vector<std::pair<std::int64_t, std::size_t>> rows;
+  if (links_ != nullptr) {
+    for (std::size_t i = 0; i < rins.size(); ++i) {
+      if (std::optional<std::int64_t> row = links_->RowOf(rins[i])) rows.emplace_back(*row, i);
+    }
+    std::sort(rows.begin(), rows.end());
+  }
+  // A run of records not much longer than the people in it is read in one go; scattered ones
+  // one by one.
+  const bool together = rows.size() > 1 && static_cast<std::size_t>(rows.back().first -
+                                                                     rows.front().first) <
+                                               2 * rows.size() + 8;
+  if (!together) {
+    for (std::size_t i = 0; i < rins.size(); ++i) people[i] = Load(rins[i]);
+    return people;
+  }
+  rows_.Range(rows.front().first, rows.back().first);
+  std::size_t next = 0;
+  while (next < rows.size() && rows_.Next()) {
+    const std::int64_t row = rows_.Bookmark();
+    if (rows[next].first != row) continue;
+    const Person person = Read();
+    for (; next < rows.size() && rows[next].first == row; ++next) people[rows[next].second] = person;
+  }
+  rows_.Release();
+  return people;
+}
 
 std::optional<Person> LoadPerson(db::Recordset& indi, long long rin) {
   if (!db::SeekPerson(indi, rin)) return std::nullopt;

@@ -5,8 +5,12 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "db/FamilyLinks.h"
+#include "db/TableRows.h"
 #include "db/Recordset.h"
 
 namespace kw::report {
@@ -32,5 +36,25 @@ Person CurrentPerson(const db::Recordset& indiTbl);
 Person CurrentPerson(const db::Recordset& indiTbl, const PersonFields& fields);
 // The person `rin`, sought in IndiTbl (index "RIN"); nothing when not in the tree.
 std::optional<Person> LoadPerson(db::Recordset& indiTbl, long long rin);
+
+// People read by RIN one after another, each with a single lookup and without moving IndiTbl:
+// for the walks that name many people. With the tree's links (which know every person's
+// bookmark) the lookup goes straight to the record instead of through the RIN index.
+class PersonReader {
+ public:
+  explicit PersonReader(db::Database& db, const db::FamilyLinks* links = nullptr);
+  // The person `rin`; nothing when not in the tree.
+  std::optional<Person> Load(long long rin);
+  // The people `rins`, in the same order. Siblings and the like, whose records lie close
+  // together, are read with one query over the run of records that holds them.
+  std::vector<std::optional<Person>> LoadAll(std::span<const db::FamilyLinks::Number> rins);
+
+ private:
+  // The person of the record the lookup stands on.
+  Person Read() const;
+
+  const db::FamilyLinks* links_;
+  db::KeyedRows rows_;
+};
 
 }  // namespace kw::report

@@ -1,7 +1,16 @@
 // Helpers of the table store tests.
 #include "StoreTestSupport.h"
 
+#include "common/Progress.h"
+#include "db/TreeFiles.h"
+
 namespace kw::test {
+
+NewTreeTest::NewTreeTest() {
+  common::NoProgress none;
+  EXPECT_EQ(db::CreateTree(dir / "tree.kwt", none, false), db::CreateOutcome::Created);
+  tree = db::OpenTree(dir / "tree.kwt");
+}
 
 std::vector<db::Value> Walk(db::Recordset& rs, const std::string& field, bool forward) {
   std::vector<db::Value> values;

@@ -1,27 +1,23 @@
-// The tree queries the reports share, over a small tree written row by row.
+// The tree queries the reports share, over a small tree written row by row, and the links read
+// into memory (FamilyLinks), which must answer every question as the queries do.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
-#include "common/Progress.h"
+#include "db/Database.h"
+#include "db/FamilyLinks.h"
 #include "db/Recordset.h"
-#include "db/TreeFiles.h"
 #include "db/TreeQueries.h"
-#include "support/TreeFixture.h"
+#include "StoreTestSupport.h"
 
 namespace kw::db {
 namespace {
 
-class TreeQueriesTest : public ::testing::Test {
+class TreeQueriesTest : public test::NewTreeTest {
  protected:
-  TreeQueriesTest() {
-    common::NoProgress none;
-    EXPECT_EQ(CreateTree(dir / "tree.kwt", none, false), CreateOutcome::Created);
-    tree = OpenTree(dir / "tree.kwt");
-  }
-
   void Person(long long rin) {
     Recordset& indi = *tree->IndiTbl;
     indi.AddNew();
@@ -30,7 +26,7 @@ class TreeQueriesTest : public ::testing::Test {
   }
 
   // A family row (unless `inFamTbl` is false) and its ChildTbl rows in the order given.
-  void Family(long long mrin, long long husb, long long wife, const Value& marrNo,
+  void Family(const Value& mrin, const Value& husb, const Value& wife, const Value& marrNo,
               const std::vector<long long>& children, bool inFamTbl = true) {
     if (inFamTbl) {
       Recordset& fam = *tree->FamTbl;
@@ -57,9 +53,6 @@ class TreeQueriesTest : public ::testing::Test {
     }
     return mrins;
   }
-
-  test::TempDir dir;
-  std::unique_ptr<Tree> tree;
 };
 
 TEST_F(TreeQueriesTest, FamiliesComeInMarriageOrderAndChildrenAsListed) {
@@ -103,6 +96,50 @@ TEST_F(TreeQueriesTest, ParentsAreTheFirstFamilyAsAChildWhenItIsInTheTree) {
   EXPECT_TRUE(SeekPerson(*tree->IndiTbl, 4));
   EXPECT_EQ((*tree->IndiTbl)["RIN"].AsLong(), 4);
   EXPECT_FALSE(SeekPerson(*tree->IndiTbl, 9));
+}
+
+// Every question asked of the links for the RINs and MRINs 0 .. 12 has the answer of the
+// record-set queries: marriage numbers missing, repeated or out of order, a missing husband or
+// wife, a family only ChildTbl knows, an MRIN twice in FamTbl, a child of two families, a child
+// link to nobody.
+TEST_F(TreeQueriesTest, FamilyLinksAnswerAsTheQueries) {
+  for (long long rin : {1, 2, 3, 4, 5, 6, 7, 8, 9}) Person(rin);
+  Family(10, 1, 2, Value(2), {5, 3, 4});
+  Family(11, 1, 6, Value(), {7});
+  Family(12, 1, Value(), Value(2), {8, 11});  // 11 is nobody
+  Family(9, 7, 2, Value(1), {});
+  Family(3, Value(), 6, Value(), {9, 5});
+  Family(4, 8, 9, Value(1), {3}, false);
+  Family(12, 4, 5, Value(1), {});  // a second record of MRIN 12
+  Family(Value(), 6, 8, Value(1), {});
+
+  FamilyLinks links(*tree->Db);
+  for (long long key = 0; key <= 12; ++key) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(links.HasPerson(key), SeekPerson(*tree->IndiTbl, key));
+    for (bool asHusband : {true, false}) {
+      std::vector<FamilyOfPerson> expected = FamiliesOf(*tree->FamTbl, key, asHusband);
+      std::span<const std::uint32_t> got = links.FamiliesOf(key, asHusband);
+      ASSERT_EQ(got.size(), expected.size()) << (asHusband ? "husband" : "wife");
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        const FamilyLinks::Family& family = links.FamilyAt(got[i]);
+        EXPECT_EQ(family.mrin, expected[i].mrin);
+        EXPECT_EQ(asHusband ? family.wife : family.husb, expected[i].spouse);
+      }
+    }
+    std::vector<long long> children = ChildrenOf(*tree->ChildTbl, key);
+    std::span<const FamilyLinks::Number> linked = links.ChildrenOf(key);
+    EXPECT_EQ(std::vector<long long>(linked.begin(), linked.end()), children);
+    EXPECT_EQ(links.ParentFamilyOf(key), ParentFamilyOf(*tree->ChildTbl, key));
+    std::optional<Parents> parents = ParentsOf(*tree, key);
+    std::optional<Parents> linkedParents = links.ParentsOf(key);
+    ASSERT_EQ(linkedParents.has_value(), parents.has_value());
+    if (parents) {
+      EXPECT_EQ(linkedParents->mrin, parents->mrin);
+      EXPECT_EQ(linkedParents->husb, parents->husb);
+      EXPECT_EQ(linkedParents->wife, parents->wife);
+    }
+  }
 }
 
 }  // namespace

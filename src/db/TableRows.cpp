@@ -1,0 +1,152 @@
+// Rows of a table read and added through prepared statements of their own.
+#include "db/TableRows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/Text.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+
+namespace kw::db {
+
+using detail::Statement;
+
+namespace {
+
+// The definition of `name` among `def`'s fields; throws DbError for an unknown field.
+const FieldDef& FieldNamed(const TableDef& def, std::string_view name) {
+  auto at = std::find_if(def.fields.begin(), def.fields.end(),
+                         [&](const FieldDef& f) { return common::EqualsNoCase(f.name, name); });
+  if (at == def.fields.end()) {
+    throw DbError("table \"" + def.name + "\" has no field \"" + std::string(name) + "\"");
+  }
+  return *at;
+}
+
+}  // namespace
+
+KeyedRows::KeyedRows(Database& db, std::string_view table, std::string_view key,
+                     const std::vector<std::string_view>& fields)
+    : def_(&db.GetTable(table)) {
+  const TableDef& def = *def_;
+  std::string columns;
+  for (std::string_view field : fields) {
+    const FieldDef& found = FieldNamed(def, field);
+    ordinals_.push_back(static_cast<std::size_t>(&found - def.fields.data()));
+    columns += (columns.empty() ? "" : ", ") + detail::Quote(found.name);
+  }
+  const bool byRow = key == "rowid";
+  std::string sql = "SELECT " + columns + " FROM " + detail::Quote(def.name) + " WHERE " +
+                    (byRow ? std::string("rowid") : detail::Quote(key)) + " = ?" +
+                    (byRow ? "" : " ORDER BY rowid LIMIT 1");
+  statement_ = std::make_unique<Statement>(db.Handle(), std::move(sql));
+  if (byRow) {
+    range_ = std::make_unique<Statement>(
+        db.Handle(), "SELECT " + columns + ", rowid FROM " + detail::Quote(def.name) +
+                         " WHERE rowid BETWEEN ? AND ? ORDER BY rowid");
+  }
+}
+
+KeyedRows::~KeyedRows() = default;
+
+bool KeyedRows::Find(long long key) {
+  Release();
+  statement_->BindInt(1, key);
+  if (statement_->Step()) current_ = statement_.get();
+  return current_ != nullptr;
+}
+
+void KeyedRows::Range(std::int64_t first, std::int64_t last) {
+  if (range_ == nullptr) throw DbError("a range of records is read by bookmark only");
+  Release();
+  range_->BindInt(1, first);
+  range_->BindInt(2, last);
+  inRange_ = true;
+}
+
+bool KeyedRows::Next() {
+  if (range_ == nullptr) throw DbError("a range of records is read by bookmark only");
+  if (inRange_ && range_->Step()) {
+    current_ = range_.get();
+    return true;
+  }
+  Release();
+  return false;
+}
+
+void KeyedRows::Release() {
+  statement_->Reset();
+  if (range_ != nullptr) range_->Reset();
+  current_ = nullptr;
+  inRange_ = false;
+}
+
+std::int64_t KeyedRows::Bookmark() const {
+  return Current().ColumnInt(static_cast<int>(ordinals_.size()));
+}
+
+const Statement& KeyedRows::Current() const {
+  if (current_ == nullptr) throw DbError("No current record");
+  return *current_;
+}
+
+Value KeyedRows::Field(std::size_t at) const {
+  return detail::ReadValue(Current(), static_cast<int>(at), *def_, ordinals_[at]);
+}
+
+std::string_view KeyedRows::Text(std::size_t at) const {
+  const Statement& row = Current();
+  const int column = static_cast<int>(at);
+  const FieldDef& def = def_->fields[ordinals_[at]];
+  std::string_view text = row.ColumnText(column);
+  // A value longer than its field allows is refused as the record sets refuse it.
+  if (def.type == FieldType::Text && def.size > 0 && text.size() > static_cast<std::size_t>(def.size)) {
+    detail::ReadValue(row, column, *def_, ordinals_[at]);
+  }
+  return text;
+}
+
+RowAppender::RowAppender(Database& db, std::string_view table,
+                         const std::vector<std::string_view>& fields) {
+  const TableDef& def = db.GetTable(table);
+  std::string columns, params;
+  for (std::string_view field : fields) {
+    columns += (columns.empty() ? "" : ", ") + detail::Quote(FieldNamed(def, field).name);
+    params += params.empty() ? "?" : ", ?";
+  }
+  statement_ = std::make_unique<Statement>(
+      db.Handle(),
+      "INSERT INTO " + detail::Quote(def.name) + " (" + columns + ") VALUES (" + params + ")");
+}
+
+RowAppender::~RowAppender() = default;
+
+void RowAppender::Add(std::initializer_list<std::int64_t> values) {
+  Statement& insert = *statement_;
+  int param = 1;
+  for (std::int64_t value : values) insert.BindInt(param++, value);
+  insert.Step();
+  insert.Reset();
+}
+
+bool ClearTable(Database& db, std::string_view table, std::string_view order,
+                const std::function<bool()>& cancelled) {
+  const TableDef& def = db.GetTable(table);
+  const std::string name = detail::Quote(def.name);
+  Statement count(db.Handle(), "SELECT count(*) FROM " + name);
+  count.Step();
+  const std::int64_t rows = count.ColumnInt(0);
+  count.Reset();
+  for (std::int64_t row = 0; row < rows; ++row) {
+    if (!cancelled()) continue;
+    db.Execute("DELETE FROM " + name + " WHERE rowid IN (SELECT rowid FROM " + name +
+               " ORDER BY " + detail::Quote(FieldNamed(def, order).name) + ", rowid LIMIT " +
+               std::to_string(row) + ")");
+    return false;
+  }
+  db.Execute("DELETE FROM " + name);
+  return true;
+}
+
+}  // namespace kw::db
