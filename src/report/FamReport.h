@@ -137,6 +137,9 @@ class FamReport {
   // Empties the tables of relatives and families met (the numbers are new), each with no more
   // slots than the tree has people.
   void ClearLookups();
+  // Gives back the memory of the record walk's tables and record sets when the records are
+  // written: the surname list, index and GENDEX that follow need none of it.
+  void ReleaseLookups();
   // A family met as a parent family or as one of the individual's own: its spouses and its
   // children (ChildTbl rows in their order), each read once while the family stays in the
   // table of the last families met.

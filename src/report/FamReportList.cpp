@@ -84,6 +84,7 @@ void FamReport::FamReportList() {
   gs_.ShowProgress();
   OpenPage(1);
   bool finished = NumberIndividuals() && WriteRecords();
+  ReleaseLookups();
   if (finished) {
     bool gendexWritten = false;
     if (withSurnames_) {

@@ -79,6 +79,19 @@ void FamReport::ClearLookups() {
   aheadTbl_->MoveFirst();
 }
 
+void FamReport::ReleaseLookups() {
+  walking_ = false;
+  std::vector<Relative>().swap(relatives_);
+  std::unordered_map<long long, Relative>().swap(kept_);
+  keptUntil_ = {};
+  std::vector<Family>().swap(families_);
+  childLists_ = {};
+  relativeTbl_.reset();
+  aheadTbl_.reset();
+  personFields_.reset();
+  for (Walk* walk : {&parentWalk_, &husbWalk_, &wifeWalk_, &notesWalk_}) walk->rs.reset();
+}
+
 void FamReport::FillRelative(Relative& slot, const db::Recordset& indi, long long rin) {
   slot = Relative{.filled = true, .found = true, .rin = rin};
   slot.seqNo = indi[fields_.seqNo].AsLong();

@@ -56,29 +56,24 @@ std::string GendexLine(std::string_view page, const GendexPerson& person, bool d
   return line;
 }
 
-GendexRows::GendexRows(ReportRun& gs, const db::Recordset& indi, const FamPages& pages)
-    : gs_(gs), indi_(indi), pages_(pages), fields_(indi), seqNo_(indi.FieldOf("SeqNo")) {}
-
-void GendexRows::Write(PageLines& out) const {
-  // The modern pages leave out the people they withhold.
-  if (gs_.Hidden(indi_[fields_.rin].AsLong())) return;
-  const Person p = CurrentPerson(indi_, fields_);
+std::optional<std::string> GendexLineOf(const ReportRun& gs, const Person& p,
+                                        std::string_view page) {
+  if (gs.Hidden(p.Rin)) return std::nullopt;
   GendexPerson person{p.GivenNames, p.Surname,  p.BirtDate, p.BirtPlac, p.BapmDate,
                       p.BapmPlac,   p.DeatDate, p.DeatPlac, p.BuriDate, p.BuriPlac};
-  out.WriteHTMLLine(GendexLine(pages_.PageOf(indi_[seqNo_].AsLong()), person, gs_.DatesOmitted()));
+  return GendexLine(page, person, DatesOmitted(&p, gs.Rule));
 }
 
 void DoGENDEXList(ReportRun& gs, const FamPages& pages) {
   gs.ShowStatus("Creating GENDEX.TXT");
   gs.OpenFile("gendex.txt");  // UTF-8 without a byte-order mark
-
-  db::Recordset& indi = *gs.Tree().IndiTbl;
-  const GendexRows rows(gs, indi, pages);
-  indi.Index("Name");
-  for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
-    if (gs.CancelPressed()) break;
-    rows.Write(gs.Page());
-  }
+  EachInNameOrder(*gs.Tree().Db, *gs.Tree().IndiTbl, [&](const Person& p, long long seqNo) {
+    if (gs.CancelPressed()) return false;
+    if (std::optional<std::string> line = GendexLineOf(gs, p, pages.PageOf(seqNo))) {
+      gs.WriteHTMLLine(*line);
+    }
+    return true;
+  });
   gs.ClosePage();
 }
 

@@ -2,11 +2,10 @@
 // individual in name order, pointing at the Family Group Records page of the person.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "db/Recordset.h"
-#include "report/PageLines.h"
 #include "report/Person.h"
 
 namespace kw::report {
@@ -29,20 +28,10 @@ struct GendexPerson {
 // becomes a space, so that every line keeps its seven fields. No HTML escaping: plain text.
 std::string GendexLine(std::string_view page, const GendexPerson& person, bool datesOmitted);
 
-// The GENDEX lines of the individuals of an IndiTbl record set, one for its current record at a
-// time (the people the run withholds have none), for a walk in name order.
-class GendexRows {
- public:
-  GendexRows(ReportRun& gs, const db::Recordset& indi, const FamPages& pages);
-  void Write(PageLines& out) const;
-
- private:
-  ReportRun& gs_;
-  const db::Recordset& indi_;
-  const FamPages& pages_;
-  PersonFields fields_;
-  db::Recordset::FieldId seqNo_;
-};
+// The GENDEX line of `person` (whose record is on `page`), or nothing for a person the run
+// withholds: the modern pages leave them out.
+std::optional<std::string> GendexLineOf(const ReportRun& gs, const Person& person,
+                                        std::string_view page);
 
 // Writes gendex.txt into the output folder. The file is emptied before the first cancel test,
 // so a run cancelled just before this step leaves it empty; a cancel keeps the lines written.

@@ -44,18 +44,13 @@ std::string LetterBar(const std::vector<std::string>& used, std::string_view cur
 // One pass over the names in name order: for every person the section and the snapshot.
 template <typename Visit>
 bool EachName(ReportRun& gs, db::Recordset& indi, Visit visit) {
-  indi.Index("Name");
-  const PersonFields fields(indi);
-  const db::Recordset::FieldId seqNoField = indi.FieldOf("SeqNo");
   std::string section;
-  for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
+  return EachInNameOrder(*gs.Tree().Db, indi, [&](const Person& person, long long seqNo) {
     if (gs.CancelPressed()) return false;
-    Person person = CurrentPerson(indi, fields);
     section = IndexSection(person.Surname, section);
-    const long long seqNo = indi[seqNoField].AsLong();
-    visit(section, gs.Shown(std::move(person)), seqNo);
-  }
-  return true;
+    visit(section, gs.Shown(person), seqNo);
+    return true;
+  });
 }
 
 std::string IndexPage(const ReportRun& gs, std::string_view key) {
@@ -169,8 +164,6 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
   // The walk of the letter pages writes gendex.txt too.
   std::unique_ptr<PageSink> gendex;
   if (withGendex) gendex = gs.OpenBeside("gendex.txt", PageSink::Kind::PlainText);
-  std::optional<GendexRows> gendexRows;
-  if (gendex) gendexRows.emplace(gs, indi, pages);
 
   std::size_t at = 0;  // the section whose page is open
   bool pageOpen = false;
@@ -198,7 +191,12 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
       gs.WriteHTMLLine("<ul class=\"names\">");
       pageOpen = true;
     }
-    if (gendexRows) gendexRows->Write(*gendex);
+    if (gendex) {
+      // The living are withheld from it: `person` as shown is the whole person for the others.
+      if (std::optional<std::string> line = GendexLineOf(gs, person, pages.PageOf(seqNo))) {
+        gendex->WriteHTMLLine(*line);
+      }
+    }
     gs.AddToSearch(person, pages.Href(seqNo, person.Rin));
     // "SURNAME, Given names Title"; without a surname the display name.
     std::string name(Trim(Trim(person.Surname).empty()

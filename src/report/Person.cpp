@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +50,42 @@ std::vector<std::string_view> ReaderFields() {
 }
 
 }  // namespace
+
+bool EachInNameOrder(db::Database& db, db::Recordset& indi,
+                     const std::function<bool(const Person&, long long seqNo)>& visit) {
+  std::vector<db::Recordset::Bookmark> order;
+  indi.Index("Name");
+  for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) order.push_back(indi.GetBookmark());
+
+  std::vector<std::string_view> fields = ReaderFields();
+  const std::size_t seqNoAt = fields.size();
+  fields.push_back("SeqNo");
+  db::KeyedRows rows(db, "IndiTbl", "rowid", fields);
+  // A block keeps its people in memory (about 10 MB); the larger it is, the closer together
+  // its records lie.
+  constexpr std::size_t kBlock = 16384;
+  std::vector<std::pair<db::Recordset::Bookmark, std::size_t>> marks;
+  std::vector<std::optional<std::pair<Person, long long>>> people;
+  for (std::size_t start = 0; start < order.size(); start += kBlock) {
+    const std::size_t n = std::min(kBlock, order.size() - start);
+    marks.clear();
+    for (std::size_t i = 0; i < n; ++i) marks.emplace_back(order[start + i], i);
+    std::sort(marks.begin(), marks.end());
+    people.assign(n, std::nullopt);
+    for (const auto& [mark, i] : marks) {
+      if (!rows.Find(mark)) continue;  // gone since the index was read: nobody to visit
+      Person p;
+      p.Rin = rows.Field(0).AsLong();
+      for (std::size_t t = 0; t < std::size(kText); ++t) p.*kText[t] = rows.Text(t + 1);
+      people[i].emplace(std::move(p), rows.Field(seqNoAt).AsLong());
+    }
+    rows.Release();
+    for (const auto& person : people) {
+      if (person && !visit(person->first, person->second)) return false;
+    }
+  }
+  return true;
+}
 
 PersonReader::PersonReader(db::Database& db, const db::FamilyLinks* links)
     : links_(links), rows_(db, "IndiTbl", links != nullptr ? "rowid" : "RIN", ReaderFields()) {}

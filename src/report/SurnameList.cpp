@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "common/Names.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "report/FamReport.h"
 #include "report/Gendex.h"
+#include "report/Person.h"
 #include "report/ReportRun.h"
 
 namespace kw::report {
@@ -52,17 +54,15 @@ bool WriteSurnameList(ReportRun& gs, db::Recordset& indi) {
 
 // The dates after a name in the index: "  ( birth - death )", or nothing under the omission
 // rule.
-std::string IndexDates(ReportRun& gs, const db::Recordset& indi) {
-  if (gs.DatesOmitted()) return {};
-  // Trimmed copies: a view into the field's text would outlive the text.
-  std::string birth(Trim(indi["BirtDate"].AsText()));
-  if (birth.empty()) birth = Trim(indi["BapmDate"].AsText());
-  std::string death(Trim(indi["DeatDate"].AsText()));
-  return "  ( " + HtmlEscape(birth) + " - " + HtmlEscape(death) + " )";
+std::string IndexDates(const ReportRun& gs, const Person& p) {
+  if (DatesOmitted(&p, gs.Rule)) return {};
+  std::string_view birth = Trim(p.BirtDate);
+  if (birth.empty()) birth = Trim(p.BapmDate);
+  return "  ( " + HtmlEscape(birth) + " - " + HtmlEscape(Trim(p.DeatDate)) + " )";
 }
 
 // Writes the index page; with `gendex` open, the GENDEX file too, in the same walk (both list
-// everybody in name order, and one walk reads each record once).
+// everybody in name order).
 void WriteIndex(ReportRun& gs, db::Recordset& indi, const FamPages& pages,
                 std::unique_ptr<PageSink> gendex) {
   gs.OpenPage(gs.PageName("indx"));
@@ -70,24 +70,27 @@ void WriteIndex(ReportRun& gs, db::Recordset& indi, const FamPages& pages,
   gs.WriteHTMLLine("<CENTER><FONT SIZE='+3'>Index of Names</FONT></CENTER>");
   gs.WriteHTMLLine("<UL><BR>");
 
-  std::optional<GendexRows> gendexRows;
-  if (gendex) gendexRows.emplace(gs, indi, pages);
-  indi.Index("Name");
-  for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
-    if (gs.CancelPressed()) {
-      gs.ClosePage();
-      // A cancel during the index leaves gendex.txt empty, as if its own step had begun.
-      if (gendex) {
-        gendex->Open("gendex.txt", PageSink::Kind::PlainText);
-        gendex->Close();
+  const bool done = EachInNameOrder(*gs.Tree().Db, indi, [&](const Person& p, long long seqNo) {
+    if (gs.CancelPressed()) return false;
+    gs.WriteHTMLLine("<A NAME='I" + std::to_string(p.Rin) + "'></A><A HREF='" +
+                     pages.Href(seqNo, p.Rin) + "'>" +
+                     HtmlEscape(common::IndexedName(p.GivenNames, p.Surname, p.Titl)) + "</A>" +
+                     IndexDates(gs, p) + "<BR>");
+    if (gendex) {
+      if (std::optional<std::string> line = GendexLineOf(gs, p, pages.PageOf(seqNo))) {
+        gendex->WriteHTMLLine(*line);
       }
-      return;
     }
-    long long rin = indi["RIN"].AsLong();
-    gs.WriteHTMLLine("<A NAME='I" + std::to_string(rin) + "'></A><A HREF='" +
-                     pages.Href(indi["SeqNo"].AsLong(), rin) + "'>" + gs.IndexedName() + "</A>" +
-                     IndexDates(gs, indi) + "<BR>");
-    if (gendexRows) gendexRows->Write(*gendex);
+    return true;
+  });
+  if (!done) {
+    gs.ClosePage();
+    // A cancel during the index leaves gendex.txt empty, as if its own step had begun.
+    if (gendex) {
+      gendex->Open("gendex.txt", PageSink::Kind::PlainText);
+      gendex->Close();
+    }
+    return;
   }
   if (gendex) gendex->Close();
   gs.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs.PageName("surn") +
