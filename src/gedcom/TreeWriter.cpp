@@ -21,6 +21,7 @@ constexpr std::array<const char*, 1> kNoteNames = {"Notes"};
 constexpr std::uint32_t kHusbBit = 1u << kFamFields;
 constexpr std::uint32_t kWifeBit = 2u << kFamFields;
 constexpr long kMaxInteger = 32767;  // an Integer field holds 16 bits
+constexpr long kMaxLong = 2147483647;  // a Long field holds 32 bits
 // Up to this many individuals already in the tree, building the name index again after the
 // import costs less than keeping it up to date while the records go in.
 constexpr long kDeferBelow = 50000;
@@ -76,10 +77,6 @@ TreeWriter::Fields::Fields(db::Tree& tree)
       marrNo(tree.FamTbl->FieldOf("MarrNo")),
       note(FieldIds(*tree.NotesTbl, kNoteNames)),
       noteRin(tree.NotesTbl->FieldOf("RIN")),
-      xrefIndi(tree.IndiXRef->FieldOf("Indi")),
-      xrefRin(tree.IndiXRef->FieldOf("RIN")),
-      xrefFam(tree.FamXRef->FieldOf("Fam")),
-      xrefMrin(tree.FamXRef->FieldOf("MRIN")),
       childMrin(tree.ChildTbl->FieldOf("MRIN")),
       childRin(tree.ChildTbl->FieldOf("RIN")) {}
 
@@ -108,12 +105,10 @@ void TreeWriter::DeferNameIndex() {
 }
 
 void TreeWriter::EmptyWorkTables() {
-  xrefsInMemory_ = false;
   tree_.Db->Execute("DELETE FROM FamXRef");
   tree_.Db->Execute("DELETE FROM IndiXRef");
   indiXrefs_.Clear();
   famXrefs_.Clear();
-  xrefsInMemory_ = true;
 }
 
 void TreeWriter::BuildDeferredIndex() { tree_.Db->BuildDeferredIndexes(); }
@@ -345,50 +340,17 @@ void TreeWriter::FlushNote() {
 
 // --- links ---------------------------------------------------------------------------------
 
-void TreeWriter::AddPair(db::Recordset& table, FieldId first, long a, FieldId second, long b) {
-  table.AddNew();
-  table.SetField(first, a);
-  table.SetField(second, b);
-  table.Update();
-}
-
-std::optional<long> TreeWriter::FindXref(db::Recordset& table, const char* index, FieldId field,
-                                         long xref) {
-  table.Index(index);
-  table.Seek("=", {xref});
-  if (table.NoMatch()) return std::nullopt;
-  return static_cast<long>(table[field].AsLong());
-}
-
-std::optional<long> TreeWriter::FindIndi(long xref) {
-  if (xrefsInMemory_) return indiXrefs_.Find(xref);
-  return FindXref(*tree_.IndiXRef, "IndiXRef", fields_.xrefRin, xref);
-}
-
-std::optional<long> TreeWriter::FindFam(long xref) {
-  if (xrefsInMemory_) return famXrefs_.Find(xref);
-  return FindXref(*tree_.FamXRef, "FamXRef", fields_.xrefMrin, xref);
-}
-
-void TreeWriter::AddXref(db::Recordset& table, FieldId xrefField, FieldId numberField,
-                         XrefMap& map, long xref, long number) {
-  AddPair(table, xrefField, xref, numberField, number);
-  // The row is in (both numbers fit a Long field); a number the table cannot hold in its slots
-  // sends every later lookup back to the tables.
-  if (xref < 0 || xref > kMaxXref) {
-    xrefsInMemory_ = false;
-    return;
+void TreeWriter::AddXref(XrefMap& map, long xref, long number) {
+  if (number > kMaxLong) {
+    throw GedcomError("record number " + std::to_string(number) + " is larger than " +
+                      std::to_string(kMaxLong));
   }
   map.Add(xref, number);
 }
 
-void TreeWriter::AddIndiXref(long xref, long rin) {
-  AddXref(*tree_.IndiXRef, fields_.xrefIndi, fields_.xrefRin, indiXrefs_, xref, rin);
-}
+void TreeWriter::AddIndiXref(long xref, long rin) { AddXref(indiXrefs_, xref, rin); }
 
-void TreeWriter::AddFamXref(long xref, long mrin) {
-  AddXref(*tree_.FamXRef, fields_.xrefFam, fields_.xrefMrin, famXrefs_, xref, mrin);
-}
+void TreeWriter::AddFamXref(long xref, long mrin) { AddXref(famXrefs_, xref, mrin); }
 
 // --- cross-references in memory ------------------------------------------------------------
 
@@ -434,7 +396,11 @@ void TreeWriter::XrefMap::Clear() {
 }
 
 void TreeWriter::AddChild(long mrin, long rin) {
-  AddPair(*tree_.ChildTbl, fields_.childMrin, mrin, fields_.childRin, rin);
+  db::Recordset& table = *tree_.ChildTbl;
+  table.AddNew();
+  table.SetField(fields_.childMrin, mrin);
+  table.SetField(fields_.childRin, rin);
+  table.Update();
 }
 
 void TreeWriter::Flush() {

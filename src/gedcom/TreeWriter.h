@@ -3,9 +3,10 @@
 // table is needed or when the import ends, instead of once per line; the tree ends up the same,
 // records added in the same order. The families this import adds are held in memory (compactly)
 // until it ends, since their FAM records come after the individuals that made them: each is
-// then written once, complete. The work tables IndiXRef and FamXRef, which map the file's
-// cross-reference numbers to RINs and MRINs, and the child links are written at once; the
-// work tables' rows are kept in memory as well, so that looking a number up costs no query.
+// then written once, complete. The child links are written at once. The mapping of the file's
+// cross-reference numbers to RINs and MRINs lives in memory only: the work tables IndiXRef and
+// FamXRef are emptied at the start and stay empty, so a lookup costs no query and a mapping
+// no row written and deleted again.
 #pragma once
 
 #include <array>
@@ -66,7 +67,8 @@ class TreeWriter {
   void DeferNameIndex();
   void BuildDeferredIndex();
 
-  // Deletes every row of FamXRef, then of IndiXRef.
+  // Deletes every row of FamXRef, then of IndiXRef (a tree may hold some from an earlier
+  // version), and forgets every cross-reference number mapped so far.
   void EmptyWorkTables();
 
   // A new individual: every text field "", Sex "U", SeqNo Null.
@@ -92,11 +94,11 @@ class TreeWriter {
   // kMaxNoteLength bytes. True when appended.
   bool AppendToNote(long rin, std::string_view a, std::string_view b);
 
-  // The work tables: the RIN / MRIN mapped to a cross-reference number (the first row for it),
-  // and adding a row. After EmptyWorkTables the answers come from memory (the rows added since);
-  // before it, or after a number that does not fit the memory's table, from the tables.
-  std::optional<long> FindIndi(long xref);
-  std::optional<long> FindFam(long xref);
+  // The RIN / MRIN mapped to a cross-reference number (the first one given for it), and
+  // mapping one. Cross-reference numbers run from 0 to kMaxXref; a RIN or MRIN that does not
+  // fit a Long field throws GedcomError.
+  std::optional<long> FindIndi(long xref) const { return indiXrefs_.Find(xref); }
+  std::optional<long> FindFam(long xref) const { return famXrefs_.Find(xref); }
   void AddIndiXref(long xref, long rin);
   void AddFamXref(long xref, long mrin);
 
@@ -149,9 +151,7 @@ class TreeWriter {
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
   };
-  // Adds a work table row and its number in memory.
-  void AddXref(db::Recordset& table, FieldId xrefField, FieldId numberField, XrefMap& map,
-               long xref, long number);
+  static void AddXref(XrefMap& map, long xref, long number);
 
   // Writes the held record: adds it (`key` = its number) or saves its changed text fields;
   // `extra(table, isNew)` sets the other fields.
@@ -161,7 +161,6 @@ class TreeWriter {
   void FlushIndi();
   void FlushFam();
   void FlushNote();
-  std::optional<long> FindXref(db::Recordset& table, const char* index, FieldId field, long xref);
 
   // The families added by this import, MRIN firstNewMrin_ onwards, held until Flush: their text
   // fields are pieces of famText_ (a later value is added; the earlier one stays unused). Both
@@ -195,8 +194,6 @@ class TreeWriter {
   long newRins_ = 0;
   std::vector<bool> noteAdded_;
   bool IsNewIndi(long rin) const { return newRins_ > 0 && rin >= firstNewRin_ && rin - firstNewRin_ < newRins_; }
-  // Adds a record of two numbers (the work tables and ChildTbl).
-  static void AddPair(db::Recordset& table, FieldId first, long a, FieldId second, long b);
 
   db::Tree& tree_;
   Held<kIndiFields> indi_;
@@ -213,14 +210,12 @@ class TreeWriter {
     FieldId famMrin, husb, wife, marrNo;
     std::array<FieldId, 1> note;
     FieldId noteRin;
-    FieldId xrefIndi, xrefRin, xrefFam, xrefMrin;
     FieldId childMrin, childRin;
   };
   Fields fields_;
-  // The work tables' rows since they were emptied; `xrefsInMemory_`: every row is here.
+  // The cross-reference numbers mapped since EmptyWorkTables.
   XrefMap indiXrefs_;
   XrefMap famXrefs_;
-  bool xrefsInMemory_ = false;
 };
 
 // The numbers of individuals and families of the whole tree.
