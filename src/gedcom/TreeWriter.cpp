@@ -360,8 +360,8 @@ std::size_t TreeWriter::XrefMap::Home(std::uint32_t key) const {
   return static_cast<std::size_t>(product >> 32) & (slots_.size() - 1);
 }
 
-std::optional<long> TreeWriter::XrefMap::Find(long xref) const {
-  if (slots_.empty() || xref < 0 || xref > kMaxXref) return std::nullopt;
+std::optional<long> TreeWriter::XrefMap::FindSparse(long xref) const {
+  if (xref < 0 || xref > kMaxXref) return std::nullopt;
   const auto key = static_cast<std::uint32_t>(xref) + 1;
   for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
     if (slots_[i].key == key) return slots_[i].value;
@@ -369,18 +369,54 @@ std::optional<long> TreeWriter::XrefMap::Find(long xref) const {
   }
 }
 
+namespace {
+// The array part covers the numbers below this many plus twice the numbers held: it never takes
+// more than a few times the memory of the hash table, and a file numbered from 1 up stays in it.
+constexpr std::size_t kDenseFloor = 1 << 16;
+}  // namespace
+
 void TreeWriter::XrefMap::Add(long xref, long number) {
+  if (Find(xref)) return;  // the first number given is the one kept
+  ++held_;
+  const auto at = static_cast<std::size_t>(xref);
+  if (at >= dense_.size() && at < kDenseFloor + 2 * held_) {
+    // Grow the array to take it (at least doubling), bringing over what the hash table holds
+    // below its new end.
+    const std::size_t size = std::max({at + 1, dense_.size() * 2, std::size_t{1024}});
+    dense_.resize(size, kNone);
+    if (used_ > 0) {
+      std::vector<Slot> old = std::move(slots_);
+      slots_.clear();
+      used_ = 0;
+      for (const Slot& slot : old) {
+        if (slot.key == 0) continue;
+        const std::size_t x = slot.key - 1;
+        if (x < size) {
+          dense_[x] = slot.value;
+        } else {
+          AddSparse(static_cast<long>(x), slot.value);
+        }
+      }
+    }
+  }
+  if (at < dense_.size()) {
+    dense_[at] = static_cast<std::int32_t>(number);
+  } else {
+    AddSparse(xref, number);
+  }
+}
+
+void TreeWriter::XrefMap::AddSparse(long xref, long number) {
   if ((used_ + 1) * 2 > slots_.size()) {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
     used_ = 0;
     for (const Slot& slot : old) {
-      if (slot.key != 0) Add(static_cast<long>(slot.key) - 1, slot.value);
+      if (slot.key != 0) AddSparse(static_cast<long>(slot.key) - 1, slot.value);
     }
   }
   const auto key = static_cast<std::uint32_t>(xref) + 1;
   for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
-    if (slots_[i].key == key) return;  // the first row for a number is the one found
     if (slots_[i].key == 0) {
       slots_[i] = Slot{key, static_cast<std::int32_t>(number)};
       ++used_;
@@ -390,8 +426,11 @@ void TreeWriter::XrefMap::Add(long xref, long number) {
 }
 
 void TreeWriter::XrefMap::Clear() {
+  dense_.clear();
+  dense_.shrink_to_fit();
   slots_.clear();
   slots_.shrink_to_fit();
+  held_ = 0;
   used_ = 0;
 }
 

@@ -133,21 +133,34 @@ class TreeWriter {
   template <std::size_t N>
   bool Select(Held<N>& slot, long number, db::Recordset& table, const char* index,
               void (TreeWriter::*flush)(), const FieldId* textField = nullptr);
-  // Cross-reference numbers (0 to 2^31 - 1) to the first RIN / MRIN added for each: open
-  // addressing, eight bytes a slot, at most half full.
+  // Cross-reference numbers (0 to 2^31 - 1) to the first RIN / MRIN added for each. Files
+  // mostly number their records densely from 1 up: numbers up to a bound that grows with the
+  // numbers held go to a plain array (four bytes each), the others to a hash table (open
+  // addressing, eight bytes a slot, at most half full).
   class XrefMap {
    public:
-    std::optional<long> Find(long xref) const;
-    // Keeps the first number given for a cross-reference number.
+    std::optional<long> Find(long xref) const {
+      if (xref >= 0 && static_cast<std::size_t>(xref) < dense_.size() && dense_[xref] != kNone) {
+        return dense_[xref];
+      }
+      if (used_ == 0) return std::nullopt;
+      return FindSparse(xref);
+    }
+    // Keeps the first number given for a cross-reference number; numbers are 0 to 2^31 - 1.
     void Add(long xref, long number);
     void Clear();
 
    private:
+    static constexpr std::int32_t kNone = -1;
     struct Slot {
       std::uint32_t key = 0;  // xref + 1; 0: empty
       std::int32_t value = 0;
     };
+    std::optional<long> FindSparse(long xref) const;
+    void AddSparse(long xref, long number);
     std::size_t Home(std::uint32_t key) const;
+    std::vector<std::int32_t> dense_;  // kNone: not mapped here
+    std::size_t held_ = 0;              // numbers mapped, in either part
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
   };
