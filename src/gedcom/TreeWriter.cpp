@@ -145,7 +145,7 @@ void TreeWriter::Write(Held<N>& slot, db::Recordset& table, FieldId key,
     table.Edit();
   }
   for (std::size_t i = 0; i < N; ++i) {
-    if (slot.isNew || (slot.changed & (1u << i)) != 0) table.SetField(fields[i], slot.text[i]);
+    if (slot.isNew || (slot.changed & (1u << i)) != 0) table.SetText(fields[i], slot.text[i]);
   }
   extra(table, slot.isNew);
   table.Update();
@@ -185,8 +185,8 @@ bool TreeWriter::SetSurname(long rin, std::string_view value) {
 void TreeWriter::FlushIndi() {
   Write(indi_, *tree_.IndiTbl, fields_.indiRin, fields_.indi, [this](db::Recordset& t, bool isNew) {
     if (isNew) {
-      t.SetField(fields_.adopDate, "");
-      t.SetField(fields_.adopPlac, "");
+      t.SetText(fields_.adopDate, "");
+      t.SetText(fields_.adopPlac, "");
     }
   });
 }
@@ -262,7 +262,7 @@ void TreeWriter::WriteNewFamilies() {
     t.AddNew();
     t.SetField(fields_.famMrin, mrin++);
     for (std::size_t i = 0; i < kFamFields; ++i) {
-      t.SetField(fields_.fam[i], famText_.Get(family.at[i], family.size[i]));
+      t.SetText(fields_.fam[i], famText_.Get(family.at[i], family.size[i]));
     }
     t.SetField(fields_.husb, family.husb);
     t.SetField(fields_.wife, family.wife);
