@@ -35,7 +35,7 @@ auto Importer::Trap(std::string_view head, std::string_view separator, Body&& bo
 }
 
 void Importer::Start() {
-  writer_.DeferNameIndex();
+  writer_.DeferIndexes();
   writer_.EmptyWorkTables();
   rin_ = writer_.GetLastIndi();
   mrin_ = writer_.GetLastFam();
@@ -44,7 +44,7 @@ void Importer::Start() {
 void Importer::Finish() {
   writer_.Flush();
   writer_.EmptyWorkTables();
-  // With the work tables' memory given back: the name index takes a sort of every name.
+  // With the cross-references' memory given back: each deferred index takes a sort of its keys.
   writer_.BuildDeferredIndex();
 }
 

@@ -59,7 +59,7 @@ class Importer {
   void Start();
   // Processes one line (without its terminator).
   void ProcessLine(std::string_view cLine);
-  // Writes what is still held, then empties the work tables and builds a deferred index.
+  // Writes what is still held, then empties the work tables and builds the deferred indexes.
   void Finish();
 
   // The lines counted so far (see UnstoredCounts).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "common/Collation.h"
 #include "db/Database.h"
@@ -22,9 +23,15 @@ constexpr std::uint32_t kHusbBit = 1u << kFamFields;
 constexpr std::uint32_t kWifeBit = 2u << kFamFields;
 constexpr long kMaxInteger = 32767;  // an Integer field holds 16 bits
 constexpr long kMaxLong = 2147483647;  // a Long field holds 32 bits
-// Up to this many individuals already in the tree, building the name index again after the
-// import costs less than keeping it up to date while the records go in.
+// Up to this many individuals already in the tree, building the indexes below again after the
+// import costs less than keeping them up to date while the records go in (in random order: the
+// names, the spouses' and the children's RINs, the families' MRINs by child). The import never
+// seeks on them; the indexes it seeks on (RIN, MRIN, the notes' RIN) take their records in
+// order, at the end.
 constexpr long kDeferBelow = 50000;
+constexpr std::pair<const char*, const char*> kDeferred[] = {
+    {"IndiTbl", "Name"}, {"FamTbl", "HRIN"}, {"FamTbl", "WRIN"}, {"ChildTbl", "ChildMRIN"},
+    {"ChildTbl", "ChildRIN"}};
 
 template <std::size_t N>
 std::array<std::size_t, N> FieldSizes(db::Recordset& table,
@@ -100,8 +107,9 @@ long TreeWriter::GetLastFam() {
   return t.Eof() ? 0 : static_cast<long>(t["MRIN"].AsLong());
 }
 
-void TreeWriter::DeferNameIndex() {
-  if (tree_.IndiTbl->RecordCount() < kDeferBelow) tree_.Db->DeferIndex("IndiTbl", "Name");
+void TreeWriter::DeferIndexes() {
+  if (tree_.IndiTbl->RecordCount() >= kDeferBelow) return;
+  for (const auto& [table, index] : kDeferred) tree_.Db->DeferIndex(table, index);
 }
 
 void TreeWriter::EmptyWorkTables() {

@@ -61,10 +61,11 @@ class TreeWriter {
   long GetLastIndi();
   long GetLastFam();
 
-  // Inside the import's transaction, when the tree holds few individuals: IndiTbl's name index
-  // is built once the records are in (BuildDeferredIndex, or the commit) instead of kept up to
-  // date record by record.
-  void DeferNameIndex();
+  // Inside the import's transaction, when the tree holds few individuals: the indexes the import
+  // fills in random order and never seeks on (IndiTbl's names, FamTbl's husbands and wives,
+  // both of ChildTbl's) are built once the records are in (BuildDeferredIndex, or the commit)
+  // instead of kept up to date record by record.
+  void DeferIndexes();
   void BuildDeferredIndex();
 
   // Deletes every row of FamXRef, then of IndiXRef (a tree may hold some from an earlier
