@@ -174,6 +174,7 @@ Recordset::~Recordset() {
 void Recordset::Detach() {
   if (cursor_ != nullptr) cursor_->Reset();
   cursor_ = nullptr;
+  insert_ = nullptr;
   statements_.clear();
   updates_.clear();
   db_ = nullptr;
@@ -221,6 +222,18 @@ bool Recordset::HasField(std::string_view name) const {
   return table_->fieldIndex.Find(name) >= 0;
 }
 
+void Recordset::CheckLength(std::size_t field, std::string_view text) const {
+  const FieldDef& def = table_->def.fields[field];
+  if (def.type != FieldType::Text || def.size <= 0) return;
+  const auto size = static_cast<std::size_t>(def.size);
+  if (text.size() <= size) return;  // never more characters than bytes
+  const std::size_t chars = CharCount(text);
+  if (chars > size) {
+    throw DbError("value too long for field \"" + def.name + "\" of \"" + table_->def.name + "\" (" +
+                  std::to_string(chars) + " characters, at most " + std::to_string(def.size) + ")");
+  }
+}
+
 Value Recordset::Convert(std::size_t field, Value value, bool forKey) const {
   const FieldDef& def = table_->def.fields[field];
   auto where = [&] { return " for field \"" + def.name + "\" of \"" + table_->def.name + "\""; };
@@ -259,13 +272,7 @@ Value Recordset::Convert(std::size_t field, Value value, bool forKey) const {
     case FieldType::Text:
     case FieldType::Memo:
       if (!value.IsText()) value = Value(value.AsText());
-      if (!forKey && def.type == FieldType::Text && def.size > 0) {
-        const std::size_t chars = CharCount(value.TextView());
-        if (chars > static_cast<std::size_t>(def.size)) {
-          throw DbError("value too long" + where() + " (" + std::to_string(chars) +
-                        " characters, at most " + std::to_string(def.size) + ")");
-        }
-      }
+      if (!forKey) CheckLength(field, value.TextView());
       return value;
   }
   return value;
@@ -346,6 +353,7 @@ Value Recordset::Field(FieldId field) const {
 }
 
 Value Recordset::FieldAt(std::size_t field) const {
+  if (editMode_ == EditMode::AddNew && ((dirty_ >> field) & 1u) == 0) return Value();
   if (editMode_ != EditMode::None) return buffer_[field];
   RequireCurrent();
   // Reading may reshape the cursor, which changes no record and no position: record sets are
@@ -406,6 +414,21 @@ void Recordset::SetFieldAt(std::size_t field, std::string_view name, Value value
   }
   buffer_[field] = Convert(field, std::move(value), false);
   dirty_ |= std::uint64_t{1} << field;
+}
+
+void Recordset::SetText(FieldId field, std::string_view text) {
+  if (db_ == nullptr) throw DbError("the record set's database is closed");
+  const std::size_t ordinal = FieldOrdinal(field);
+  const FieldDef& def = table_->def.fields[ordinal];
+  if (def.type != FieldType::Text && def.type != FieldType::Memo) {
+    return SetFieldAt(ordinal, def.name, Value(text));
+  }
+  if (editMode_ == EditMode::None) {
+    throw DbError("SetField of \"" + def.name + "\" without AddNew or Edit");
+  }
+  CheckLength(ordinal, text);
+  buffer_[ordinal].AssignText(text);
+  dirty_ |= std::uint64_t{1} << ordinal;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -756,7 +779,9 @@ long Recordset::RecordCount() {
 void Recordset::AddNew() {
   Settle();
   Check();
-  buffer_.assign(table_->def.fields.size(), Value());
+  // The fields not set since AddNew are Null: the buffer keeps the texts of the record added
+  // before, so that setting the next one's reuses their memory.
+  buffer_.resize(table_->def.fields.size());
   dirty_ = 0;
   editMode_ = EditMode::AddNew;
 }
@@ -809,12 +834,15 @@ void Recordset::Update() {
   sqlite3* db = db_->Handle();
   const std::size_t n = table_->def.fields.size();
   if (editMode_ == EditMode::AddNew) {
-    Statement& stmt = Fixed(kInsertKey, [&] {
-      std::string params;
-      for (std::size_t i = 0; i < n; ++i) params += i > 0 ? ", ?" : "?";
-      return "INSERT INTO " + table_->quotedName + " (" + table_->columnList + ") VALUES (?, " +
-             params + ")";
-    });
+    if (insert_ == nullptr) {
+      insert_ = &Fixed(kInsertKey, [&] {
+        std::string params;
+        for (std::size_t i = 0; i < n; ++i) params += i > 0 ? ", ?" : "?";
+        return "INSERT INTO " + table_->quotedName + " (" + table_->columnList + ") VALUES (?, " +
+               params + ")";
+      });
+    }
+    Statement& stmt = *insert_;
     db_->BeforeWrite(*table_);
     if (table_->nextRowid == 0) {
       Statement& last = Fixed(kMaxRowidKey, [&] { return "SELECT max(rowid) FROM " + table_->quotedName; });
@@ -824,7 +852,10 @@ void Recordset::Update() {
     }
     const std::uint64_t before = table_->version;
     stmt.BindInt(1, table_->nextRowid);
-    for (std::size_t i = 0; i < n; ++i) stmt.Bind(static_cast<int>(i) + 2, buffer_[i]);
+    static const Value kUnset;
+    for (std::size_t i = 0; i < n; ++i) {
+      stmt.Bind(static_cast<int>(i) + 2, ((dirty_ >> i) & 1u) != 0 ? buffer_[i] : kUnset);
+    }
     try {
       stmt.Step();
     } catch (const DbError& error) {
@@ -876,7 +907,6 @@ void Recordset::Update() {
   } else {
     throw DbError("Update without AddNew or Edit");
   }
-  buffer_.clear();
   DiscardEdit();
 }
 

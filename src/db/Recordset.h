@@ -147,6 +147,9 @@ class Recordset {
   Value Field(FieldId field) const;
   Value operator[](FieldId field) const { return Field(field); }
   void SetField(FieldId field, Value value);
+  // SetField with text, for loops that add or change many records: a Text or Memo field takes
+  // it into memory the record set keeps from record to record, without a value made for it.
+  void SetText(FieldId field, std::string_view text);
 
  private:
   friend class Database;
@@ -159,6 +162,8 @@ class Recordset {
   Value FieldAt(std::size_t field) const;
   void SetFieldAt(std::size_t field, std::string_view name, Value value);
   Value Convert(std::size_t field, Value value, bool forKey) const;
+  // Throws DbError for a text longer than its Text(n) field takes.
+  void CheckLength(std::size_t field, std::string_view text) const;
   Value ReadField(std::size_t field);
   int ColumnOf(std::size_t field) const;
   Value ReadKeyColumn(std::size_t keyPosition) const;
@@ -229,15 +234,16 @@ class Recordset {
   detail::Statement* cursor_ = nullptr;
   bool cursorForward_ = true;
 
-  // Pending AddNew / Edit.
+  // Pending AddNew / Edit: after AddNew only the fields with a bit in dirty_ hold a value.
   EditMode editMode_ = EditMode::None;
   std::vector<Value> buffer_;
-  std::uint64_t dirty_ = 0;  // bit per field changed since Edit
+  std::uint64_t dirty_ = 0;  // bit per field set since AddNew / Edit
   Bookmark lastModified_ = 0;
   bool haveLastModified_ = false;
 
   // Prepared statements: ranges and fixed statements by shape, updates by their changed fields.
   mutable std::unordered_map<std::uint64_t, std::unique_ptr<detail::Statement>> statements_;
+  detail::Statement* insert_ = nullptr;  // the INSERT among them, once prepared
   std::unordered_map<std::uint64_t, std::unique_ptr<detail::Statement>> updates_;
 };
 

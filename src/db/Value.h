@@ -59,6 +59,14 @@ class Value {
 
   // The text itself without a copy; only for text values (empty otherwise).
   std::string_view TextView() const;
+  // Makes the value the text, in the memory of the text it holds when it holds one.
+  void AssignText(std::string_view text) {
+    if (auto* held = std::get_if<std::string>(&data_)) {
+      held->assign(text);
+    } else {
+      data_.emplace<std::string>(text);
+    }
+  }
 
   // Same kind and same contents: Value(1) != Value(true) != Value("1"), "" != Null.
   friend bool operator==(const Value& a, const Value& b) = default;

@@ -73,13 +73,13 @@ std::string_view XrefId(std::string_view line) {
 
 long GetXref(std::string_view line) { return XrefNumber(XrefId(line)); }
 
+std::string_view LineParts::Id() const { return XrefId(text); }
+
 LineParts ParseLine(std::string_view line) {
   LineParts parts;
   parts.text = line;
   if (line.empty()) return parts;
   parts.level = line[0];
-  parts.tag = parts.level == '0' ? RecordTag(line) : LineTag(line);
-  parts.id = XrefId(line);
   if (line.size() >= 5) parts.code3 = Code(line.substr(2, 3));
   if (line.size() >= 6) parts.code4 = Code(line.substr(2, 4));
   return parts;

@@ -60,23 +60,24 @@ constexpr std::uint32_t Code(std::string_view chars) {
   return code;
 }
 
-// One line taken apart once: its level, its tag, its cross-reference identifier, and the codes
-// of the three and four characters from column 3 that the import dispatches on (so "1 SEXM"
-// is dispatched as SEX, as the fixed columns read it). Values are read from the fixed column
-// each tag has (From).
+// One line taken apart once: its level and the codes of the three and four characters from
+// column 3 that the import dispatches on (so "1 SEXM" is dispatched as SEX, as the fixed columns
+// read it). Its tag and cross-reference identifier are found when asked for: most lines need
+// neither. Values are read from the fixed column each tag has (From).
 struct LineParts {
   std::string_view text;  // the whole line, without its terminator
   char level = '\0';      // the first character ('0', '1', '2'...); '\0' for an empty line
-  // Level 0: the record's tag (RecordTag); any other line: the word from column 3 (LineTag).
-  std::string_view tag;
-  std::string_view id;  // what stands between the first two at signs ("" without two)
   std::uint32_t code3 = 0;  // Code of the three characters from column 3; 0 for a shorter line
   std::uint32_t code4 = 0;  // Code of the four characters from column 3; 0 for a shorter line
 
+  // Level 0: the record's tag (RecordTag); any other line: the word from column 3 (LineTag).
+  std::string_view Tag() const { return level == '0' ? RecordTag(text) : LineTag(text); }
+  // What stands between the first two at signs ("" without two).
+  std::string_view Id() const;
   // Everything from `column` to the end of the line.
   std::string_view From(std::size_t column) const { return FromColumn(text, column); }
   // The cross-reference number (as GetXref); throws GedcomError when it is too large.
-  long Xref() const { return XrefNumber(id); }
+  long Xref() const { return XrefNumber(Id()); }
 };
 
 LineParts ParseLine(std::string_view line);

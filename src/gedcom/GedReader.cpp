@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -153,6 +154,8 @@ std::size_t GedReader::DecodeUtf16(std::size_t size, bool last) {
 
 bool GedReader::Fill() {
   if (eof_) return false;
+  // The bytes move and more come: what was found in them is found again.
+  nextLf_ = nextCr_ = nextHigh_ = kUnknown;
   // Keep the unread bytes at the front and read behind them.
   std::size_t unread = end_ - begin_;
   if (begin_ > 0 && unread > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
@@ -192,21 +195,37 @@ bool GedReader::AtEnd() {
   return begin_ == end_;
 }
 
+std::size_t GedReader::Find(std::size_t from, int c) const {
+  const char* data = buffer_.data();
+  if (c != kHighByte) {
+    const void* hit = std::memchr(data + from, c, end_ - from);
+    return hit == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+  }
+  std::size_t at = from;
+  for (; at + 8 <= end_; at += 8) {  // eight bytes at a time up to the word that holds one
+    std::uint64_t word;
+    std::memcpy(&word, data + at, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (at < end_ && static_cast<unsigned char>(data[at]) < 0x80) ++at;
+  return at;
+}
+
 std::string_view GedReader::NextLine() {
   std::size_t scanned = 0;  // bytes after begin_ known to hold no terminator
   for (;;) {
-    const char* from = buffer_.data() + begin_ + scanned;
-    std::size_t left = end_ - begin_ - scanned;
-    const void* lf = std::memchr(from, '\n', left);
-    std::size_t upToLf =
-        lf == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(lf) - from);
-    const void* cr = std::memchr(from, '\r', upToLf);
-    const void* hit = cr != nullptr ? cr : lf;
-    if (hit != nullptr) {
-      std::size_t length = scanned + static_cast<std::size_t>(static_cast<const char*>(hit) - from);
+    const std::size_t from = begin_ + scanned;
+    if (nextLf_ == kUnknown || nextLf_ < from) nextLf_ = Find(from, '\n');
+    // Each is searched for again only once a line has gone past it.
+    if (nextCr_ == kUnknown || nextCr_ < from) nextCr_ = Find(from, '\r');
+    const std::size_t hit = std::min(nextLf_, nextCr_);
+    if (hit < end_) {
+      std::size_t length = hit - begin_;
       if (length > kMaxLineLength) break;
-      bool isCr = hit == cr;
-      if (isCr && begin_ + length + 1 == end_) Fill();  // is the CR followed by an LF?
+      const bool isCr = hit == nextCr_;
+      if (isCr && hit + 1 == end_) Fill();  // is the CR followed by an LF? (begin_ becomes 0)
+      if (nextHigh_ == kUnknown || nextHigh_ < begin_) nextHigh_ = Find(begin_, kHighByte);
+      lineAscii_ = nextHigh_ >= begin_ + length;
       const char* data = buffer_.data();
       std::string_view line(data + begin_, length);
       begin_ += length + 1;
@@ -217,6 +236,8 @@ std::string_view GedReader::NextLine() {
     scanned = end_ - begin_;
     if (scanned > kMaxLineLength) break;
     if (!Fill()) {  // the last line ends at the end of the file
+      if (nextHigh_ == kUnknown || nextHigh_ < begin_) nextHigh_ = Find(begin_, kHighByte);
+      lineAscii_ = nextHigh_ >= end_;
       std::string_view line(buffer_.data() + begin_, end_ - begin_);
       begin_ = end_;
       ++lineNumber_;

@@ -55,6 +55,9 @@ class GedReader {
 
   // The next line without its terminator, valid until the next call. Only when !AtEnd().
   std::string_view NextLine();
+  // True when the line handed out last holds only ASCII bytes (below 0x80): it reads the same
+  // in every character set, and needs no decoding.
+  bool LineIsAscii() const { return lineAscii_; }
 
   // The number of the line handed out last (1 for the first).
   long LineNumber() const { return lineNumber_; }
@@ -65,6 +68,10 @@ class GedReader {
  private:
   // Reads more of the file behind the unread bytes; false at the end of the file.
   bool Fill();
+  // The place in the buffer of the first byte `c` (or, for kHighByte, of the first byte from
+  // 0x80 up) at `from` or after it, end_ when there is none.
+  static constexpr int kHighByte = -1;
+  std::size_t Find(std::size_t from, int c) const;
   // Reads up to one chunk of the file to `to`; 0 at its end.
   std::size_t Read(char* to);
   // Appends the UTF-8 form of the UTF-16 bytes raw_[0, size) to the buffer from end_ on (without
@@ -83,6 +90,13 @@ class GedReader {
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
+  // The first LF, CR and byte from 0x80 up at begin_ or after it, found once for as many lines
+  // as they lie beyond (most files hold no CR, or nothing but ASCII); kUnknown after a refill.
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t nextLf_ = kUnknown;
+  std::size_t nextCr_ = kUnknown;
+  std::size_t nextHigh_ = kUnknown;
+  bool lineAscii_ = true;
   long lineNumber_ = 0;
   Encoding encoding_ = Encoding::Unmarked;
   int markLength_ = 0;

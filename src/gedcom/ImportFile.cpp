@@ -78,7 +78,8 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, common::Progress& 
   std::optional<common::LineDecoder> decoder;
   std::vector<std::string> held;
   bool headerHeld = false;  // the held lines include the header's level-0 line
-  auto process = [&](std::string_view raw) {
+  // `ascii`: the line is known to hold only ASCII, which every decoder leaves as it is.
+  auto process = [&](std::string_view raw, bool ascii) {
     ++lines;
     if (!started) {  // a GEDCOM file begins with its level-0 HEAD line
       if (!raw.empty() && raw[0] != '0') {
@@ -94,16 +95,18 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, common::Progress& 
       progress.Step(text, static_cast<long long>(std::min(count, length)),
                     static_cast<long long>(length));
     }
-    std::string_view line = decoder->Decode(raw);
-    std::string_view trimmed = common::TrimLeft(line);
-    if (!trimmed.empty() && trimmed[0] == '0') {
-      trailer = common::EqualsNoCase(common::Trim(trimmed.substr(1)), "TRLR");
+    std::string_view line = ascii ? raw : decoder->Decode(raw);
+    if (!line.empty() && (line[0] == '0' || line[0] == ' ')) {
+      std::string_view trimmed = common::TrimLeft(line);
+      if (!trimmed.empty() && trimmed[0] == '0') {
+        trailer = common::EqualsNoCase(common::Trim(trimmed.substr(1)), "TRLR");
+      }
     }
     importer.ProcessLine(line);
   };
   auto decide = [&](std::optional<std::string_view> charValue) {
     decoder.emplace(DecoderFor(reader.GetEncoding(), charValue));
-    for (const std::string& raw : held) process(raw);
+    for (const std::string& raw : held) process(raw, false);
     held.clear();
   };
 
@@ -129,7 +132,7 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, common::Progress& 
         continue;
       }
     }
-    process(line);
+    process(line, reader.LineIsAscii());
   }
   if (!decoder && !cancelled) decide(std::nullopt);
   reader.Close();

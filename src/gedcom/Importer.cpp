@@ -12,7 +12,6 @@ namespace {
 
 using common::Trim;
 
-constexpr char kKeySeparator = '\x1f';
 constexpr std::string_view kNone;
 
 }  // namespace
@@ -36,7 +35,7 @@ auto Importer::Trap(std::string_view head, std::string_view separator, Body&& bo
 }
 
 void Importer::Start() {
-  writer_.DeferNameIndex();
+  writer_.DeferIndexes();
   writer_.EmptyWorkTables();
   rin_ = writer_.GetLastIndi();
   mrin_ = writer_.GetLastFam();
@@ -45,7 +44,7 @@ void Importer::Start() {
 void Importer::Finish() {
   writer_.Flush();
   writer_.EmptyWorkTables();
-  // With the work tables' memory given back: the name index takes a sort of every name.
+  // With the cross-references' memory given back: each deferred index takes a sort of its keys.
   writer_.BuildDeferredIndex();
 }
 
@@ -128,14 +127,14 @@ bool Importer::Level0(const LineParts& line) {
   const bool indi = line.text.find("INDI") != std::string_view::npos;
   inFam_ = line.text.find("FAM") != std::string_view::npos;
   if (indi) {
-    recordKind_ = "INDI";
+    SetRecordKind("INDI");
     marriageNo_ = 0;
     AddIndi(line);
     skipping_ = false;
     return true;
   }
   if (inFam_) {
-    recordKind_ = "FAM";
+    SetRecordKind("FAM");
     auto known = Trap(
         "Error in Process Line", lineBreak_, [&] { return writer_.FindFam(line.Xref()); },
         line.text);
@@ -143,7 +142,7 @@ bool Importer::Level0(const LineParts& line) {
     skipping_ = false;
     return true;
   }
-  recordKind_ = line.tag;
+  SetRecordKind(line.Tag());
   skipping_ = true;
   return false;
 }
@@ -314,18 +313,29 @@ bool Importer::AddChil(const LineParts& line) {
 
 // --- counts --------------------------------------------------------------------------------
 
+void Importer::SetRecordKind(std::string_view kind) {
+  if (kindCounts_ != nullptr && kind == recordKind_) return;
+  recordKind_.assign(kind);
+  auto it = unstored_.find(kind);
+  if (it == unstored_.end()) it = unstored_.emplace(recordKind_, TextMap<long>()).first;
+  kindCounts_ = &it->second;  // stays valid as the outer map grows
+}
+
 void Importer::CountUnstored(const LineParts& line) {
-  countKey_.assign(recordKind_);
-  countKey_ += kKeySeparator;
-  countKey_.append(line.tag);
-  ++unstored_[countKey_];
+  if (kindCounts_ == nullptr) SetRecordKind("");  // a line before the first level-0 line
+  const std::string_view tag = line.Tag();
+  auto it = kindCounts_->find(tag);
+  if (it != kindCounts_->end()) {
+    ++it->second;
+  } else {
+    kindCounts_->emplace(std::string(tag), 1);
+  }
 }
 
 UnstoredCounts Importer::Unstored() const {
   UnstoredCounts counts;
-  for (const auto& [key, count] : unstored_) {
-    std::size_t separator = key.find(kKeySeparator);
-    counts[{key.substr(0, separator), key.substr(separator + 1)}] += count;
+  for (const auto& [kind, tags] : unstored_) {
+    for (const auto& [tag, count] : tags) counts[{kind, tag}] += count;
   }
   return counts;
 }

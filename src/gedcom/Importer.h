@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -58,7 +59,7 @@ class Importer {
   void Start();
   // Processes one line (without its terminator).
   void ProcessLine(std::string_view cLine);
-  // Writes what is still held, then empties the work tables and builds a deferred index.
+  // Writes what is still held, then empties the work tables and builds the deferred indexes.
   void Finish();
 
   // The lines counted so far (see UnstoredCounts).
@@ -127,9 +128,21 @@ class Importer {
   long rin_ = 0;         // the last RIN given out
   long mrin_ = 0;        // the last MRIN given out
 
-  std::string recordKind_;  // of the current level-0 record, for the counts
-  std::string countKey_;    // reused: record kind, '\x1f', tag
-  std::unordered_map<std::string, long> unstored_;
+  // The counts of unstored lines: by record kind, then by tag. Looked up by the text of the
+  // line itself (no key is built); the current record kind's counts are found once per record.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  template <class T>
+  using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+  void SetRecordKind(std::string_view kind);
+  TextMap<TextMap<long>> unstored_;
+  std::string recordKind_;              // of the current level-0 record
+  TextMap<long>* kindCounts_ = nullptr;  // its counts; nullptr before the first
+
 };
 
 }  // namespace kw::gedcom

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "common/Collation.h"
 #include "db/Database.h"
@@ -21,9 +22,16 @@ constexpr std::array<const char*, 1> kNoteNames = {"Notes"};
 constexpr std::uint32_t kHusbBit = 1u << kFamFields;
 constexpr std::uint32_t kWifeBit = 2u << kFamFields;
 constexpr long kMaxInteger = 32767;  // an Integer field holds 16 bits
-// Up to this many individuals already in the tree, building the name index again after the
-// import costs less than keeping it up to date while the records go in.
+constexpr long kMaxLong = 2147483647;  // a Long field holds 32 bits
+// Up to this many individuals already in the tree, building the indexes below again after the
+// import costs less than keeping them up to date while the records go in (in random order: the
+// names, the spouses' and the children's RINs, the families' MRINs by child). The import never
+// seeks on them; the indexes it seeks on (RIN, MRIN, the notes' RIN) take their records in
+// order, at the end.
 constexpr long kDeferBelow = 50000;
+constexpr std::pair<const char*, const char*> kDeferred[] = {
+    {"IndiTbl", "Name"}, {"FamTbl", "HRIN"}, {"FamTbl", "WRIN"}, {"ChildTbl", "ChildMRIN"},
+    {"ChildTbl", "ChildRIN"}};
 
 template <std::size_t N>
 std::array<std::size_t, N> FieldSizes(db::Recordset& table,
@@ -76,10 +84,6 @@ TreeWriter::Fields::Fields(db::Tree& tree)
       marrNo(tree.FamTbl->FieldOf("MarrNo")),
       note(FieldIds(*tree.NotesTbl, kNoteNames)),
       noteRin(tree.NotesTbl->FieldOf("RIN")),
-      xrefIndi(tree.IndiXRef->FieldOf("Indi")),
-      xrefRin(tree.IndiXRef->FieldOf("RIN")),
-      xrefFam(tree.FamXRef->FieldOf("Fam")),
-      xrefMrin(tree.FamXRef->FieldOf("MRIN")),
       childMrin(tree.ChildTbl->FieldOf("MRIN")),
       childRin(tree.ChildTbl->FieldOf("RIN")) {}
 
@@ -103,17 +107,16 @@ long TreeWriter::GetLastFam() {
   return t.Eof() ? 0 : static_cast<long>(t["MRIN"].AsLong());
 }
 
-void TreeWriter::DeferNameIndex() {
-  if (tree_.IndiTbl->RecordCount() < kDeferBelow) tree_.Db->DeferIndex("IndiTbl", "Name");
+void TreeWriter::DeferIndexes() {
+  if (tree_.IndiTbl->RecordCount() >= kDeferBelow) return;
+  for (const auto& [table, index] : kDeferred) tree_.Db->DeferIndex(table, index);
 }
 
 void TreeWriter::EmptyWorkTables() {
-  xrefsInMemory_ = false;
   tree_.Db->Execute("DELETE FROM FamXRef");
   tree_.Db->Execute("DELETE FROM IndiXRef");
   indiXrefs_.Clear();
   famXrefs_.Clear();
-  xrefsInMemory_ = true;
 }
 
 void TreeWriter::BuildDeferredIndex() { tree_.Db->BuildDeferredIndexes(); }
@@ -150,7 +153,7 @@ void TreeWriter::Write(Held<N>& slot, db::Recordset& table, FieldId key,
     table.Edit();
   }
   for (std::size_t i = 0; i < N; ++i) {
-    if (slot.isNew || (slot.changed & (1u << i)) != 0) table.SetField(fields[i], slot.text[i]);
+    if (slot.isNew || (slot.changed & (1u << i)) != 0) table.SetText(fields[i], slot.text[i]);
   }
   extra(table, slot.isNew);
   table.Update();
@@ -190,8 +193,8 @@ bool TreeWriter::SetSurname(long rin, std::string_view value) {
 void TreeWriter::FlushIndi() {
   Write(indi_, *tree_.IndiTbl, fields_.indiRin, fields_.indi, [this](db::Recordset& t, bool isNew) {
     if (isNew) {
-      t.SetField(fields_.adopDate, "");
-      t.SetField(fields_.adopPlac, "");
+      t.SetText(fields_.adopDate, "");
+      t.SetText(fields_.adopPlac, "");
     }
   });
 }
@@ -267,7 +270,7 @@ void TreeWriter::WriteNewFamilies() {
     t.AddNew();
     t.SetField(fields_.famMrin, mrin++);
     for (std::size_t i = 0; i < kFamFields; ++i) {
-      t.SetField(fields_.fam[i], famText_.Get(family.at[i], family.size[i]));
+      t.SetText(fields_.fam[i], famText_.Get(family.at[i], family.size[i]));
     }
     t.SetField(fields_.husb, family.husb);
     t.SetField(fields_.wife, family.wife);
@@ -345,50 +348,17 @@ void TreeWriter::FlushNote() {
 
 // --- links ---------------------------------------------------------------------------------
 
-void TreeWriter::AddPair(db::Recordset& table, FieldId first, long a, FieldId second, long b) {
-  table.AddNew();
-  table.SetField(first, a);
-  table.SetField(second, b);
-  table.Update();
-}
-
-std::optional<long> TreeWriter::FindXref(db::Recordset& table, const char* index, FieldId field,
-                                         long xref) {
-  table.Index(index);
-  table.Seek("=", {xref});
-  if (table.NoMatch()) return std::nullopt;
-  return static_cast<long>(table[field].AsLong());
-}
-
-std::optional<long> TreeWriter::FindIndi(long xref) {
-  if (xrefsInMemory_) return indiXrefs_.Find(xref);
-  return FindXref(*tree_.IndiXRef, "IndiXRef", fields_.xrefRin, xref);
-}
-
-std::optional<long> TreeWriter::FindFam(long xref) {
-  if (xrefsInMemory_) return famXrefs_.Find(xref);
-  return FindXref(*tree_.FamXRef, "FamXRef", fields_.xrefMrin, xref);
-}
-
-void TreeWriter::AddXref(db::Recordset& table, FieldId xrefField, FieldId numberField,
-                         XrefMap& map, long xref, long number) {
-  AddPair(table, xrefField, xref, numberField, number);
-  // The row is in (both numbers fit a Long field); a number the table cannot hold in its slots
-  // sends every later lookup back to the tables.
-  if (xref < 0 || xref > kMaxXref) {
-    xrefsInMemory_ = false;
-    return;
+void TreeWriter::AddXref(XrefMap& map, long xref, long number) {
+  if (number > kMaxLong) {
+    throw GedcomError("record number " + std::to_string(number) + " is larger than " +
+                      std::to_string(kMaxLong));
   }
   map.Add(xref, number);
 }
 
-void TreeWriter::AddIndiXref(long xref, long rin) {
-  AddXref(*tree_.IndiXRef, fields_.xrefIndi, fields_.xrefRin, indiXrefs_, xref, rin);
-}
+void TreeWriter::AddIndiXref(long xref, long rin) { AddXref(indiXrefs_, xref, rin); }
 
-void TreeWriter::AddFamXref(long xref, long mrin) {
-  AddXref(*tree_.FamXRef, fields_.xrefFam, fields_.xrefMrin, famXrefs_, xref, mrin);
-}
+void TreeWriter::AddFamXref(long xref, long mrin) { AddXref(famXrefs_, xref, mrin); }
 
 // --- cross-references in memory ------------------------------------------------------------
 
@@ -398,8 +368,8 @@ std::size_t TreeWriter::XrefMap::Home(std::uint32_t key) const {
   return static_cast<std::size_t>(product >> 32) & (slots_.size() - 1);
 }
 
-std::optional<long> TreeWriter::XrefMap::Find(long xref) const {
-  if (slots_.empty() || xref < 0 || xref > kMaxXref) return std::nullopt;
+std::optional<long> TreeWriter::XrefMap::FindSparse(long xref) const {
+  if (xref < 0 || xref > kMaxXref) return std::nullopt;
   const auto key = static_cast<std::uint32_t>(xref) + 1;
   for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
     if (slots_[i].key == key) return slots_[i].value;
@@ -407,18 +377,54 @@ std::optional<long> TreeWriter::XrefMap::Find(long xref) const {
   }
 }
 
+namespace {
+// The array part covers the numbers below this many plus twice the numbers held: it never takes
+// more than a few times the memory of the hash table, and a file numbered from 1 up stays in it.
+constexpr std::size_t kDenseFloor = 1 << 16;
+}  // namespace
+
 void TreeWriter::XrefMap::Add(long xref, long number) {
+  if (Find(xref)) return;  // the first number given is the one kept
+  ++held_;
+  const auto at = static_cast<std::size_t>(xref);
+  if (at >= dense_.size() && at < kDenseFloor + 2 * held_) {
+    // Grow the array to take it (at least doubling), bringing over what the hash table holds
+    // below its new end.
+    const std::size_t size = std::max({at + 1, dense_.size() * 2, std::size_t{1024}});
+    dense_.resize(size, kNone);
+    if (used_ > 0) {
+      std::vector<Slot> old = std::move(slots_);
+      slots_.clear();
+      used_ = 0;
+      for (const Slot& slot : old) {
+        if (slot.key == 0) continue;
+        const std::size_t x = slot.key - 1;
+        if (x < size) {
+          dense_[x] = slot.value;
+        } else {
+          AddSparse(static_cast<long>(x), slot.value);
+        }
+      }
+    }
+  }
+  if (at < dense_.size()) {
+    dense_[at] = static_cast<std::int32_t>(number);
+  } else {
+    AddSparse(xref, number);
+  }
+}
+
+void TreeWriter::XrefMap::AddSparse(long xref, long number) {
   if ((used_ + 1) * 2 > slots_.size()) {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
     used_ = 0;
     for (const Slot& slot : old) {
-      if (slot.key != 0) Add(static_cast<long>(slot.key) - 1, slot.value);
+      if (slot.key != 0) AddSparse(static_cast<long>(slot.key) - 1, slot.value);
     }
   }
   const auto key = static_cast<std::uint32_t>(xref) + 1;
   for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
-    if (slots_[i].key == key) return;  // the first row for a number is the one found
     if (slots_[i].key == 0) {
       slots_[i] = Slot{key, static_cast<std::int32_t>(number)};
       ++used_;
@@ -428,13 +434,20 @@ void TreeWriter::XrefMap::Add(long xref, long number) {
 }
 
 void TreeWriter::XrefMap::Clear() {
+  dense_.clear();
+  dense_.shrink_to_fit();
   slots_.clear();
   slots_.shrink_to_fit();
+  held_ = 0;
   used_ = 0;
 }
 
 void TreeWriter::AddChild(long mrin, long rin) {
-  AddPair(*tree_.ChildTbl, fields_.childMrin, mrin, fields_.childRin, rin);
+  db::Recordset& table = *tree_.ChildTbl;
+  table.AddNew();
+  table.SetField(fields_.childMrin, mrin);
+  table.SetField(fields_.childRin, rin);
+  table.Update();
 }
 
 void TreeWriter::Flush() {

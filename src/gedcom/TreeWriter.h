@@ -3,9 +3,10 @@
 // table is needed or when the import ends, instead of once per line; the tree ends up the same,
 // records added in the same order. The families this import adds are held in memory (compactly)
 // until it ends, since their FAM records come after the individuals that made them: each is
-// then written once, complete. The work tables IndiXRef and FamXRef, which map the file's
-// cross-reference numbers to RINs and MRINs, and the child links are written at once; the
-// work tables' rows are kept in memory as well, so that looking a number up costs no query.
+// then written once, complete. The child links are written at once. The mapping of the file's
+// cross-reference numbers to RINs and MRINs lives in memory only: the work tables IndiXRef and
+// FamXRef are emptied at the start and stay empty, so a lookup costs no query and a mapping
+// no row written and deleted again.
 #pragma once
 
 #include <array>
@@ -60,13 +61,15 @@ class TreeWriter {
   long GetLastIndi();
   long GetLastFam();
 
-  // Inside the import's transaction, when the tree holds few individuals: IndiTbl's name index
-  // is built once the records are in (BuildDeferredIndex, or the commit) instead of kept up to
-  // date record by record.
-  void DeferNameIndex();
+  // Inside the import's transaction, when the tree holds few individuals: the indexes the import
+  // fills in random order and never seeks on (IndiTbl's names, FamTbl's husbands and wives,
+  // both of ChildTbl's) are built once the records are in (BuildDeferredIndex, or the commit)
+  // instead of kept up to date record by record.
+  void DeferIndexes();
   void BuildDeferredIndex();
 
-  // Deletes every row of FamXRef, then of IndiXRef.
+  // Deletes every row of FamXRef, then of IndiXRef (a tree may hold some from an earlier
+  // version), and forgets every cross-reference number mapped so far.
   void EmptyWorkTables();
 
   // A new individual: every text field "", Sex "U", SeqNo Null.
@@ -92,11 +95,11 @@ class TreeWriter {
   // kMaxNoteLength bytes. True when appended.
   bool AppendToNote(long rin, std::string_view a, std::string_view b);
 
-  // The work tables: the RIN / MRIN mapped to a cross-reference number (the first row for it),
-  // and adding a row. After EmptyWorkTables the answers come from memory (the rows added since);
-  // before it, or after a number that does not fit the memory's table, from the tables.
-  std::optional<long> FindIndi(long xref);
-  std::optional<long> FindFam(long xref);
+  // The RIN / MRIN mapped to a cross-reference number (the first one given for it), and
+  // mapping one. Cross-reference numbers run from 0 to kMaxXref; a RIN or MRIN that does not
+  // fit a Long field throws GedcomError.
+  std::optional<long> FindIndi(long xref) const { return indiXrefs_.Find(xref); }
+  std::optional<long> FindFam(long xref) const { return famXrefs_.Find(xref); }
   void AddIndiXref(long xref, long rin);
   void AddFamXref(long xref, long mrin);
 
@@ -131,27 +134,38 @@ class TreeWriter {
   template <std::size_t N>
   bool Select(Held<N>& slot, long number, db::Recordset& table, const char* index,
               void (TreeWriter::*flush)(), const FieldId* textField = nullptr);
-  // Cross-reference numbers (0 to 2^31 - 1) to the first RIN / MRIN added for each: open
-  // addressing, eight bytes a slot, at most half full.
+  // Cross-reference numbers (0 to 2^31 - 1) to the first RIN / MRIN added for each. Files
+  // mostly number their records densely from 1 up: numbers up to a bound that grows with the
+  // numbers held go to a plain array (four bytes each), the others to a hash table (open
+  // addressing, eight bytes a slot, at most half full).
   class XrefMap {
    public:
-    std::optional<long> Find(long xref) const;
-    // Keeps the first number given for a cross-reference number.
+    std::optional<long> Find(long xref) const {
+      if (xref >= 0 && static_cast<std::size_t>(xref) < dense_.size() && dense_[xref] != kNone) {
+        return dense_[xref];
+      }
+      if (used_ == 0) return std::nullopt;
+      return FindSparse(xref);
+    }
+    // Keeps the first number given for a cross-reference number; numbers are 0 to 2^31 - 1.
     void Add(long xref, long number);
     void Clear();
 
    private:
+    static constexpr std::int32_t kNone = -1;
     struct Slot {
       std::uint32_t key = 0;  // xref + 1; 0: empty
       std::int32_t value = 0;
     };
+    std::optional<long> FindSparse(long xref) const;
+    void AddSparse(long xref, long number);
     std::size_t Home(std::uint32_t key) const;
+    std::vector<std::int32_t> dense_;  // kNone: not mapped here
+    std::size_t held_ = 0;              // numbers mapped, in either part
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
   };
-  // Adds a work table row and its number in memory.
-  void AddXref(db::Recordset& table, FieldId xrefField, FieldId numberField, XrefMap& map,
-               long xref, long number);
+  static void AddXref(XrefMap& map, long xref, long number);
 
   // Writes the held record: adds it (`key` = its number) or saves its changed text fields;
   // `extra(table, isNew)` sets the other fields.
@@ -161,7 +175,6 @@ class TreeWriter {
   void FlushIndi();
   void FlushFam();
   void FlushNote();
-  std::optional<long> FindXref(db::Recordset& table, const char* index, FieldId field, long xref);
 
   // The families added by this import, MRIN firstNewMrin_ onwards, held until Flush: their text
   // fields are pieces of famText_ (a later value is added; the earlier one stays unused). Both
@@ -195,8 +208,6 @@ class TreeWriter {
   long newRins_ = 0;
   std::vector<bool> noteAdded_;
   bool IsNewIndi(long rin) const { return newRins_ > 0 && rin >= firstNewRin_ && rin - firstNewRin_ < newRins_; }
-  // Adds a record of two numbers (the work tables and ChildTbl).
-  static void AddPair(db::Recordset& table, FieldId first, long a, FieldId second, long b);
 
   db::Tree& tree_;
   Held<kIndiFields> indi_;
@@ -213,14 +224,12 @@ class TreeWriter {
     FieldId famMrin, husb, wife, marrNo;
     std::array<FieldId, 1> note;
     FieldId noteRin;
-    FieldId xrefIndi, xrefRin, xrefFam, xrefMrin;
     FieldId childMrin, childRin;
   };
   Fields fields_;
-  // The work tables' rows since they were emptied; `xrefsInMemory_`: every row is here.
+  // The cross-reference numbers mapped since EmptyWorkTables.
   XrefMap indiXrefs_;
   XrefMap famXrefs_;
-  bool xrefsInMemory_ = false;
 };
 
 // The numbers of individuals and families of the whole tree.

@@ -130,5 +130,23 @@ TEST(CharsetTest, Utf8Checks) {
   EXPECT_EQ(out, "𝄞\uFFFD");
 }
 
+TEST(CharsetTest, AsciiIsFoundWhereverAByteWithTheTopBitStands) {
+  // The check reads eight bytes at a time: a high byte in the first word, in a later word and
+  // in the tail after the last whole word.
+  const std::string plain = "0 @I1@ INDI and a longer line of plain text";
+  EXPECT_TRUE(IsAscii(""));
+  EXPECT_TRUE(IsAscii(plain));
+  EXPECT_TRUE(IsAscii(std::string("\x7F\x01 \x7F", 4)));
+  for (std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{20},
+                         plain.size() - 1}) {
+    for (char high : {'\x80', '\xFF'}) {
+      std::string text = plain;
+      text[at] = high;
+      EXPECT_FALSE(IsAscii(text)) << "at " << at;
+      EXPECT_FALSE(IsAscii(std::string_view(text).substr(at, 1)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kw::common

@@ -407,6 +407,47 @@ TEST_F(RecordsetTest, AFieldFoundOnceActsAsItsName) {
   EXPECT_THROW(other->SetField(past, "x"), DbError);
 }
 
+// A record set keeps the memory of the texts of the record it added last for the next one:
+// nothing of one record may show in the next, pending or saved.
+TEST_F(RecordsetTest, EveryAddedRecordStartsWithEveryFieldNull) {
+  const Recordset::FieldId rin = indi->FieldOf("RIN");
+  const Recordset::FieldId surname = indi->FieldOf("Surname");
+  const Recordset::FieldId given = indi->FieldOf("GivenNames");
+  const Recordset::FieldId titl = indi->FieldOf("Titl");
+  indi->AddNew();
+  indi->SetField(rin, 1);
+  indi->SetText(surname, "a surname longer than any short text");
+  indi->SetText(titl, "Sir");
+  indi->Update();
+  indi->AddNew();
+  EXPECT_TRUE(indi->Field(surname).IsNull());
+  indi->SetField(rin, 2);
+  indi->SetText(given, "Bo");
+  indi->Update();
+  indi->AddNew();
+  indi->SetField(rin, 3);
+  indi->SetText(surname, "Cancelled");
+  indi->CancelUpdate();
+  indi->AddNew();
+  indi->SetField(rin, 4);
+  indi->Update();
+  indi->Index("RIN");
+  EXPECT_EQ(All(*indi, "RIN"), Numbers({1, 2, 4}));
+  EXPECT_EQ(All(*indi, "Surname"), (std::vector<Value>{"a surname longer than any short text", kNull, kNull}));
+  EXPECT_EQ(All(*indi, "Titl"), (std::vector<Value>{"Sir", kNull, kNull}));
+  EXPECT_EQ(All(*indi, "GivenNames"), (std::vector<Value>{kNull, "Bo", kNull}));
+  // An edit between adds changes only the fields it sets.
+  indi->Seek("=", {1});
+  indi->Edit();
+  indi->SetText(surname, "Ames");
+  indi->Update();
+  indi->AddNew();
+  indi->SetField(rin, 5);
+  indi->Update();
+  EXPECT_EQ(All(*indi, "Surname"), (std::vector<Value>{"Ames", kNull, kNull, kNull}));
+  EXPECT_EQ(All(*indi, "Titl"), (std::vector<Value>{"Sir", kNull, kNull, kNull}));
+}
+
 TEST_F(RecordsetTest, ValuesAreConvertedToTheFieldTypeOrRefused) {
   db->CreateTable({"Kinds",
                    {{"L", FieldType::Long}, {"I", FieldType::Integer}, {"B", FieldType::Boolean},
@@ -427,10 +468,18 @@ TEST_F(RecordsetTest, ValuesAreConvertedToTheFieldTypeOrRefused) {
       {"T", "ab ", "ab "},        {"M", "0123", "0123"},         {"M", std::string(100000, 'x'), std::string(100000, 'x')},
       {"T", kNull, kNull},
   };
-  for (const Good& g : goods) {
-    SCOPED_TRACE(std::string(g.field) + " <- " + g.in.AsText().substr(0, 20));
-    rs->SetField(g.field, g.in);
-    EXPECT_EQ(rs->Field(g.field), g.stored);
+  // Text goes in through SetText and through SetField alike (SetField last: Null ends it).
+  for (const bool asText : {true, false}) {
+    for (const Good& g : goods) {
+      if (asText && !g.in.IsText()) continue;
+      SCOPED_TRACE(std::string(g.field) + " <- " + g.in.AsText().substr(0, 20) + (asText ? " (text)" : ""));
+      if (asText) {
+        rs->SetText(rs->FieldOf(g.field), g.in.TextView());
+      } else {
+        rs->SetField(g.field, g.in);
+      }
+      EXPECT_EQ(rs->Field(g.field), g.stored);
+    }
   }
   rs->Update();
   rs->MoveFirst();
@@ -450,17 +499,25 @@ TEST_F(RecordsetTest, ValuesAreConvertedToTheFieldTypeOrRefused) {
       {"X", 1, "table \"Kinds\" has no field \"X\""},
   };
   rs->Edit();
-  for (const Bad& b : bads) {
-    SCOPED_TRACE(b.message);
-    try {
-      rs->SetField(b.field, b.in);
-      ADD_FAILURE() << "no error";
-    } catch (const DbError& e) {
-      EXPECT_STREQ(e.what(), b.message);
+  for (const bool asText : {false, true}) {
+    for (const Bad& b : bads) {
+      if (asText && (!b.in.IsText() || !rs->HasField(b.field))) continue;
+      SCOPED_TRACE(std::string(b.message) + (asText ? " (text)" : ""));
+      try {
+        if (asText) {
+          rs->SetText(rs->FieldOf(b.field), b.in.TextView());
+        } else {
+          rs->SetField(b.field, b.in);
+        }
+        ADD_FAILURE() << "no error";
+      } catch (const DbError& e) {
+        EXPECT_STREQ(e.what(), b.message);
+      }
     }
   }
   rs->CancelUpdate();
   EXPECT_THROW(rs->SetField("L", 1), DbError);  // outside AddNew / Edit
+  EXPECT_THROW(rs->SetText(rs->FieldOf("T"), "a"), DbError);
   EXPECT_THROW(rs->Index("Nope"), DbError);
   EXPECT_THROW(rs->Seek("=", {1}), DbError);  // no index
   indi->Index("RIN");

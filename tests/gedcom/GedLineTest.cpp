@@ -103,8 +103,8 @@ TEST(GedLineTest, LinesTakenApartOnce) {
     SCOPED_TRACE(c.line);
     LineParts parts = ParseLine(c.line);
     EXPECT_EQ(parts.level, c.level);
-    EXPECT_EQ(parts.tag, c.tag);
-    EXPECT_EQ(parts.id, c.id);
+    EXPECT_EQ(parts.Tag(), c.tag);
+    EXPECT_EQ(parts.Id(), c.id);
     EXPECT_EQ(parts.code3, c.code3.empty() ? 0u : Code(c.code3));
     EXPECT_EQ(parts.code4, c.code4.empty() ? 0u : Code(c.code4));
   }

@@ -2,6 +2,7 @@
 // every kind of file it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,9 +16,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Every line, each checked for what the reader says of its bytes.
 Lines ReadAll(GedReader& reader) {
   Lines lines;
-  while (!reader.AtEnd()) lines.emplace_back(reader.NextLine());
+  while (!reader.AtEnd()) {
+    lines.emplace_back(reader.NextLine());
+    const std::string& line = lines.back();
+    EXPECT_EQ(reader.LineIsAscii(),
+              std::none_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; }))
+        << "line " << lines.size();
+  }
   return lines;
 }
 
@@ -48,6 +56,12 @@ TEST(GedReaderTest, TerminatorModesAndLines) {
        GedReader::Mode::LF,
        {"0 HEAD", "", " ", "0 TRLR", ""}},
       {"CR CR LF", "0 A\r\r\n0 B", GedReader::Mode::CR, {"0 A", "", "0 B"}},
+      {"bytes from 0x80 up here and there",
+       "0 HEAD\n1 NAME Ren\xE9\n1 PLAC Krak\xC3\xB3w, a longer place name\r\n"
+       "1 NOTE plain text after it, long enough for whole words\r2 CONT \x80\n0 TRLR \xFF",
+       GedReader::Mode::LF,
+       {"0 HEAD", "1 NAME Ren\xE9", "1 PLAC Krak\xC3\xB3w, a longer place name",
+        "1 NOTE plain text after it, long enough for whole words", "2 CONT \x80", "0 TRLR \xFF"}},
       {"byte-order mark",
        "\xEF\xBB\xBF"
        "0 HEAD\n0 TRLR\n",

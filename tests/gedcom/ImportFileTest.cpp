@@ -1,6 +1,8 @@
 // The tree and import operations called as a library user would: no window, no host, no App.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +41,22 @@ class ScriptedProgress : public common::Progress {
  private:
   int cancelAt_;
 };
+
+// The indexes of the tree's tables as SQLite holds them (some are dropped while an import runs).
+std::vector<std::string> Indexes(db::Tree& tree) {
+  std::vector<std::string> indexes;
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(tree.Db->Handle(),
+                               "SELECT name || ' ' || ifnull(sql, '') FROM sqlite_master WHERE type = 'index' "
+                               "ORDER BY name",
+                               -1, &stmt, nullptr),
+            SQLITE_OK);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+  }
+  sqlite3_finalize(stmt);
+  return indexes;
+}
 
 std::unique_ptr<db::Tree> NewTree(const fs::path& path) {
   common::NoProgress none;
@@ -114,6 +132,8 @@ TEST(ImportFileTest, CancelAndFailureLeaveTheTreeAsItWas) {
   WriteFile(dir / "text.ged", "just text\n");
   WriteFile(dir / "big.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F99999999999@\n0 TRLR\n");
   auto tree = NewTree(dir / "tree.kwt");
+  const std::vector<std::string> indexes = Indexes(*tree);
+  EXPECT_GE(indexes.size(), 10u);
   struct Case {
     const char* file;
     int cancelAt;
@@ -142,7 +162,12 @@ TEST(ImportFileTest, CancelAndFailureLeaveTheTreeAsItWas) {
     EXPECT_EQ(tree->IndiTbl->RecordCount(), 0);
     EXPECT_EQ(tree->IndiXRef->RecordCount(), 0);
     EXPECT_EQ(tree->Db->TransactionDepth(), 0);
+    EXPECT_EQ(Indexes(*tree), indexes);
   }
+  // A completed import builds again every index it set aside.
+  ScriptedProgress progress;
+  EXPECT_EQ(ImportFile(*tree, dir / "family.ged", progress).outcome, ImportResult::Outcome::Imported);
+  EXPECT_EQ(Indexes(*tree), indexes);
   EXPECT_STREQ(FailureTitle(ImportResult::Failure::Routine), "Kinweaver");
   EXPECT_STREQ(FailureTitle(ImportResult::Failure::Read), "Load GEDCOM");
 }

@@ -179,6 +179,27 @@ TEST_F(ImportTest, SpousesAndChildren) {
   EXPECT_EQ(Count("ChildTbl"), 3);
 }
 
+// Cross-reference numbers held far apart and close together, met in any order: a number seen
+// again keeps the RIN it was first given, wherever the lookup keeps it.
+TEST_F(ImportTest, CrossReferencesOfAnySpreadFindTheirIndividuals) {
+  std::string body = "0 @I69000@ INDI\n0 @I2147483647@ INDI\n0 @I0@ INDI\n";  // RINs 1, 2, 3
+  for (int i = 1; i <= 2300; ++i) body += "0 @I" + std::to_string(i) + "@ INDI\n";  // 4..2303
+  body +=
+      "0 @I69500@ INDI\n0 @P69000@ INDI\n0 @X2300@ INDI\n"  // 2304, 2305, 2306
+      "0 @F1@ FAM\n1 HUSB @I69000@\n1 WIFE @I2147483647@\n1 CHIL @I69500@\n1 CHIL @I0@\n"
+      "1 CHIL @I2300@\n1 CHIL @I1@\n1 CHIL @I70000@\n1 CHIL @I2301@\n"
+      "0 @F2147483647@ FAM\n1 HUSB @I69500@\n"
+      "0 @F3@ FAM\n0 @F2147483647@ FAM\n1 WIFE @I2@\n";
+  Import(Ged(body));
+  EXPECT_EQ(Count("IndiTbl"), 2306);
+  EXPECT_EQ(Fam(1, "Husb").AsLong(), 1);
+  EXPECT_EQ(Fam(1, "Wife").AsLong(), 2);
+  EXPECT_EQ(Children(1), (std::vector<long>{2304, 3, 2303, 4}));
+  EXPECT_EQ(Count("FamTbl"), 3);  // the second F2147483647 record goes on with MRIN 2
+  EXPECT_EQ(Fam(2, "Husb").AsLong(), 2304);
+  EXPECT_EQ(Fam(2, "Wife").AsLong(), 5);
+}
+
 TEST_F(ImportTest, NumbersFollowTheTreeAndASecondImportAddsACopy) {
   {
     auto tree = &f.app.Tables();

@@ -154,6 +154,7 @@ TEST_F(KillTest, ACtrlCAtAnyPointOfAnImportEndsHonestly) {
   const fs::path err = dir / "err.txt";
   int saved = 0;
   int cancelled = 0;
+  int starting = 0;
   for (double point : {0.2, 0.5, 0.8, 0.9, 0.95, 0.97, 0.99, 1.0}) {
     SCOPED_TRACE("Ctrl-C at " + std::to_string(point) + " of the import");
     CopyTree(base, work);
@@ -166,6 +167,11 @@ TEST_F(KillTest, ACtrlCAtAnyPointOfAnImportEndsHonestly) {
       ++saved;
       EXPECT_EQ(now, after);
       EXPECT_NE(ReadFile(out).find("Individuals: "), std::string::npos);
+    } else if (status == 128 + SIGINT) {
+      // On a busy machine an early point can fall while the program is still starting, before
+      // it takes over Ctrl-C (which it does before it opens the tree): it ends at once.
+      ++starting;
+      EXPECT_EQ(now, before);
     } else {
       ++cancelled;
       EXPECT_EQ(status, 1);
@@ -174,7 +180,7 @@ TEST_F(KillTest, ACtrlCAtAnyPointOfAnImportEndsHonestly) {
     }
   }
   EXPECT_GT(cancelled, 0);
-  EXPECT_EQ(saved + cancelled, 8);
+  EXPECT_EQ(saved + cancelled + starting, 8);
 }
 
 }  // namespace
