@@ -91,7 +91,9 @@ TreeWriter::TreeWriter(db::Tree& tree)
     : tree_(tree),
       indiSizes_(FieldSizes(*tree.IndiTbl, kIndiNames)),
       famSizes_(FieldSizes(*tree.FamTbl, kFamNames)),
-      fields_(tree) {}
+      fields_(tree),
+      indiXrefRows_(*tree.Db, "IndiXRef", {"Indi", "RIN"}),
+      famXrefRows_(*tree.Db, "FamXRef", {"Fam", "MRIN"}) {}
 
 long TreeWriter::GetLastIndi() {
   db::Recordset& t = *tree_.IndiTbl;
@@ -348,17 +350,22 @@ void TreeWriter::FlushNote() {
 
 // --- links ---------------------------------------------------------------------------------
 
-void TreeWriter::AddXref(XrefMap& map, long xref, long number) {
+void TreeWriter::AddXref(XrefMap& map, db::RowAppender& rows, long xref, long number) {
   if (number > kMaxLong) {
     throw GedcomError("record number " + std::to_string(number) + " is larger than " +
                       std::to_string(kMaxLong));
   }
+  rows.Add({xref, number});  // both fit a Long field: 0..kMaxXref and 1..kMaxLong
   map.Add(xref, number);
 }
 
-void TreeWriter::AddIndiXref(long xref, long rin) { AddXref(indiXrefs_, xref, rin); }
+void TreeWriter::AddIndiXref(long xref, long rin) {
+  AddXref(indiXrefs_, indiXrefRows_, xref, rin);
+}
 
-void TreeWriter::AddFamXref(long xref, long mrin) { AddXref(famXrefs_, xref, mrin); }
+void TreeWriter::AddFamXref(long xref, long mrin) {
+  AddXref(famXrefs_, famXrefRows_, xref, mrin);
+}
 
 // --- cross-references in memory ------------------------------------------------------------
 

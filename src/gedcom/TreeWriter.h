@@ -3,10 +3,10 @@
 // table is needed or when the import ends, instead of once per line; the tree ends up the same,
 // records added in the same order. The families this import adds are held in memory (compactly)
 // until it ends, since their FAM records come after the individuals that made them: each is
-// then written once, complete. The child links are written at once. The mapping of the file's
-// cross-reference numbers to RINs and MRINs lives in memory only: the work tables IndiXRef and
-// FamXRef are emptied at the start and stay empty, so a lookup costs no query and a mapping
-// no row written and deleted again.
+// then written once, complete. The child links are written at once. Each mapping of one of the
+// file's cross-reference numbers to a RIN or MRIN is added as a row of the work table IndiXRef
+// or FamXRef (one prepared insert), and kept in memory as well, where the lookups find it
+// without a query.
 #pragma once
 
 #include <array>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/Recordset.h"
+#include "db/TableRows.h"
 
 #include "db/Tree.h"
 
@@ -165,7 +166,7 @@ class TreeWriter {
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
   };
-  static void AddXref(XrefMap& map, long xref, long number);
+  static void AddXref(XrefMap& map, db::RowAppender& rows, long xref, long number);
 
   // Writes the held record: adds it (`key` = its number) or saves its changed text fields;
   // `extra(table, isNew)` sets the other fields.
@@ -227,9 +228,11 @@ class TreeWriter {
     FieldId childMrin, childRin;
   };
   Fields fields_;
-  // The cross-reference numbers mapped since EmptyWorkTables.
+  // The cross-reference numbers mapped since EmptyWorkTables, and the inserts of their rows.
   XrefMap indiXrefs_;
   XrefMap famXrefs_;
+  db::RowAppender indiXrefRows_;
+  db::RowAppender famXrefRows_;
 };
 
 // The numbers of individuals and families of the whole tree.
