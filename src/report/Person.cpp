@@ -2,6 +2,9 @@
 #include "report/Person.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -61,27 +64,56 @@ bool EachInNameOrder(db::Database& db, db::Recordset& indi,
   const std::size_t seqNoAt = fields.size();
   fields.push_back("SeqNo");
   db::KeyedRows rows(db, "IndiTbl", "rowid", fields);
-  // A block keeps its people in memory (about 10 MB); the larger it is, the closer together
-  // its records lie.
-  constexpr std::size_t kBlock = 16384;
+  // A block's people are held compactly: their texts end to end, each person where its texts
+  // end. About 220 bytes a person, 28 MB a block; the larger a block, the fewer times its reads
+  // pass over the table.
+  constexpr std::size_t kBlock = 131072;
+  constexpr std::size_t kTexts = std::size(kText);
+  struct Held {
+    bool found = false;
+    long long rin = 0, seqNo = 0;
+    std::uint32_t from = 0;
+    std::array<std::uint32_t, kTexts> ends{};
+  };
   std::vector<std::pair<db::Recordset::Bookmark, std::size_t>> marks;
-  std::vector<std::optional<std::pair<Person, long long>>> people;
+  std::vector<Held> people;
+  std::string texts;
+  Person person;
   for (std::size_t start = 0; start < order.size(); start += kBlock) {
     const std::size_t n = std::min(kBlock, order.size() - start);
     marks.clear();
     for (std::size_t i = 0; i < n; ++i) marks.emplace_back(order[start + i], i);
-    std::sort(marks.begin(), marks.end());
-    people.assign(n, std::nullopt);
+    // Every other block backwards: a block starts where the one before ended, among the
+    // records that are still in the store's cache.
+    if ((start / kBlock) % 2 == 0) {
+      std::sort(marks.begin(), marks.end());
+    } else {
+      std::sort(marks.begin(), marks.end(), std::greater<>());
+    }
+    people.assign(n, Held{});
+    texts.clear();
     for (const auto& [mark, i] : marks) {
       if (!rows.Find(mark)) continue;  // gone since the index was read: nobody to visit
-      Person p;
-      p.Rin = rows.Field(0).AsLong();
-      for (std::size_t t = 0; t < std::size(kText); ++t) p.*kText[t] = rows.Text(t + 1);
-      people[i].emplace(std::move(p), rows.Field(seqNoAt).AsLong());
+      Held& held = people[i];
+      held.found = true;
+      held.rin = rows.Field(0).AsLong();
+      held.seqNo = rows.Field(seqNoAt).AsLong();
+      held.from = static_cast<std::uint32_t>(texts.size());
+      for (std::size_t t = 0; t < kTexts; ++t) {
+        texts += rows.Text(t + 1);
+        held.ends[t] = static_cast<std::uint32_t>(texts.size());
+      }
     }
     rows.Release();
-    for (const auto& person : people) {
-      if (person && !visit(person->first, person->second)) return false;
+    for (const Held& held : people) {
+      if (!held.found) continue;
+      person.Rin = held.rin;
+      std::uint32_t from = held.from;
+      for (std::size_t t = 0; t < kTexts; ++t) {
+        person.*kText[t] = std::string_view(texts).substr(from, held.ends[t] - from);
+        from = held.ends[t];
+      }
+      if (!visit(person, held.seqNo)) return false;
     }
   }
   return true;
