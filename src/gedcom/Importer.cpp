@@ -324,12 +324,23 @@ void Importer::SetRecordKind(std::string_view kind) {
 void Importer::CountUnstored(const LineParts& line) {
   if (kindCounts_ == nullptr) SetRecordKind("");  // a line before the first level-0 line
   const std::string_view tag = line.Tag();
-  auto it = kindCounts_->find(tag);
-  if (it != kindCounts_->end()) {
-    ++it->second;
-  } else {
-    kindCounts_->emplace(std::string(tag), 1);
+  auto countOf = [&]() -> long& {
+    auto it = kindCounts_->find(tag);
+    if (it == kindCounts_->end()) it = kindCounts_->emplace(std::string(tag), 0).first;
+    return it->second;
+  };
+  if (tag.size() > 7) {
+    ++countOf();
+    return;
   }
+  std::uint64_t packed = 0;
+  for (char c : tag) packed = packed << 8 | static_cast<unsigned char>(c);
+  packed |= static_cast<std::uint64_t>(tag.size()) << 56;
+  const std::uint64_t mix = (packed ^ reinterpret_cast<std::uintptr_t>(kindCounts_)) *
+                            0x9E3779B97F4A7C15ull;
+  RecentCount& slot = recentCounts_[mix >> 58];
+  if (slot.kind != kindCounts_ || slot.tag != packed) slot = {kindCounts_, packed, &countOf()};
+  ++*slot.count;
 }
 
 UnstoredCounts Importer::Unstored() const {

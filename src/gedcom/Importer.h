@@ -13,6 +13,7 @@
 // is shown ("Error in UpdateName", the line break, what went wrong and in which line).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -142,6 +143,14 @@ class Importer {
   TextMap<TextMap<long>> unstored_;
   std::string recordKind_;              // of the current level-0 record
   TextMap<long>* kindCounts_ = nullptr;  // its counts; nullptr before the first
+  // In front of the maps, for tags of up to seven bytes: the count of a (kind, tag) met lately,
+  // in a slot chosen by both (the maps' elements stay where they are as the maps grow).
+  struct RecentCount {
+    const TextMap<long>* kind = nullptr;
+    std::uint64_t tag = 0;  // the tag's bytes, its length in the top byte
+    long* count = nullptr;
+  };
+  std::array<RecentCount, 64> recentCounts_{};
 
 };
 

@@ -32,6 +32,11 @@ constexpr long kDeferBelow = 50000;
 constexpr std::pair<const char*, const char*> kDeferred[] = {
     {"IndiTbl", "Name"}, {"FamTbl", "HRIN"}, {"FamTbl", "WRIN"}, {"ChildTbl", "ChildMRIN"},
     {"ChildTbl", "ChildRIN"}};
+// The work tables' indexes, whatever the tree's size: the import writes a row for every record
+// but answers its lookups from memory, and empties both tables before it ends, so their indexes
+// are built again on empty tables.
+constexpr std::pair<const char*, const char*> kWorkIndexes[] = {{"IndiXRef", "IndiXRef"},
+                                                                {"FamXRef", "FamXRef"}};
 
 template <std::size_t N>
 std::array<std::size_t, N> FieldSizes(db::Recordset& table,
@@ -110,6 +115,7 @@ long TreeWriter::GetLastFam() {
 }
 
 void TreeWriter::DeferIndexes() {
+  for (const auto& [table, index] : kWorkIndexes) tree_.Db->DeferIndex(table, index);
   if (tree_.IndiTbl->RecordCount() >= kDeferBelow) return;
   for (const auto& [table, index] : kDeferred) tree_.Db->DeferIndex(table, index);
 }

@@ -256,6 +256,24 @@ TEST_F(ImportTest, UnstoredLinesAreCountedByRecordKindAndTag) {
   EXPECT_EQ(Window().LinesRead, 24);
 }
 
+TEST_F(ImportTest, UnstoredCountsAddUpAcrossRecordsAndKinds) {
+  // The same short tag in two kinds of record, a tag too long for the counts' quick path, and
+  // tags that differ only in their length, each met again in later records.
+  std::string text = "0 HEAD\n1 SOUR X\n";
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    text += "0 @I" + n + "@ INDI\n1 SOUR s\n1 _LONGERTAG a\n1 _A\n1 _AA\n1 _AA\n";
+    text += "0 @S" + n + "@ SOUR\n1 SOUR t\n1 _LONGERTAG b\n";
+  }
+  Import(text + "0 TRLR");
+  UnstoredCounts expected = {
+      {{"HEAD", "HEAD"}, 1},       {{"HEAD", "SOUR"}, 1},     {{"INDI", "SOUR"}, 3},
+      {{"INDI", "_LONGERTAG"}, 3}, {{"INDI", "_A"}, 3},       {{"INDI", "_AA"}, 6},
+      {{"SOUR", "SOUR"}, 6},       {{"SOUR", "_LONGERTAG"}, 3}, {{"TRLR", "TRLR"}, 1},
+  };
+  EXPECT_EQ(Window().Unstored, expected);
+}
+
 TEST_F(ImportTest, LineTerminatorsGiveTheSameTree) {
   const std::string lf =
       Ged("0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 1900\n1 NOTE a\n2 CONT b\n"
