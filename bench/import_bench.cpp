@@ -15,7 +15,10 @@
 // prepared INSERT per table, rowids kept. The rows stream from the imported tree, which has just
 // been read once so that it comes from the page cache; that read is timed and shown on its own
 // (it is part of the baseline's time, as parsing a text file is part of a shell's .import). The
-// ratio is import time over baseline time. Times are wall-clock; the processor time beside them shows
+// baseline runs in a process of its own (this program again, started with --load-rows), as a
+// shell's .import would: like the import, it starts with none of its memory touched before (a
+// load in the importing process would reuse the pages the import's page cache had already
+// faulted in). The ratio is import time over baseline time. Times are wall-clock; the processor time beside them shows
 // what the run cost when other programs share the processor. Build with optimisation (the
 // default RelWithDebInfo, -O2). Run one size per process: the peak memory is the process's.
 
@@ -107,25 +110,31 @@ fs::path MakeTempFolder() {
   throw std::runtime_error("cannot make a temporary folder");
 }
 
-// Runs gedgen (beside this program) with standard output into `out`.
-void Generate(const fs::path& self, const std::string& count, const std::string& seed,
-              const fs::path& out) {
-  fs::path gedgen = fs::canonical(self).parent_path() / "gedgen";
-  std::vector<std::string> args = {gedgen.string(), count, "--seed", seed, "--quiet"};
+// Runs `args` (the program first) with standard output into `out`, if given, and waits for it.
+void Spawn(std::vector<std::string> args, const fs::path& out) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!out.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   pid_t pid = 0;
-  int error = posix_spawn(&pid, gedgen.c_str(), &actions, nullptr, argv.data(), environ);
+  int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   if (error != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("gedgen failed: " + gedgen.string());
+    throw std::runtime_error("failed: " + args[0]);
   }
+}
+
+// Runs gedgen (beside this program) with standard output into `out`.
+void Generate(const fs::path& self, const std::string& count, const std::string& seed,
+              const fs::path& out) {
+  fs::path gedgen = fs::canonical(self).parent_path() / "gedgen";
+  Spawn({gedgen.string(), count, "--seed", seed, "--quiet"}, out);
 }
 
 void CreateTree(kw::app::App& app, const fs::path& path) {
@@ -273,7 +282,22 @@ int Run(const fs::path& gedFile, const fs::path& folder) {
   const double importPeak = PeakMegabytes();
   app.reset();  // closes the tree
 
-  const BulkLoad baseline = LoadRows(folder / "bench.kwt", folder / "baseline.kwt");
+  // The baseline, in a process of its own; its figures come back in a file.
+  const fs::path figures = folder / "baseline.txt";
+  Spawn({fs::read_symlink("/proc/self/exe").string(), "--load-rows", (folder / "bench.kwt").string(),
+         (folder / "baseline.kwt").string()},
+        figures);
+  BulkLoad baseline;
+  double baselinePeak = 0;
+  {
+    std::FILE* in = std::fopen(figures.c_str(), "r");
+    const int read = in == nullptr ? 0
+                                   : std::fscanf(in, "%lf %lf %lf %lld %lf", &baseline.readSeconds,
+                                                 &baseline.loadSeconds, &baseline.loadCpu,
+                                                 &baseline.rows, &baselinePeak);
+    if (in != nullptr) std::fclose(in);
+    if (read != 5) throw std::runtime_error("the baseline's figures are missing");
+  }
 
   std::printf("file          %s\n", gedFile.filename().c_str());
   std::printf("size          %.1f MB, %ld lines (%zu bytes in lines)\n", megabytes, lines, bytes);
@@ -285,7 +309,7 @@ int Run(const fs::path& gedFile, const fs::path& folder) {
               megabytes / importSeconds, importCpu);
   std::printf("tree          %ld individuals, %ld families, %ld child links, %ld notes\n",
               individuals, families, children, notes);
-  std::printf("peak memory   %.0f MB (import)\n", importPeak);
+  std::printf("peak memory   %.0f MB (import), %.0f MB (baseline)\n", importPeak, baselinePeak);
   std::printf("baseline      %7.3f s   %lld rows loaded by SQLite in one transaction "
               "(reading them alone %.3f s; processor time %.3f s)\n",
               baseline.loadSeconds, baseline.rows, baseline.readSeconds, baseline.loadCpu);
@@ -301,6 +325,17 @@ int main(int argc, char** argv) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     std::fprintf(stderr, "usage: import_bench N [--seed S] | import_bench --file tree.ged\n");
     return 2;
+  }
+  if (args.size() == 3 && args[0] == "--load-rows") {  // the baseline's own process
+    try {
+      const BulkLoad load = LoadRows(args[1], args[2]);
+      std::printf("%.6f %.6f %.6f %lld %.1f\n", load.readSeconds, load.loadSeconds, load.loadCpu,
+                  load.rows, PeakMegabytes());
+      return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "import_bench: %s\n", e.what());
+      return 1;
+    }
   }
   fs::path folder;
   try {
