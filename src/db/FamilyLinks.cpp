@@ -75,9 +75,53 @@ std::size_t RoomFor(Database& db, const char* table) {
 
 }  // namespace
 
-FamilyLinks::FamilyLinks(Database& db, bool withParents) : withParents_(withParents) {
-  const std::size_t personRoom = RoomFor(db, "IndiTbl"), familyRoom = RoomFor(db, "FamTbl"),
-                    childRoom = RoomFor(db, "ChildTbl");
+// ChildTbl in the order its records were added, then by family and by child in the order of
+// the "ChildMRIN" and "ChildRIN" indexes (the order of adding among equal keys).
+ChildLinks::ChildLinks(Database& db, bool withParentFamilies)
+    : withParentFamilies_(withParentFamilies) {
+  std::vector<Entry> children, parents;
+  const std::size_t room = RoomFor(db, "ChildTbl");
+  children.reserve(room);
+  if (withParentFamilies) parents.reserve(room);
+  {
+    Statement query(db.Handle(),
+                    "SELECT MRIN, RIN, MRIN IS NOT NULL, RIN IS NOT NULL FROM ChildTbl ORDER BY rowid");
+    std::uint32_t seq = 0;
+    while (query.Step()) {
+      const Number mrin = LongAt(query, 0), rin = LongAt(query, 1);
+      if (query.ColumnInt(2) != 0) {
+        children.push_back({mrin, 0, seq, static_cast<std::uint32_t>(rin)});
+      }
+      if (withParentFamilies && query.ColumnInt(3) != 0) {
+        parents.push_back({rin, 0, seq, static_cast<std::uint32_t>(mrin)});
+      }
+      ++seq;
+    }
+  }
+  Split(children, families_, children_);
+  std::vector<Number> rins, parentFamilies;
+  Split(parents, rins, parentFamilies);
+  for (std::size_t i = 0; i < rins.size(); ++i) {
+    if (i > 0 && rins[i] == rins[i - 1]) continue;  // the first family as a child counts
+    childRins_.push_back(rins[i]);
+    parentFamilies_.push_back(parentFamilies[i]);
+  }
+}
+
+std::span<const Number> ChildLinks::ChildrenOf(long long mrin) const {
+  return Matching(families_, children_, mrin);
+}
+
+std::optional<long long> ChildLinks::ParentFamilyOf(long long rin) const {
+  if (!withParentFamilies_) throw std::logic_error("the links were read without the parents");
+  std::span<const Number> found = Matching(childRins_, parentFamilies_, rin);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+FamilyLinks::FamilyLinks(Database& db, bool withParents)
+    : withParents_(withParents), children_(db, withParents) {
+  const std::size_t personRoom = RoomFor(db, "IndiTbl"), familyRoom = RoomFor(db, "FamTbl");
   people_.reserve(personRoom);
   personRows_.reserve(personRoom);
   {
@@ -117,34 +161,6 @@ FamilyLinks::FamilyLinks(Database& db, bool withParents) : withParents_(withPare
   Split(wives, wifeKeys_, byWife_);
   Split(mrins, mrinKeys_, byMrin_);
 
-  // ChildTbl in the order its records were added, then by family and by child in the order of
-  // the "ChildMRIN" and "ChildRIN" indexes (the order of adding among equal keys).
-  std::vector<Entry> children, parents;
-  children.reserve(childRoom);
-  if (withParents) parents.reserve(childRoom);
-  {
-    Statement query(db.Handle(),
-                    "SELECT MRIN, RIN, MRIN IS NOT NULL, RIN IS NOT NULL FROM ChildTbl ORDER BY rowid");
-    std::uint32_t seq = 0;
-    while (query.Step()) {
-      const Number mrin = LongAt(query, 0), rin = LongAt(query, 1);
-      if (query.ColumnInt(2) != 0) {
-        children.push_back({mrin, 0, seq, static_cast<std::uint32_t>(rin)});
-      }
-      if (withParents && query.ColumnInt(3) != 0) {
-        parents.push_back({rin, 0, seq, static_cast<std::uint32_t>(mrin)});
-      }
-      ++seq;
-    }
-  }
-  Split(children, childFamilies_, children_);
-  std::vector<Number> rins, parentFamilies;
-  Split(parents, rins, parentFamilies);
-  for (std::size_t i = 0; i < rins.size(); ++i) {
-    if (i > 0 && rins[i] == rins[i - 1]) continue;  // the first family as a child counts
-    childRins_.push_back(rins[i]);
-    parentFamilies_.push_back(parentFamilies[i]);
-  }
 }
 
 FamilyLinks::~FamilyLinks() = default;
@@ -168,14 +184,11 @@ std::span<const std::uint32_t> FamilyLinks::FamiliesOf(long long rin, bool asHus
 }
 
 std::span<const Number> FamilyLinks::ChildrenOf(long long mrin) const {
-  return Matching(childFamilies_, children_, mrin);
+  return children_.ChildrenOf(mrin);
 }
 
 std::optional<long long> FamilyLinks::ParentFamilyOf(long long rin) const {
-  if (!withParents_) throw std::logic_error("the links were read without the parents");
-  std::span<const Number> found = Matching(childRins_, parentFamilies_, rin);
-  if (found.empty()) return std::nullopt;
-  return found.front();
+  return children_.ParentFamilyOf(rin);
 }
 
 std::optional<std::uint32_t> FamilyLinks::FamilyOf(long long mrin) const {

@@ -20,6 +20,28 @@ namespace kw::db {
 
 class Database;
 
+// ChildTbl alone, read in one pass: the children of every family and, when asked, each
+// person's first family as a child, answering as db::ChildrenOf and db::ParentFamilyOf do.
+// About 8 bytes per child link, twice that with the families as a child.
+class ChildLinks {
+ public:
+  using Number = std::int32_t;
+
+  // Throws DbError for a number that is no Long (a damaged tree).
+  explicit ChildLinks(Database& db, bool withParentFamilies = false);
+  // The RINs of a family's children in ChildTbl order.
+  std::span<const Number> ChildrenOf(long long mrin) const;
+  // The person's first family as a child (std::logic_error when read without them).
+  std::optional<long long> ParentFamilyOf(long long rin) const;
+
+ private:
+  bool withParentFamilies_;
+  // By MRIN, in ChildTbl order within a family: a family for every child, and the child.
+  std::vector<Number> families_, children_;
+  // The first family as a child by RIN.
+  std::vector<Number> childRins_, parentFamilies_;
+};
+
 class FamilyLinks {
  public:
   // RINs and MRINs are Long fields: 32-bit numbers.
@@ -71,10 +93,7 @@ class FamilyLinks {
   // positions beside them.
   std::vector<Number> husbKeys_, wifeKeys_, mrinKeys_;
   std::vector<std::uint32_t> byHusb_, byWife_, byMrin_;
-  // Children by MRIN, in ChildTbl order within a family.
-  std::vector<Number> childFamilies_, children_;
-  // The first family as a child by RIN.
-  std::vector<Number> childRins_, parentFamilies_;
+  ChildLinks children_;
 };
 
 }  // namespace kw::db

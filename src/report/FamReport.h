@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/FamilyLinks.h"
 #include "db/Recordset.h"
 #include "db/TreeQueries.h"
 #include "report/Person.h"
@@ -152,17 +153,11 @@ class FamReport {
     std::vector<long long> children{};
   };
   Family& FamilySlot(long long mrin);
-  // The children of every family, read in one walk of ChildTbl in stored order when the record
-  // walk starts (a seek of ChildTbl for each family costs more): the MRINs in order, where
-  // each one's children start in `children`, and the children's RINs in ChildTbl's order.
-  // Empty when a number does not fit 32 bits; the seeks answer then.
-  struct ChildLists {
-    std::vector<std::int32_t> mrins;
-    std::vector<std::uint32_t> starts;
-    std::vector<std::int32_t> children;
-  };
-  void ReadChildLists();
-  ChildLists childLists_;
+  // The children of every family, read in one walk of ChildTbl when the record walk starts (a
+  // seek of ChildTbl for each family costs more). None when a number is no Long (a damaged
+  // tree): the seeks answer then.
+  void ReadChildLinks();
+  std::optional<db::ChildLinks> childLinks_;
   // The family's spouses, looked up in FamTbl (index "MRIN") unless met lately.
   const Family& FindFamily(long long mrin);
   // The RINs of the family's children, read from ChildTbl unless met lately.

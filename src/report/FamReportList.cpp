@@ -183,36 +183,17 @@ void FamReport::StartWalks() {
   famFields_ = {fam.FieldOf("MRIN"),     fam.FieldOf("Husb"),     fam.FieldOf("Wife"),
                 fam.FieldOf("MarrNo"),   fam.FieldOf("MarrDate"), fam.FieldOf("MarrPlac"),
                 fam.FieldOf("Div")};
-  ReadChildLists();
+  ReadChildLinks();
   walking_ = true;
 }
 
-void FamReport::ReadChildLists() {
-  childLists_ = {};
-  auto rs = gs_.Tree().Db->OpenRecordset("ChildTbl");  // no index: stored order
-  const db::Recordset::FieldId mrinField = rs->FieldOf("MRIN"), rinField = rs->FieldOf("RIN");
-  std::vector<std::pair<std::int32_t, std::int32_t>> rows;  // MRIN, RIN
-  auto fits = [](long long n) { return n >= INT32_MIN && n <= INT32_MAX; };
-  for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-    const db::Value mrin = (*rs)[mrinField];
-    if (mrin.IsNull()) continue;  // a row without a family belongs to none
-    const long long family = mrin.AsLong(), child = (*rs)[rinField].AsLong();
-    if (!fits(family) || !fits(child)) return;
-    rows.emplace_back(static_cast<std::int32_t>(family), static_cast<std::int32_t>(child));
+void FamReport::ReadChildLinks() {
+  childLinks_.reset();
+  try {
+    childLinks_.emplace(*gs_.Tree().Db);
+  } catch (const db::DbError&) {
+    // A number out of a Long's range: each family's children are sought as they are needed.
   }
-  // Stable: a family's children stay in stored order, as the index on MRIN gives them.
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  ChildLists& lists = childLists_;
-  lists.children.reserve(rows.size());
-  for (const auto& [family, child] : rows) {
-    if (lists.mrins.empty() || lists.mrins.back() != family) {
-      lists.mrins.push_back(family);
-      lists.starts.push_back(static_cast<std::uint32_t>(lists.children.size()));
-    }
-    lists.children.push_back(child);
-  }
-  lists.starts.push_back(static_cast<std::uint32_t>(lists.children.size()));
 }
 
 bool FamReport::Reach(Walk& walk, long long rin) {

@@ -85,7 +85,7 @@ void FamReport::ReleaseLookups() {
   std::unordered_map<long long, Relative>().swap(kept_);
   keptUntil_ = {};
   std::vector<Family>().swap(families_);
-  childLists_ = {};
+  childLinks_.reset();
   relativeTbl_.reset();
   aheadTbl_.reset();
   personFields_.reset();
@@ -182,18 +182,12 @@ const std::vector<long long>& FamReport::ChildrenOf(long long mrin) {
   Family& slot = FamilySlot(mrin);
   if (slot.childrenRead) return slot.children;
   slot.childrenRead = true;
-  const ChildLists& lists = childLists_;
-  if (!walking_ || lists.starts.empty()) {
+  if (!walking_ || !childLinks_) {
     slot.children = db::ChildrenOf(child_, mrin);
     return slot.children;
   }
-  slot.children.clear();
-  auto at = std::lower_bound(lists.mrins.begin(), lists.mrins.end(), mrin);
-  if (at != lists.mrins.end() && *at == mrin) {
-    const auto n = static_cast<std::size_t>(at - lists.mrins.begin());
-    slot.children.assign(lists.children.begin() + lists.starts[n],
-                         lists.children.begin() + lists.starts[n + 1]);
-  }
+  std::span<const db::ChildLinks::Number> children = childLinks_->ChildrenOf(mrin);
+  slot.children.assign(children.begin(), children.end());
   return slot.children;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "db/Database.h"
@@ -114,6 +115,8 @@ TEST_F(TreeQueriesTest, FamilyLinksAnswerAsTheQueries) {
   Family(Value(), 6, 8, Value(1), {});
 
   FamilyLinks links(*tree->Db);
+  ChildLinks childrenAlone(*tree->Db);  // as the Family Group Records read them
+  EXPECT_THROW(childrenAlone.ParentFamilyOf(1), std::logic_error);
   for (long long key = 0; key <= 12; ++key) {
     SCOPED_TRACE(key);
     EXPECT_EQ(links.HasPerson(key), SeekPerson(*tree->IndiTbl, key));
@@ -129,6 +132,8 @@ TEST_F(TreeQueriesTest, FamilyLinksAnswerAsTheQueries) {
     }
     std::vector<long long> children = ChildrenOf(*tree->ChildTbl, key);
     std::span<const FamilyLinks::Number> linked = links.ChildrenOf(key);
+    EXPECT_EQ(std::vector<long long>(linked.begin(), linked.end()), children);
+    linked = childrenAlone.ChildrenOf(key);
     EXPECT_EQ(std::vector<long long>(linked.begin(), linked.end()), children);
     EXPECT_EQ(links.ParentFamilyOf(key), ParentFamilyOf(*tree->ChildTbl, key));
     std::optional<Parents> parents = ParentsOf(*tree, key);
