@@ -1,26 +1,29 @@
 // import_bench: how fast the GEDCOM import runs, beside the time it takes merely to read the
 // same file and split it into lines, and beside SQLite's own bulk load of what the import wrote.
 //
-//   import_bench N [--seed S]     generates about N individuals with gedgen (found beside this
-//                                 program) into a temporary file and imports it
-//   import_bench --file tree.ged  imports an existing file
+//   import_bench N [--seed S] [--runs K]     generates about N individuals with gedgen (found
+//                                            beside this program) into a temporary file and
+//                                            imports it
+//   import_bench --file tree.ged [--runs K]  imports an existing file
 //
-// Each run imports into a fresh tree in a temporary folder, through the import window as the
-// Start button runs it, and prints the file's size and lines, the time to read and split it,
-// the time to import it (lines and megabytes per second), the counts of the tree and the
-// process's peak resident memory.
+// The import runs into a fresh tree in a temporary folder, through the import window as the
+// Start button runs it; the bench prints the file's size and lines, the time to read and split
+// it, the time to import it (lines and megabytes per second), the counts of the tree and the
+// peak resident memory.
 //
 // The baseline: every row the import wrote, loaded by SQLite into a second new tree with the
 // program's settings (the same tables, indexes, collation and pragmas) in one transaction, one
 // prepared INSERT per table, rowids kept. The rows stream from the imported tree, which has just
 // been read once so that it comes from the page cache; that read is timed and shown on its own
-// (it is part of the baseline's time, as parsing a text file is part of a shell's .import). The
-// baseline runs in a process of its own (this program again, started with --load-rows), as a
-// shell's .import would: like the import, it starts with none of its memory touched before (a
-// load in the importing process would reuse the pages the import's page cache had already
-// faulted in). The ratio is import time over baseline time. Times are wall-clock; the processor time beside them shows
-// what the run cost when other programs share the processor. Build with optimisation (the
-// default RelWithDebInfo, -O2). Run one size per process: the peak memory is the process's.
+// (it is part of the baseline's time, as parsing a text file is part of a shell's .import).
+//
+// The import and the baseline each run in a process of their own (this program again, with
+// --import or --load-rows), as the program and a shell's .import would: neither starts with
+// memory another measurement has already touched. They take turns, K times each (3 unless
+// given); the best time of each counts and every run's time is shown. The ratio is import time
+// over baseline time. Times are wall-clock; the processor time beside them shows what the run
+// cost when other programs share the processor. Build with optimisation (the default
+// RelWithDebInfo, -O2).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -28,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -243,7 +247,63 @@ BulkLoad LoadRows(const fs::path& source, const fs::path& target) {
   return result;
 }
 
-int Run(const fs::path& gedFile, const fs::path& folder) {
+// What a process of its own measured: an import (--import) or the baseline (--load-rows).
+struct Measure {
+  double seconds = 0;
+  double cpu = 0;
+  double peak = 0;     // megabytes
+  double read = 0;     // the baseline: reading the rows alone
+  long long rows = 0;  // the baseline: rows loaded; the import: lines read
+  long individuals = 0, families = 0, children = 0, notes = 0;  // the import's tree
+};
+
+// Runs this program again with `args` and reads back the figures it prints.
+Measure SpawnMeasure(const fs::path& folder, std::vector<std::string> args) {
+  const fs::path figures = folder / "figures.txt";
+  args.insert(args.begin(), fs::read_symlink("/proc/self/exe").string());
+  Spawn(std::move(args), figures);
+  Measure m;
+  std::FILE* in = std::fopen(figures.c_str(), "r");
+  const int read =
+      in == nullptr ? 0
+                    : std::fscanf(in, "%lf %lf %lf %lf %lld %ld %ld %ld %ld", &m.seconds, &m.cpu,
+                                  &m.peak, &m.read, &m.rows, &m.individuals, &m.families,
+                                  &m.children, &m.notes);
+  if (in != nullptr) std::fclose(in);
+  if (read != 9) throw std::runtime_error("a measuring process gave no figures");
+  return m;
+}
+
+void PrintMeasure(const Measure& m) {
+  std::printf("%.6f %.6f %.1f %.6f %lld %ld %ld %ld %ld\n", m.seconds, m.cpu, m.peak, m.read,
+              m.rows, m.individuals, m.families, m.children, m.notes);
+}
+
+// The import of `gedFile` into a new tree at `tree`, as the Start button runs it.
+Measure ImportOnce(const fs::path& gedFile, const fs::path& tree) {
+  BenchHost host;
+  auto app = std::make_unique<kw::app::App>(host, tree.parent_path());
+  CreateTree(*app, tree);
+  kw::forms::ImportStatus& window = app->ImportStatus();
+  window.GedFile = gedFile.string();
+  window.Load();
+  app->Armed = true;
+  Measure m;
+  const auto start = Clock::now();
+  const double cpu = CpuSeconds();
+  window.OkButton.Press();
+  m.seconds = Seconds(start);
+  m.cpu = CpuSeconds() - cpu;
+  m.rows = window.LinesRead;
+  m.individuals = app->Tables().IndiTbl->RecordCount();
+  m.families = app->Tables().FamTbl->RecordCount();
+  m.children = app->Tables().ChildTbl->RecordCount();
+  m.notes = app->Tables().NotesTbl->RecordCount();
+  m.peak = PeakMegabytes();
+  return m;
+}
+
+int Run(const fs::path& gedFile, const fs::path& folder, int runs) {
   const double megabytes = static_cast<double>(fs::file_size(gedFile)) / 1e6;
 
   // Reading and splitting alone.
@@ -261,43 +321,34 @@ int Run(const fs::path& gedFile, const fs::path& folder) {
   const double readSeconds = Seconds(start);
   const double readCpu = CpuSeconds() - cpu;
 
-  BenchHost host;
-  auto app = std::make_unique<kw::app::App>(host, folder);
-  CreateTree(*app, folder / "bench.kwt");
-  kw::forms::ImportStatus& window = app->ImportStatus();
-  window.GedFile = gedFile.string();
-  window.Load();
-  app->Armed = true;
-  start = Clock::now();
-  cpu = CpuSeconds();
-  window.OkButton.Press();
-  const double importSeconds = Seconds(start);
-  const double importCpu = CpuSeconds() - cpu;
-  const long linesRead = window.LinesRead;
-
-  long individuals = app->Tables().IndiTbl->RecordCount();
-  long families = app->Tables().FamTbl->RecordCount();
-  long children = app->Tables().ChildTbl->RecordCount();
-  long notes = app->Tables().NotesTbl->RecordCount();
-  const double importPeak = PeakMegabytes();
-  app.reset();  // closes the tree
-
-  // The baseline, in a process of its own; its figures come back in a file.
-  const fs::path figures = folder / "baseline.txt";
-  Spawn({fs::read_symlink("/proc/self/exe").string(), "--load-rows", (folder / "bench.kwt").string(),
-         (folder / "baseline.kwt").string()},
-        figures);
-  BulkLoad baseline;
-  double baselinePeak = 0;
-  {
-    std::FILE* in = std::fopen(figures.c_str(), "r");
-    const int read = in == nullptr ? 0
-                                   : std::fscanf(in, "%lf %lf %lf %lld %lf", &baseline.readSeconds,
-                                                 &baseline.loadSeconds, &baseline.loadCpu,
-                                                 &baseline.rows, &baselinePeak);
-    if (in != nullptr) std::fclose(in);
-    if (read != 5) throw std::runtime_error("the baseline's figures are missing");
+  // The import and the baseline take turns, each in a process of its own; the first import's
+  // tree is the baseline's source. The best run of each counts.
+  const fs::path source = folder / "bench.kwt";
+  std::vector<Measure> imports, loads;
+  for (int run = 0; run < runs; ++run) {
+    const fs::path tree = run == 0 ? source : folder / "again.kwt";
+    imports.push_back(SpawnMeasure(folder, {"--import", gedFile.string(), tree.string()}));
+    if (run > 0) fs::remove(tree);
+    const fs::path target = folder / "baseline.kwt";
+    loads.push_back(SpawnMeasure(folder, {"--load-rows", source.string(), target.string()}));
+    fs::remove(target);
   }
+  auto best = [](const std::vector<Measure>& all) {
+    Measure m = all.front();
+    for (const Measure& other : all) {
+      m.seconds = std::min(m.seconds, other.seconds);
+      m.cpu = std::min(m.cpu, other.cpu);
+      m.read = std::min(m.read, other.read);
+      m.peak = std::max(m.peak, other.peak);
+    }
+    return m;
+  };
+  const Measure import = best(imports), baseline = best(loads);
+  auto times = [](const std::vector<Measure>& all) {
+    std::string text;
+    for (const Measure& m : all) text += (text.empty() ? "" : ", ") + std::to_string(m.seconds).substr(0, 5);
+    return text;
+  };
 
   std::printf("file          %s\n", gedFile.filename().c_str());
   std::printf("size          %.1f MB, %ld lines (%zu bytes in lines)\n", megabytes, lines, bytes);
@@ -305,17 +356,19 @@ int Run(const fs::path& gedFile, const fs::path& folder) {
               readSeconds, static_cast<double>(lines) / readSeconds, megabytes / readSeconds,
               readCpu);
   std::printf("import        %7.3f s   %9.0f lines/s   %6.1f MB/s   (processor time %.3f s)\n",
-              importSeconds, static_cast<double>(linesRead) / importSeconds,
-              megabytes / importSeconds, importCpu);
+              import.seconds, static_cast<double>(import.rows) / import.seconds,
+              megabytes / import.seconds, import.cpu);
   std::printf("tree          %ld individuals, %ld families, %ld child links, %ld notes\n",
-              individuals, families, children, notes);
-  std::printf("peak memory   %.0f MB (import), %.0f MB (baseline)\n", importPeak, baselinePeak);
+              import.individuals, import.families, import.children, import.notes);
+  std::printf("peak memory   %.0f MB (import), %.0f MB (baseline)\n", import.peak, baseline.peak);
   std::printf("baseline      %7.3f s   %lld rows loaded by SQLite in one transaction "
               "(reading them alone %.3f s; processor time %.3f s)\n",
-              baseline.loadSeconds, baseline.rows, baseline.readSeconds, baseline.loadCpu);
+              baseline.seconds, baseline.rows, baseline.read, baseline.cpu);
   std::printf("ratio         %7.2f   import / baseline (processor time %.2f)\n",
-              importSeconds / baseline.loadSeconds, importCpu / baseline.loadCpu);
-  return linesRead == lines ? 0 : 1;
+              import.seconds / baseline.seconds, import.cpu / baseline.cpu);
+  std::printf("runs          %d each, the best counts: import %s s; baseline %s s\n", runs,
+              times(imports).c_str(), times(loads).c_str());
+  return import.rows == lines ? 0 : 1;
 }
 
 }  // namespace
@@ -323,19 +376,36 @@ int Run(const fs::path& gedFile, const fs::path& folder) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fprintf(stderr, "usage: import_bench N [--seed S] | import_bench --file tree.ged\n");
+    std::fprintf(stderr, "usage: import_bench N [--seed S] [--runs K] | import_bench --file tree.ged [--runs K]\n");
     return 2;
   }
-  if (args.size() == 3 && args[0] == "--load-rows") {  // the baseline's own process
+  // The measuring processes: each prints its figures on one line.
+  if (args.size() == 3 && (args[0] == "--load-rows" || args[0] == "--import")) {
     try {
-      const BulkLoad load = LoadRows(args[1], args[2]);
-      std::printf("%.6f %.6f %.6f %lld %.1f\n", load.readSeconds, load.loadSeconds, load.loadCpu,
-                  load.rows, PeakMegabytes());
+      Measure m;
+      if (args[0] == "--import") {
+        m = ImportOnce(args[1], args[2]);
+      } else {
+        const BulkLoad load = LoadRows(args[1], args[2]);
+        m.seconds = load.loadSeconds;
+        m.cpu = load.loadCpu;
+        m.read = load.readSeconds;
+        m.rows = load.rows;
+        m.peak = PeakMegabytes();
+      }
+      PrintMeasure(m);
       return 0;
+    } catch (const kw::ui::ProgramEnded&) {
+      std::fprintf(stderr, "import_bench: the import ended the program\n");
     } catch (const std::exception& e) {
       std::fprintf(stderr, "import_bench: %s\n", e.what());
-      return 1;
     }
+    return 1;
+  }
+  int runs = 3;
+  if (args.size() >= 2 && args[args.size() - 2] == "--runs") {
+    runs = std::max(1, std::atoi(args.back().c_str()));
+    args.resize(args.size() - 2);
   }
   fs::path folder;
   try {
@@ -351,7 +421,7 @@ int main(int argc, char** argv) {
       std::printf("generated     %s individuals (seed %s) in %.1f s\n", args[0].c_str(),
                   seed.c_str(), Seconds(start));
     }
-    int result = Run(gedFile, folder);
+    int result = Run(gedFile, folder, runs);
     fs::remove_all(folder);
     return result;
   } catch (const kw::ui::ProgramEnded&) {
