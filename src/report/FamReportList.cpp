@@ -1,8 +1,6 @@
 // The Family Group Records report: the numbering pass, the record pages and the steps that
 // follow them. The parts of one record are in FamReportRecord.cpp.
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 
