@@ -145,8 +145,8 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
   run.ClosePage();
 
   run.ShowStatus("Creating the search index");
-  // The search files are not read back by the audit (the living are never added to them).
-  search.Write(run.Page());
+  // Written through the sink directly; the audit reads them back as it reads the pages.
+  run.AddWritten(search.Write(run.Page()));
 
   const bool family = s.Type == ReportType::FamilyGroupRecords;
   const std::string first = run.PageName("0001");

@@ -15,6 +15,7 @@
 #include "db/Statement.h"
 #include "db/Tree.h"
 #include "report/PageFile.h"
+#include "report/SearchIndex.h"
 
 namespace kw::report {
 
@@ -67,11 +68,16 @@ std::string JsEscaped(std::string_view text) {
 }
 
 // The forms a text may stand in in a written file: as stored, escaped for a page's text and for
-// its attributes, and in a JavaScript string; without repeats.
+// its attributes, in a JavaScript string, and in a row of the search files; without repeats.
 std::vector<std::string> Forms(const std::string& text) {
-  if (text.find_first_of("&<>\"'\\") == std::string::npos) return {text};
-  std::vector<std::string> forms{text, common::HtmlEscape(text),
-                                 common::HtmlEscape(text, true), JsEscaped(text)};
+  // Plain ASCII without the characters any of them escapes stands as it is everywhere.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x7F && std::string_view("&<>\"'\\").find(c) == std::string_view::npos;
+  });
+  if (plain) return {text};
+  std::vector<std::string> forms{text, common::HtmlEscape(text), common::HtmlEscape(text, true),
+                                 JsEscaped(text), SearchFileText(text)};
   std::sort(forms.begin(), forms.end());
   forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
   return forms;

@@ -90,8 +90,9 @@ struct PrivacyFinding {
 // where it runs on into a letter or digit ("Ann Smith" within "Joann Smithers").
 //
 // Each text is searched in every form a page or a search index may hold it in: as stored, HTML
-// escaped (common::HtmlEscape, for text and for attributes) and as in a JavaScript string (a
-// backslash before backslashes and quotes). Letters match without regard to ASCII case, so a
+// escaped (common::HtmlEscape, for text and for attributes), as in a JavaScript string (a
+// backslash before backslashes and quotes) and as in a row of the search files
+// (report::SearchFileText). Letters match without regard to ASCII case, so a
 // surname in capitals is found too. All texts are searched at once (Aho-Corasick), so a file is
 // read once whatever the number of people.
 class PrivacyAudit {

@@ -78,6 +78,11 @@ std::unique_ptr<PageSink> ReportRun::OpenBeside(std::string_view fileName, PageS
   return sink;
 }
 
+void ReportRun::AddWritten(const std::vector<std::string>& fileNames) {
+  pagesWritten_ += static_cast<long long>(fileNames.size());
+  written_.insert(written_.end(), fileNames.begin(), fileNames.end());
+}
+
 void ReportRun::ClosePage() { page_.Close(); }
 
 void ReportRun::WriteHTMLLine(std::string_view line) { page_.WriteHTMLLine(line); }

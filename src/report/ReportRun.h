@@ -91,6 +91,8 @@ class ReportRun : public Sentences {
   PageNav Nav;
   // The names of the pages and files opened so far, in order.
   const std::vector<std::string>& Written() const { return written_; }
+  // Counts files written through Page() directly (the search index's) as opened.
+  void AddWritten(const std::vector<std::string>& fileNames);
   PageSink& Page() { return page_; }
   long long PagesWritten() const { return pagesWritten_; }
 

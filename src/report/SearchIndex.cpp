@@ -264,6 +264,21 @@ std::string ScriptString(std::string_view text) {
   return out;
 }
 
+std::string RowQuoted(std::string_view row) {
+  std::string quoted;
+  quoted.reserve(row.size() + 8);
+  for (const char c : row) {
+    if (c == '\\' || c == '\'') quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+std::string SearchFileText(std::string_view text) {
+  const std::string literal = ScriptString(text);
+  return RowQuoted(std::string_view(literal).substr(1, literal.size() - 2));
+}
+
 SearchIndex::SearchIndex(std::string prefix, std::size_t splitBytes)
     : prefix_(std::move(prefix)), splitBytes_(splitBytes) {}
 
@@ -288,14 +303,8 @@ void SearchIndex::Add(std::string_view surname, std::string_view given, std::str
   row += ']';
   // The rows go into a single-quoted string that the page script hands to JSON.parse (much
   // quicker for a browser than the same rows as an array in the script).
-  std::string quoted;
-  quoted.reserve(row.size() + 8);
-  for (const char c : row) {
-    if (c == '\\' || c == '\'') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '\n';
-  row = std::move(quoted);
+  row = RowQuoted(row);
+  row += '\n';
   if (letter.pieces.empty() || letter.pieces.back().size() + row.size() > kPieceBytes) {
     letter.pieces.emplace_back().reserve(std::max(kPieceBytes, row.size()));
   }

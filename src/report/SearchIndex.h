@@ -85,6 +85,14 @@ std::string SearchKey(std::string_view surname, int letters);
 // UTF-8 written as \ufffd.
 std::string ScriptString(std::string_view text);
 
+// A row of a data file goes into a single-quoted string: a backslash before each backslash and
+// single quote of the row.
+std::string RowQuoted(std::string_view row);
+
+// `text` as it stands in a data file, between the quotes of its field: ScriptString's escapes
+// within the row's quoting ("Karl \"Gackl\"" for Karl "Gackl").
+std::string SearchFileText(std::string_view text);
+
 // The lines of a page's search box, for its header: a <form role="search"> with a <label>, the
 // box <input type="search" id="kw-q">, the list of matches <ol id="kw-hits" aria-live="polite">
 // (filled by the script with <li><a href=...>Surname, Given</a> <span class="kw-years">...</span>,

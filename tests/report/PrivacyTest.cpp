@@ -72,9 +72,10 @@ TEST(FindLivingTest, TheRuleOnATableOfPeople) {
   EXPECT_EQ(living.Count(), expected);
 }
 
-// Living: Alice Walker (1; "Alice Walker" alone is the given names of a published person), "Anne & Marie" Dubois (2), Ed (6, a name too short to check) and
-// John Smith (7). Not living: Harold Walker (3), born the day Alice was; Alice's late husband
-// (4); "Alice Walker" Jones (5); another John Smith (8).
+// Living: Alice Walker (1; "Alice Walker" alone is the given names of a published person),
+// "Anne & Marie" Dubois (2), Ed (6, a name too short to check), John Smith (7) and Karl (9, no
+// surname). Not living: Harold Walker (3), born the day Alice was; Alice's late husband (4);
+// "Alice Walker" Jones (5); another John Smith (8); Karl "Gackl" <T> (10).
 class PrivacyAuditTest : public ::testing::Test {
  protected:
   PrivacyAuditTest() {
@@ -87,12 +88,14 @@ class PrivacyAuditTest : public ::testing::Test {
     AddPerson(fx.app, {.rin = 6, .given = "Ed"});
     AddPerson(fx.app, {.rin = 7, .given = "John", .surname = "Smith"});
     AddPerson(fx.app, {.rin = 8, .given = "John", .surname = "Smith", .deatDate = "1900"});
+    AddPerson(fx.app, {.rin = 9, .given = "Karl"});  // one name only
+    AddPerson(fx.app, {.rin = 10, .given = "Karl \"Gackl\" <T>", .deatDate = "1909"});
     AddFamily(fx.app, 1, 4, 1, {});
     fx.app.Tables().Db->Execute("UPDATE FamTbl SET MarrDate = ' 12 JUN 2015 ' WHERE MRIN = 1");
   }
 
   test::TreeFixture fx;
-  Living living{{1, 2, 6, 7}};
+  Living living{{1, 2, 6, 7, 9}};
 };
 
 TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
@@ -116,6 +119,9 @@ TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
       {"John Smith", 0, ""},                      // a published name too
       {"Ed", 0, ""},                              // too short to check
       {"Jones. Walker, Alice", 1, "Walker, Alice"},
+      // Rows of a search file: inside a published name as written there, and alone.
+      {"'[0,\"Karl \\\\\"Gackl\\\\\" \\\\u003cT\\\\u003e\",\"\",\"FR1.htm#I10\"]'", 0, ""},
+      {"'[0,\"Karl\",\"\",\"FR1.htm#I9\"]'", 9, "Karl"},
   };
   for (const Case& c : cases) {
     auto finding = audit.Scan("page.html", c.contents);
