@@ -261,6 +261,14 @@ TEST(CliTest, SiteLinksResolve) {
   // A site is modern: the entry page first, the audit's line on standard error.
   EXPECT_TRUE(first.ends_with("index.html")) << first;
   EXPECT_NE(r.err.find("living people withheld, 0 found in "), std::string::npos) << r.err;
+  // The audit read back every file the run wrote, the search files too (images are copied).
+  int written = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir / "site")) {
+    const std::string ext = entry.path().extension().string();
+    written += ext == ".gif" || ext == ".jpg" || ext == ".png" ? 0 : 1;
+  }
+  EXPECT_NE(r.err.find(" 0 found in " + std::to_string(written) + " files"), std::string::npos)
+      << r.err;
   EXPECT_TRUE(fs::exists(dir / "site" / "gendex.txt"));
   EXPECT_TRUE(BrokenLinks(dir / "site").empty()) << BrokenLinks(dir / "site").front();
   EXPECT_EQ(Cli({"--version"}).out, "kinweaver-cli 1.3\n");
