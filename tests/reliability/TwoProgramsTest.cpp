@@ -71,7 +71,10 @@ TEST(TwoProgramsTest, ATreeInUseIsNotReplaced) {
 
   const std::vector<std::vector<std::string>> jobs = {
       {"import", tree.string(), big.string()},
-      {"generate", tree.string(), "--type", "register", "--start", "1", "--out", (dir / "site").string()},
+      // The Family Group Records of everybody: the register of one founder's line can end
+      // before a second program has started.
+      {"generate", tree.string(), "--type", "family", "--surnames", "--gendex", "--out",
+       (dir / "site").string()},
   };
   for (const auto& job : jobs) {
     SCOPED_TRACE(job[0]);
