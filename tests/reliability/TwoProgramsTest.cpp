@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A few seconds of import.
-constexpr long kIndividuals = 40000;
+// About a second of import on a fast machine (and the report after it longer).
+constexpr long kIndividuals = 100000;
 
 // Whether the program `pid` still runs. A program that ended is left unreaped (WNOWAIT), so that
 // WaitFor still gets its exit status.
