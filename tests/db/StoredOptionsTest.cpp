@@ -38,28 +38,24 @@ TEST(StoredOptionsTest, ATreeOfAnEarlierVersionGetsTheNewOptionsWhenOpenedForWri
   ASSERT_EQ(CreateTree(path, none, false), CreateOutcome::Created);
   MakeOld(path);
 
-  {
-    auto tree = OpenTree(path, Database::Access::ReadOnly);
-    EXPECT_FALSE(tree->Options->HasField("PageStyle"));
-    tree->Options->MoveFirst();
-    StoredOptions read = ReadStoredOptions(tree->Options.get());
-    EXPECT_EQ(read.PageStyle, 0);
-    EXPECT_TRUE(read.HideLiving);
-    EXPECT_EQ(read.BannTitle, "Kept");
-  }
-  {
-    auto tree = OpenTree(path, Database::Access::ReadWrite);
-    ASSERT_TRUE(tree->Options->HasField("PageStyle"));
-    ASSERT_TRUE(tree->Options->HasField("HideLiving"));
+  // Read-only, the missing fields read their initial values; for writing, they are added first.
+  for (Database::Access access : {Database::Access::ReadOnly, Database::Access::ReadWrite}) {
+    const bool writing = access == Database::Access::ReadWrite;
+    SCOPED_TRACE(writing ? "read-write" : "read-only");
+    auto tree = OpenTree(path, access);
+    EXPECT_EQ(tree->Options->HasField("PageStyle"), writing);
+    EXPECT_EQ(tree->Options->HasField("HideLiving"), writing);
     tree->Options->MoveFirst();
     StoredOptions read = ReadStoredOptions(tree->Options.get());
     EXPECT_EQ(read.PageStyle, 0);
     EXPECT_TRUE(read.HideLiving);
     EXPECT_EQ(read.BannTitle, "Kept");
     EXPECT_TRUE(read.InclNotes);
-    read.PageStyle = 1;
-    read.HideLiving = false;
-    WriteStoredOptions(*tree->Options, read);
+    if (writing) {
+      read.PageStyle = 1;
+      read.HideLiving = false;
+      WriteStoredOptions(*tree->Options, read);
+    }
   }
   // Opened again, the fields are there and hold what was saved.
   auto tree = OpenTree(path, Database::Access::ReadWrite);
