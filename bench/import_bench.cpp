@@ -346,7 +346,11 @@ int Run(const fs::path& gedFile, const fs::path& folder, int runs) {
   const Measure import = best(imports), baseline = best(loads);
   auto times = [](const std::vector<Measure>& all) {
     std::string text;
-    for (const Measure& m : all) text += (text.empty() ? "" : ", ") + std::to_string(m.seconds).substr(0, 5);
+    for (const Measure& m : all) {
+      char figure[32];
+      std::snprintf(figure, sizeof figure, "%s%.3f", text.empty() ? "" : ", ", m.seconds);
+      text += figure;
+    }
     return text;
   };
 
