@@ -22,10 +22,6 @@
 // Everything lies in a temporary folder that is removed afterwards, or in FOLDER with --keep.
 // Build with optimisation (the default RelWithDebInfo). Times are wall-clock.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,34 +37,17 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "cli/Commands.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-rusage Usage() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage;
-}
-
-double CpuSeconds() {
-  rusage usage = Usage();
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double PeakMegabytes() { return static_cast<double>(Usage().ru_maxrss) / 1024.0; }
+using kw::bench::Clock;
+using kw::bench::CpuSeconds;
+using kw::bench::PeakMegabytes;
+using kw::bench::Seconds;
+using kw::bench::Spawn;
 
 // Samples the resident memory of this process while a job runs: the part the program holds
 // itself (heap, the store's page cache) apart from the pages of the tree file the store maps.
@@ -104,26 +83,6 @@ class MemorySampler {
   long peakFileKb_ = 0;
   std::thread thread_;
 };
-
-// Runs a program with its standard output into `out` (when given) and waits for it.
-void Spawn(std::vector<std::string> args, const fs::path& out = {}) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!out.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
-  pid_t pid = 0;
-  int error = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (error != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("failed: " + args[0]);
-  }
-}
 
 // Step 2, in the child process: a new tree with the file imported.
 int Build(const fs::path& tree, const fs::path& ged) {

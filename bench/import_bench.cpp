@@ -25,10 +25,6 @@
 // cost when other programs share the processor. Build with optimisation (the default
 // RelWithDebInfo, -O2).
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +39,7 @@
 
 #include <sqlite3.h>
 
+#include "BenchSupport.h"
 #include "app/App.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
@@ -51,12 +48,14 @@
 #include "gedcom/GedReader.h"
 #include "forms/ImportStatus.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using kw::bench::Clock;
+using kw::bench::CpuSeconds;
+using kw::bench::PeakMegabytes;
+using kw::bench::Seconds;
+using kw::bench::Spawn;
 
 // A host without windows: nothing is shown, no question is asked twice.
 class BenchHost : public kw::ui::Host {
@@ -85,26 +84,6 @@ class BenchHost : public kw::ui::Host {
   kw::ui::ScreenSize Screen() const override { return {15360, 11520}; }
 };
 
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// The processor time this process has used so far (user and system), in seconds.
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 fs::path MakeTempFolder() {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -112,26 +91,6 @@ fs::path MakeTempFolder() {
     if (fs::create_directory(folder)) return folder;
   }
   throw std::runtime_error("cannot make a temporary folder");
-}
-
-// Runs `args` (the program first) with standard output into `out`, if given, and waits for it.
-void Spawn(std::vector<std::string> args, const fs::path& out) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!out.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
-  pid_t pid = 0;
-  int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (error != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("failed: " + args[0]);
-  }
 }
 
 // Runs gedgen (beside this program) with standard output into `out`.

@@ -160,7 +160,6 @@ FamilyLinks::FamilyLinks(Database& db, bool withParents)
   Split(husbands, husbKeys_, byHusb_);
   Split(wives, wifeKeys_, byWife_);
   Split(mrins, mrinKeys_, byMrin_);
-
 }
 
 FamilyLinks::~FamilyLinks() = default;

@@ -151,7 +151,6 @@ class Importer {
     long* count = nullptr;
   };
   std::array<RecentCount, 64> recentCounts_{};
-
 };
 
 }  // namespace kw::gedcom

@@ -62,10 +62,11 @@ class TreeWriter {
   long GetLastIndi();
   long GetLastFam();
 
-  // Inside the import's transaction, when the tree holds few individuals: the indexes the import
-  // fills in random order and never seeks on (IndiTbl's names, FamTbl's husbands and wives,
-  // both of ChildTbl's) are built once the records are in (BuildDeferredIndex, or the commit)
-  // instead of kept up to date record by record.
+  // Inside the import's transaction: the indexes the import never seeks on are built once the
+  // records are in (BuildDeferredIndex, or the commit) instead of kept up to date record by
+  // record: always the work tables' (empty by then), and when the tree holds few individuals
+  // those it fills in random order (IndiTbl's names, FamTbl's husbands and wives, both of
+  // ChildTbl's).
   void DeferIndexes();
   void BuildDeferredIndex();
 

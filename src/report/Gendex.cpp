@@ -64,6 +64,11 @@ std::optional<std::string> GendexLineOf(const ReportRun& gs, const Person& p,
   return GendexLine(page, person, DatesOmitted(&p, gs.Rule));
 }
 
+void CloseGendexBeside(PageSink& gendex, bool complete) {
+  if (!complete) gendex.Open("gendex.txt", PageSink::Kind::PlainText);  // emptied
+  gendex.Close();
+}
+
 void DoGENDEXList(ReportRun& gs, const FamPages& pages) {
   gs.ShowStatus("Creating GENDEX.TXT");
   gs.OpenFile("gendex.txt");  // UTF-8 without a byte-order mark

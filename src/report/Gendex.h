@@ -10,6 +10,7 @@
 
 namespace kw::report {
 
+class PageSink;
 class ReportRun;
 struct FamPages;
 
@@ -32,6 +33,11 @@ std::string GendexLine(std::string_view page, const GendexPerson& person, bool d
 // withholds: the modern pages leave them out.
 std::optional<std::string> GendexLineOf(const ReportRun& gs, const Person& person,
                                         std::string_view page);
+
+// Ends gendex.txt written beside another walk in name order (ReportRun::OpenBeside): when the
+// walk did not finish (`complete` false), the file is left empty, as a cancel just before
+// DoGENDEXList leaves it.
+void CloseGendexBeside(PageSink& gendex, bool complete);
 
 // Writes gendex.txt into the output folder. The file is emptied before the first cancel test,
 // so a run cancelled just before this step leaves it empty; a cancel keeps the lines written.

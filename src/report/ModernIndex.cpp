@@ -210,11 +210,7 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
                      (years.empty() ? "" : " <span class=\"years\">" + years + "</span>") +
                      "</li>");
   });
-  if (gendex) {
-    // A cancel leaves gendex.txt empty, as if its own step had begun.
-    if (!done) gendex->Open("gendex.txt", PageSink::Kind::PlainText);
-    gendex->Close();
-  }
+  if (gendex) CloseGendexBeside(*gendex, done);
   if (!done) {
     gs.ClosePage();  // a cancel closes the page being written without its foot
     return gendex != nullptr;

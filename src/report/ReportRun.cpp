@@ -65,7 +65,6 @@ void ReportRun::OpenPage(std::string_view fileName) {
 
 void ReportRun::OpenFile(std::string_view fileName, PageSink::Kind kind) {
   page_.Open(fileName, kind);
-  ++pagesWritten_;
   written_.emplace_back(fileName);
 }
 
@@ -73,13 +72,11 @@ std::unique_ptr<PageSink> ReportRun::OpenBeside(std::string_view fileName, PageS
   std::unique_ptr<PageSink> sink = page_.Beside();
   if (sink == nullptr) return nullptr;
   sink->Open(fileName, kind);
-  ++pagesWritten_;
   written_.emplace_back(fileName);
   return sink;
 }
 
 void ReportRun::AddWritten(const std::vector<std::string>& fileNames) {
-  pagesWritten_ += static_cast<long long>(fileNames.size());
   written_.insert(written_.end(), fileNames.begin(), fileNames.end());
 }
 

@@ -94,7 +94,7 @@ class ReportRun : public Sentences {
   // Counts files written through Page() directly (the search index's) as opened.
   void AddWritten(const std::vector<std::string>& fileNames);
   PageSink& Page() { return page_; }
-  long long PagesWritten() const { return pagesWritten_; }
+  long long PagesWritten() const { return static_cast<long long>(written_.size()); }
 
   // "<FONT SIZE='+n' COLOR=#RRGGBB>" for names: n is the INFont list index + 1, the colour that
   // of INColor.
@@ -136,7 +136,6 @@ class ReportRun : public Sentences {
   std::string nameFont_;
   std::string genColour_;
   bool cancelled_ = false;
-  long long pagesWritten_ = 0;
   std::vector<std::string> written_;
   const Living* living_ = nullptr;
   SearchIndex* search_ = nullptr;

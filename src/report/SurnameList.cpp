@@ -83,16 +83,11 @@ void WriteIndex(ReportRun& gs, db::Recordset& indi, const FamPages& pages,
     }
     return true;
   });
+  if (gendex) CloseGendexBeside(*gendex, done);
   if (!done) {
     gs.ClosePage();
-    // A cancel during the index leaves gendex.txt empty, as if its own step had begun.
-    if (gendex) {
-      gendex->Open("gendex.txt", PageSink::Kind::PlainText);
-      gendex->Close();
-    }
     return;
   }
-  if (gendex) gendex->Close();
   gs.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs.PageName("surn") +
                    "'>Surname List</A></CENTER>");
   gs.HtmlFoot();
