@@ -30,8 +30,8 @@ inline void MakeNameTree(const std::filesystem::path& path, long count) {
   auto name = [](const std::string& h) {
     return "upper(substr('bcdfghjklmnprstvwz', " + h + " % 18 + 1, 1)) || substr('aeiou', " + h +
            " / 18 % 5 + 1, 1) || substr('bcdfghjklmnprstvwz', " + h +
-           " / 90 % 18 + 1, 1) || substr('aeiouy', " + h + " / 1620 % 6 + 1, 1) || substr('nrstlm', " +
-           h + " / 9720 % 6 + 1, 1)";
+           " / 90 % 18 + 1, 1) || substr('aeiouy', " + h +
+           " / 1620 % 6 + 1, 1) || substr('nrstlm', " + h + " / 9720 % 6 + 1, 1)";
   };
   db::Transaction fill(*db);
   db->Execute(
@@ -39,7 +39,8 @@ inline void MakeNameTree(const std::filesystem::path& path, long count) {
       std::to_string(count) +
       "), h(i, a, b) AS (SELECT i, i * 2654435761 % 1000003, (i * 40503 + 17) % 999983 FROM n) "
       "INSERT INTO IndiTbl (RIN, Surname, GivenNames, Titl, Refn, Sex) SELECT i, " +
-      name("a") + ", " + name("b") + ", '', 'R' || i, CASE i % 2 WHEN 0 THEN 'F' ELSE 'M' END FROM h");
+      name("a") + ", " + name("b") +
+      ", '', 'R' || i, CASE i % 2 WHEN 0 THEN 'F' ELSE 'M' END FROM h");
   db->Execute("UPDATE StatsTbl SET IndiCnt = " + std::to_string(count));
   fill.Commit();
 }

@@ -12,9 +12,9 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   auto start = Clock::now();
   if (!fs::exists(tree)) {
     kw::bench::MakeNameTree(tree, count);
-    std::printf("building a tree of %ld individuals: %.0f ms (not part of the figures)\n",
-                count, MsSince(start));
+    std::printf("building a tree of %ld individuals: %.0f ms (not part of the figures)\n", count,
+                MsSince(start));
   }
   {
     auto host = std::make_unique<kw::qt::QtHost>();
@@ -99,10 +99,11 @@ int main(int argc, char** argv) {
     double wall = show.Wall();
     double cpu = show.Cpu();
     auto* rows = static_cast<kw::forms::NameGrid*>(browse.DBGrid1.Source());
-    std::printf("opening the browse window and painting its first screen: %.2f ms (processor "
-                "%.2f ms; target < 500 ms); %ld rows read by the model, %ld records by the "
-                "grid source\n",
-                wall, cpu, model->RowsRead(), rows->RecordsRead());
+    std::printf(
+        "opening the browse window and painting its first screen: %.2f ms (processor "
+        "%.2f ms; target < 500 ms); %ld rows read by the model, %ld records by the "
+        "grid source\n",
+        wall, cpu, model->RowsRead(), rows->RecordsRead());
 
     // "smi" finds "Smi...", which does not begin with the text as typed: the grid is refreshed.
     const char* keys[] = {"M", "Mo", "Mor", "S", "Sm", "smi", "smith,j", "Z", "A"};
@@ -112,10 +113,11 @@ int main(int argc, char** argv) {
       double search = key.Cpu();
       QApplication::processEvents();
       view->viewport()->grab();
-      std::printf("keystroke \"%s\"%*s %6.2f ms (processor: %6.2f ms, of it the search %5.2f "
-                  "ms; target < 20 ms), row %d of %d\n",
-                  typed, static_cast<int>(8 - std::string(typed).size()), "", key.Wall(),
-                  key.Cpu(), search, view->currentIndex().row(), model->rowCount());
+      std::printf(
+          "keystroke \"%s\"%*s %6.2f ms (processor: %6.2f ms, of it the search %5.2f "
+          "ms; target < 20 ms), row %d of %d\n",
+          typed, static_cast<int>(8 - std::string(typed).size()), "", key.Wall(), key.Cpu(), search,
+          view->currentIndex().row(), model->rowCount());
     }
     std::printf("records read by the grid source in all:   %ld\n", rows->RecordsRead());
 
@@ -123,7 +125,8 @@ int main(int argc, char** argv) {
     // keyboard interval; a word that no surname begins with leaves the row where it is.
     const char* words[] = {"q", "mor", "zyq", "b", "smith"};
     for (const char* word : words) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(QApplication::keyboardInputInterval() + 100));
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds(QApplication::keyboardInputInterval() + 100));
       std::string typed;
       for (const char* c = word; *c; ++c) {
         typed += *c;
@@ -133,10 +136,11 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(view, &press);
         QApplication::processEvents();
         view->viewport()->grab();
-        std::printf("letter typed into the grid, \"%s\"%*s %6.2f ms (processor %6.2f ms; target "
-                    "< 50 ms), row %d\n",
-                    typed.c_str(), static_cast<int>(6 - typed.size()), "", key.Wall(), key.Cpu(),
-                    view->currentIndex().row());
+        std::printf(
+            "letter typed into the grid, \"%s\"%*s %6.2f ms (processor %6.2f ms; target "
+            "< 50 ms), row %d\n",
+            typed.c_str(), static_cast<int>(6 - typed.size()), "", key.Wall(), key.Cpu(),
+            view->currentIndex().row());
       }
     }
     std::printf("records read by the grid source in all:   %ld\n", rows->RecordsRead());

@@ -133,8 +133,7 @@ int Report(const fs::path& tree, const fs::path& site, long perFile, const std::
     }
   }
   std::printf("report        %7.1f s   (%s pages, processor time %.1f s)%s\n", seconds,
-              style.c_str(), cpu,
-              status == 0 ? "" : "   FAILED");
+              style.c_str(), cpu, status == 0 ? "" : "   FAILED");
   std::printf("written       %ld pages and gendex.txt (%ld lines), %.1f MB\n", pages, gendexLines,
               static_cast<double>(bytes) / 1e6);
   std::printf("per person    %.1f microseconds\n",
@@ -164,8 +163,9 @@ int main(int argc, char** argv) {
       return Report(args[1], args[2], std::stol(args[3]), args[4]);
     }
     if (args.empty() || args[0].starts_with("-")) {
-      std::fprintf(stderr, "usage: famreport_bench N [--seed S] [--per-file M] [--keep FOLDER] "
-                           "[--style classic|modern|both]\n");
+      std::fprintf(stderr,
+                   "usage: famreport_bench N [--seed S] [--per-file M] [--keep FOLDER] "
+                   "[--style classic|modern|both]\n");
       return 2;
     }
     std::string count = args[0];

@@ -25,6 +25,7 @@
 // cost when other programs share the processor. Build with optimisation (the default
 // RelWithDebInfo, -O2).
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,16 +38,14 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "forms/ImportStatus.h"
 #include "forms/TreeCommands.h"
 #include "gedcom/GedReader.h"
-#include "forms/ImportStatus.h"
 
 namespace {
 
@@ -114,9 +113,8 @@ void CreateTree(kw::app::App& app, const fs::path& path) {
 }
 
 // The tables of a tree, all created by CreateTree.
-constexpr const char* kTables[] = {"IndiTbl",    "ChildTbl", "FamTbl",  "NotesTbl",
-                                   "RegiTbl",    "Options", "StatsTbl", "AhnenTbl",
-                                   "IndiXRef",   "FamXRef"};
+constexpr const char* kTables[] = {"IndiTbl", "ChildTbl", "FamTbl",   "NotesTbl", "RegiTbl",
+                                   "Options", "StatsTbl", "AhnenTbl", "IndiXRef", "FamXRef"};
 
 struct BulkLoad {
   double readSeconds = 0;  // one pass over every row of the source alone
@@ -186,8 +184,8 @@ BulkLoad LoadRows(const fs::path& source, const fs::path& target) {
         names += std::string(", \"") + sqlite3_column_name(rows.get(), c) + "\"";
         params += ", ?";
       }
-      Stmt insert = prepare(out, std::string("INSERT INTO \"") + table + "\" (" +
-                                              names + ") VALUES (" + params + ")");
+      Stmt insert = prepare(out, std::string("INSERT INTO \"") + table + "\" (" + names +
+                                     ") VALUES (" + params + ")");
       int rc;
       while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
@@ -223,11 +221,10 @@ Measure SpawnMeasure(const fs::path& folder, std::vector<std::string> args) {
   Spawn(std::move(args), figures);
   Measure m;
   std::FILE* in = std::fopen(figures.c_str(), "r");
-  const int read =
-      in == nullptr ? 0
-                    : std::fscanf(in, "%lf %lf %lf %lf %lld %ld %ld %ld %ld", &m.seconds, &m.cpu,
-                                  &m.peak, &m.read, &m.rows, &m.individuals, &m.families,
-                                  &m.children, &m.notes);
+  const int read = in == nullptr ? 0
+                                 : std::fscanf(in, "%lf %lf %lf %lf %lld %ld %ld %ld %ld",
+                                               &m.seconds, &m.cpu, &m.peak, &m.read, &m.rows,
+                                               &m.individuals, &m.families, &m.children, &m.notes);
   if (in != nullptr) std::fclose(in);
   if (read != 9) throw std::runtime_error("a measuring process gave no figures");
   return m;
@@ -324,9 +321,10 @@ int Run(const fs::path& gedFile, const fs::path& folder, int runs) {
   std::printf("tree          %ld individuals, %ld families, %ld child links, %ld notes\n",
               import.individuals, import.families, import.children, import.notes);
   std::printf("peak memory   %.0f MB (import), %.0f MB (baseline)\n", import.peak, baseline.peak);
-  std::printf("baseline      %7.3f s   %lld rows loaded by SQLite in one transaction "
-              "(reading them alone %.3f s; processor time %.3f s)\n",
-              baseline.seconds, baseline.rows, baseline.read, baseline.cpu);
+  std::printf(
+      "baseline      %7.3f s   %lld rows loaded by SQLite in one transaction "
+      "(reading them alone %.3f s; processor time %.3f s)\n",
+      baseline.seconds, baseline.rows, baseline.read, baseline.cpu);
   std::printf("ratio         %7.2f   import / baseline (processor time %.2f)\n",
               import.seconds / baseline.seconds, import.cpu / baseline.cpu);
   std::printf("runs          %d each, the best counts: import %s s; baseline %s s\n", runs,
@@ -339,7 +337,9 @@ int Run(const fs::path& gedFile, const fs::path& folder, int runs) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fprintf(stderr, "usage: import_bench N [--seed S] [--runs K] | import_bench --file tree.ged [--runs K]\n");
+    std::fprintf(
+        stderr,
+        "usage: import_bench N [--seed S] [--runs K] | import_bench --file tree.ged [--runs K]\n");
     return 2;
   }
   // The measuring processes: each prints its figures on one line.

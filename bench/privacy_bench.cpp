@@ -77,7 +77,8 @@ void WriteHiddenSite(kw::db::Tree& tree, const kw::report::Living& living, const
     }
     if (living.Contains(people.ColumnInt(0))) continue;
     anyPublished = true;
-    if (onPage == 0) out.open(folder / ("page" + std::to_string(++page) + ".htm"), std::ios::binary);
+    if (onPage == 0)
+      out.open(folder / ("page" + std::to_string(++page) + ".htm"), std::ios::binary);
     std::string line = "<p><a name=\"" + std::to_string(people.ColumnInt(0)) + "\"></a><b>" +
                        kw::common::HtmlEscape(std::string(people.ColumnText(1)) + " " +
                                               std::string(people.ColumnText(2))) +
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
     fs::path treePath = folder / "bench.kwt";
     fs::path site = folder / "site";
     fs::path gedgen = fs::canonical("/proc/self/exe").parent_path() / "gedgen";
-    std::string command = gedgen.string() + " " + count + " --seed " + seed + " --quiet > '" +
-                          ged.string() + "'";
+    std::string command =
+        gedgen.string() + " " + count + " --seed " + seed + " --quiet > '" + ged.string() + "'";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("gedgen failed");
 
     std::ostringstream quiet;
@@ -177,14 +178,14 @@ int main(int argc, char** argv) {
     start = Clock::now();
     auto finding = clean.ScanFiles(hidden, files);
     seconds = Seconds(start);
-    std::printf("hidden site   %7.3f s   %lld files, %.1f MB read, %.0f MB/s, %s\n", seconds,
-                clean.FilesScanned(), static_cast<double>(bytes) / 1e6,
-                static_cast<double>(bytes) / 1e6 / seconds,
-                finding ? ("FOUND " + finding->text + " in " + finding->file).c_str()
-                        : "nothing found");
-    std::printf("%s\n", kw::report::PrivacySummary(living.Count(), finding ? 1 : 0,
-                                                   clean.FilesScanned())
-                            .c_str());
+    std::printf(
+        "hidden site   %7.3f s   %lld files, %.1f MB read, %.0f MB/s, %s\n", seconds,
+        clean.FilesScanned(), static_cast<double>(bytes) / 1e6,
+        static_cast<double>(bytes) / 1e6 / seconds,
+        finding ? ("FOUND " + finding->text + " in " + finding->file).c_str() : "nothing found");
+    std::printf(
+        "%s\n",
+        kw::report::PrivacySummary(living.Count(), finding ? 1 : 0, clean.FilesScanned()).c_str());
     kw::db::CloseTree(tree);
     if (keep.empty()) fs::remove_all(folder);
     return 0;

@@ -40,12 +40,12 @@ double StatusMegabytes(const std::string& field) {
 // (by bytes here: the order does not change the figures).
 std::vector<std::string> Surnames(std::mt19937& random, std::size_t count) {
   const std::vector<std::string> starts = {
-      "Smi", "Bé", "Ma", "Jo", "Wil", "Ta", "Ro", "Cla", "Ha", "Lé", "Mü", "Ko", "Ng", "Ga",
-      "Pe", "Sa", "Da", "Fe", "Ø", "Ł", "Å", "Ve", "Ni", "Or", "Qu", "Ya", "Zi", "Ul", "In", "Ey"};
-  const std::vector<std::string> middles = {"th", "dar", "rtin", "hn", "son", "ylo", "ber",
-                                            "rk", "ll", "zł", "ller", "va", "ug", "rc", "nd"};
-  const std::vector<std::string> ends = {"", "s", "e", "er", "ard", "ez", "ová", "sen", "ski",
-                                         "ton", "ini", "ault", "berg", "ström", "y"};
+      "Smi", "Bé", "Ma", "Jo", "Wil", "Ta", "Ro", "Cla", "Ha", "Lé", "Mü", "Ko", "Ng", "Ga", "Pe",
+      "Sa",  "Da", "Fe", "Ø",  "Ł",   "Å",  "Ve", "Ni",  "Or", "Qu", "Ya", "Zi", "Ul", "In", "Ey"};
+  const std::vector<std::string> middles = {"th", "dar", "rtin", "hn", "son", "ylo", "ber", "rk",
+                                            "ll", "zł",  "ller", "va", "ug",  "rc",  "nd"};
+  const std::vector<std::string> ends = {"",    "s",   "e",   "er",   "ard",  "ez",    "ová", "sen",
+                                         "ski", "ton", "ini", "ault", "berg", "ström", "y"};
   std::vector<std::string> names;
   names.reserve(count);
   while (names.size() < count) {
@@ -72,12 +72,14 @@ int main(int argc, char** argv) {
   }
   std::mt19937 random(20261214);
   const std::vector<std::string> surnames = Surnames(random, 60'000);
-  const std::vector<std::string> givens = {
-      "John", "Mary", "William", "Elizabeth", "Renée", "José", "Zoë", "Łucja", "Ann Marie",
-      "Thomas", "Sarah", "Jean-Baptiste", "Ólafur", "Margaret", "Henry", "Catherine"};
+  const std::vector<std::string> givens = {"John",      "Mary",     "William", "Elizabeth",
+                                           "Renée",     "José",     "Zoë",     "Łucja",
+                                           "Ann Marie", "Thomas",   "Sarah",   "Jean-Baptiste",
+                                           "Ólafur",    "Margaret", "Henry",   "Catherine"};
   // How many people each surname has: a few surnames are common, most are rare.
   std::vector<double> weight(surnames.size());
-  for (std::size_t i = 0; i < weight.size(); ++i) weight[i] = 1.0 / static_cast<double>(1 + random() % 5000);
+  for (std::size_t i = 0; i < weight.size(); ++i)
+    weight[i] = 1.0 / static_cast<double>(1 + random() % 5000);
   double total = 0;
   for (double w : weight) total += w;
 
@@ -86,14 +88,17 @@ int main(int argc, char** argv) {
   auto start = Clock::now();
   std::size_t rin = 0;
   for (std::size_t s = 0; s < surnames.size() && rin < people; ++s) {
-    const auto count = s + 1 == surnames.size()
-                           ? people - rin
-                           : std::min<std::size_t>(people - rin, static_cast<std::size_t>(
-                                 weight[s] / total * static_cast<double>(people) + 0.5));
+    const auto count =
+        s + 1 == surnames.size()
+            ? people - rin
+            : std::min<std::size_t>(
+                  people - rin,
+                  static_cast<std::size_t>(weight[s] / total * static_cast<double>(people) + 0.5));
     for (std::size_t k = 0; k < count; ++k) {
       ++rin;
       const int born = 1700 + static_cast<int>(random() % 300);
-      const std::string years = std::to_string(born) + "–" + std::to_string(born + 20 + random() % 70);
+      const std::string years =
+          std::to_string(born) + "–" + std::to_string(born + 20 + random() % 70);
       char href[40];
       std::snprintf(href, sizeof href, "FR%04zu.htm#I%zu", rin / 50 + 1, rin);
       index.Add(surnames[s], givens[random() % givens.size()], years, href);

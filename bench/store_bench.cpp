@@ -32,15 +32,15 @@ using Clock = std::chrono::steady_clock;
 using kw::db::Value;
 
 constexpr std::array<std::string_view, 24> kSurnames = {
-    "Abbott", "Barker", "Carter",  "Dawson", "Ellis",  "Farrow", "Gibbs",  "Hale",
-    "Ingram", "Jarvis", "Kemp",    "Lacey",  "Marsh",  "Nash",   "Oakley", "Page",
-    "Quill",  "Reeve",  "Sawyer",  "Tanner", "Vance",  "Wade",   "Yates",  "Young"};
+    "Abbott", "Barker", "Carter", "Dawson", "Ellis", "Farrow", "Gibbs",  "Hale",
+    "Ingram", "Jarvis", "Kemp",   "Lacey",  "Marsh", "Nash",   "Oakley", "Page",
+    "Quill",  "Reeve",  "Sawyer", "Tanner", "Vance", "Wade",   "Yates",  "Young"};
 constexpr std::array<std::string_view, 16> kGiven = {
-    "John", "Mary", "William", "Elizabeth", "Thomas", "Sarah", "James", "Anne",
-    "George", "Margaret", "Henry", "Jane", "Richard", "Alice", "Robert", "Emma"};
+    "John",   "Mary",     "William", "Elizabeth", "Thomas",  "Sarah", "James",  "Anne",
+    "George", "Margaret", "Henry",   "Jane",      "Richard", "Alice", "Robert", "Emma"};
 constexpr std::array<const char*, 15> kOtherText = {
-    "Titl", "Refn", "BirtPlac", "AdopDate", "AdopPlac", "BapmDate", "BapmPlac", "DeatDate",
-    "DeatPlac", "DeatAge", "BuriDate", "BuriPlac", "Occu", "BirtDate", "Sex"};
+    "Titl",     "Refn",    "BirtPlac", "AdopDate", "AdopPlac", "BapmDate", "BapmPlac", "DeatDate",
+    "DeatPlac", "DeatAge", "BuriDate", "BuriPlac", "Occu",     "BirtDate", "Sex"};
 
 // splitmix64: the same numbers everywhere.
 std::uint64_t Next(std::uint64_t& state) {
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) {
-    folder = std::filesystem::temp_directory_path() / ("kw-store-bench-" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("kw-store-bench-" + std::to_string(::getpid()));
   }
   std::filesystem::create_directories(folder);
   const auto path = folder / "bench.kwt";
@@ -129,14 +130,16 @@ int main(int argc, char** argv) {
     long walked = 0;
     std::size_t letters = 0;
     for (indi->MoveFirst(); !indi->Eof(); indi->MoveNext()) {
-      letters += indi->Field("Surname").TextView().size() + indi->Field("GivenNames").TextView().size();
+      letters +=
+          indi->Field("Surname").TextView().size() + indi->Field("GivenNames").TextView().size();
       ++walked;
     }
     Report("walk by \"Name\", reading Surname, GivenNames", walked, start);
     start = Timer();
     long walkedToo = 0;
     for (indi->MoveFirst(); !indi->Eof(); indi->MoveNext()) {
-      letters += indi->Field("Surname").TextView().size() + indi->Field("BirtDate").TextView().size();
+      letters +=
+          indi->Field("Surname").TextView().size() + indi->Field("BirtDate").TextView().size();
       ++walkedToo;
     }
     Report("walk by \"Name\", reading Surname, BirtDate", walkedToo, start);
@@ -154,7 +157,9 @@ int main(int argc, char** argv) {
         if (pass == 1) letters += indi->Field("GivenNames").TextView().size();
         ++found;
       }
-      Report(pass == 0 ? "Seek \"=\" by RIN, random order" : "Seek \"=\" by RIN, reading GivenNames too", count, start);
+      Report(pass == 0 ? "Seek \"=\" by RIN, random order"
+                       : "Seek \"=\" by RIN, reading GivenNames too",
+             count, start);
       if (found != count) {
         std::fprintf(stderr, "store_bench: found %ld of %ld records\n", found, count);
         return 1;
@@ -167,13 +172,15 @@ int main(int argc, char** argv) {
     const long nameSeeks = count / 10;
     for (long i = 0; i < nameSeeks; ++i) {
       const std::uint64_t r = Next(random);
-      indi->Seek(">=", {std::string(kSurnames[r % kSurnames.size()]), std::string(kGiven[(r >> 8) % kGiven.size()])});
+      indi->Seek(">=", {std::string(kSurnames[r % kSurnames.size()]),
+                        std::string(kGiven[(r >> 8) % kGiven.size()])});
       for (int k = 0; k < 10 && !indi->Eof(); ++k) indi->MoveNext();
     }
     Report("Seek \">=\" by name + 10 x MoveNext", nameSeeks, start);
 
     if (walked != count || walkedToo != count) {
-      std::fprintf(stderr, "store_bench: walked %ld / %ld of %ld records\n", walked, walkedToo, count);
+      std::fprintf(stderr, "store_bench: walked %ld / %ld of %ld records\n", walked, walkedToo,
+                   count);
       return 1;
     }
     db->Close();

@@ -81,7 +81,8 @@ std::string ImportAndReport::Run(std::string_view bytes) {
   try {
     if (status != 0) {
       if (messages_.empty()) return "the import failed without a message";
-      if (test::DumpTreeFile(tree_) != emptyDump_) return "a refused import changed the tree:\n" + messages_;
+      if (test::DumpTreeFile(tree_) != emptyDump_)
+        return "a refused import changed the tree:\n" + messages_;
       return "";
     }
     imported_ = test::DumpTreeFile(tree_, test::ImportedRecords());
@@ -101,7 +102,8 @@ std::string ImportAndReport::RunReports(std::string_view bytes) {
     cli::GenerateOptions g;
     g.type = type;
     g.out = out_.string();
-    g.start = individuals_ > 0 ? 1 + static_cast<long>(h % static_cast<std::uint32_t>(individuals_)) : 1;
+    g.start =
+        individuals_ > 0 ? 1 + static_cast<long>(h % static_cast<std::uint32_t>(individuals_)) : 1;
     g.notes = (h & 0x100) != 0;
     g.newPage = (h & 0x200) != 0;
     g.surnames = (h & 0x400) != 0;
@@ -116,7 +118,8 @@ std::string ImportAndReport::RunReports(std::string_view bytes) {
       return std::string("the program ended during the ") + type + " report";
     }
     messages_ += err.str();
-    if (status != 0 && err.str().empty()) return std::string("the ") + type + " report failed without a message";
+    if (status != 0 && err.str().empty())
+      return std::string("the ") + type + " report failed without a message";
   }
   try {
     if (test::DumpTreeFile(tree_, test::ImportedRecords()) != imported_) {

@@ -3,19 +3,19 @@
 
 #include <stdexcept>
 
-#include "forms/About.h"
-#include "forms/Browser.h"
-#include "forms/Menu.h"
-#include "forms/BrowseList.h"
-#include "forms/Family.h"
-#include "forms/ViewNotes.h"
 #include "common/Text.h"
+#include "forms/About.h"
+#include "forms/BrowseList.h"
+#include "forms/Browser.h"
 #include "forms/CreateStatus.h"
 #include "forms/DbStats.h"
-#include "forms/ImportStatus.h"
 #include "forms/DirList.h"
+#include "forms/Family.h"
 #include "forms/GenStatus.h"
+#include "forms/ImportStatus.h"
+#include "forms/Menu.h"
 #include "forms/Options.h"
+#include "forms/ViewNotes.h"
 
 namespace kw::app {
 

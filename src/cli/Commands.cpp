@@ -11,16 +11,16 @@
 #include <ostream>
 #include <sstream>
 
-#include "common/Text.h"
-#include "db/Recordset.h"
-#include "report/Generate.h"
-#include "report/Presets.h"
-#include "common/Names.h"
-#include "db/DbError.h"
-#include "db/StoredOptions.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TreeAccess.h"
+#include "common/Names.h"
+#include "common/Text.h"
+#include "db/DbError.h"
+#include "db/Recordset.h"
+#include "db/StoredOptions.h"
 #include "db/TreeFiles.h"
+#include "report/Generate.h"
+#include "report/Presets.h"
 
 namespace kw::cli {
 
@@ -89,11 +89,21 @@ void PrintOptions(std::ostream& out, db::Tree& tree) {
     db::Value v = stored[f.Field];
     if (!v.IsNull()) {
       switch (f.Kind) {
-        case db::OptionKind::Style: out << PageStyleName(static_cast<int>(v.AsLong())); break;
-        case db::OptionKind::Colour: out << common::HtmlColour(v.AsLong()); break;
-        case db::OptionKind::Choice: out << (v.AsBool() ? 1 : 0); break;
-        case db::OptionKind::Text: out << v.AsText(); break;
-        default: out << v.AsLong(); break;
+        case db::OptionKind::Style:
+          out << PageStyleName(static_cast<int>(v.AsLong()));
+          break;
+        case db::OptionKind::Colour:
+          out << common::HtmlColour(v.AsLong());
+          break;
+        case db::OptionKind::Choice:
+          out << (v.AsBool() ? 1 : 0);
+          break;
+        case db::OptionKind::Text:
+          out << v.AsText();
+          break;
+        default:
+          out << v.AsLong();
+          break;
       }
     }
     out << "\n";
@@ -111,11 +121,20 @@ bool SetOption(Streams io, db::StoredOptions& values, const db::StoredOption& f,
   std::optional<long> number;
   switch (f.Kind) {
     case db::OptionKind::Check:
-    case db::OptionKind::Choice: number = ParseNumber(value, 0, 1); break;
-    case db::OptionKind::Font: number = ParseNumber(value, 0, 4); break;
-    case db::OptionKind::Colour: number = ParseColour(value); break;
-    case db::OptionKind::Style: number = ParsePageStyle(value); break;
-    case db::OptionKind::Text: break;
+    case db::OptionKind::Choice:
+      number = ParseNumber(value, 0, 1);
+      break;
+    case db::OptionKind::Font:
+      number = ParseNumber(value, 0, 4);
+      break;
+    case db::OptionKind::Colour:
+      number = ParseColour(value);
+      break;
+    case db::OptionKind::Style:
+      number = ParsePageStyle(value);
+      break;
+    case db::OptionKind::Text:
+      break;
   }
   if (f.Kind != db::OptionKind::Text && !number) return refuse();
   std::visit(
@@ -141,9 +160,9 @@ bool SetOption(Streams io, db::StoredOptions& values, const db::StoredOption& f,
 
 int OptionsCommand(Streams io, const std::filesystem::path& path,
                    const std::vector<std::string>& assignments) {
-  auto tree = OpenForCommand(io, path,
-                             assignments.empty() ? db::Database::Access::ReadOnly
-                                                 : db::Database::Access::ReadWrite);
+  auto tree = OpenForCommand(
+      io, path,
+      assignments.empty() ? db::Database::Access::ReadOnly : db::Database::Access::ReadWrite);
   if (!tree) return 1;
   if (assignments.empty()) {
     PrintOptions(io.out, *tree);
@@ -193,8 +212,7 @@ report::ReportType TypeOf(const std::string& type) {
 // type chosen (which applies its preset), the start individual chosen by RIN as the person
 // chooser hands it over, then the options given. False (with a message) when there is no
 // individual of the RIN given.
-bool RunSettings(Streams io, db::Tree& tree, const GenerateOptions& g,
-                 report::ReportSettings& s) {
+bool RunSettings(Streams io, db::Tree& tree, const GenerateOptions& g, report::ReportSettings& s) {
   tree.Options->MoveFirst();
   db::StoredOptions stored = db::ReadStoredOptions(tree.Options.get());
   // The dialog shows these stored texts only while their option is on, and the background

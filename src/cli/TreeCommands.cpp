@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "cli/Terminal.h"
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TreeAccess.h"
 #include "common/Charset.h"
@@ -20,8 +20,7 @@ namespace kw::cli {
 
 namespace fs = std::filesystem;
 
-void Say(std::ostream& err, const std::string& title, const std::string& text,
-         const char* answer) {
+void Say(std::ostream& err, const std::string& title, const std::string& text, const char* answer) {
   std::string plain;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
@@ -152,8 +151,8 @@ int FindCommand(Streams io, const fs::path& path, const std::string& text) {
   }
   for (; !indi.NoMatch() && !indi.Eof(); indi.MoveNext()) {
     const std::string& sn = indi["Surname"].AsText();
-    bool surnameMatches = withComma ? common::CompareText(sn, surname) == 0
-                                    : common::StartsWithText(sn, surname);
+    bool surnameMatches =
+        withComma ? common::CompareText(sn, surname) == 0 : common::StartsWithText(sn, surname);
     if (!surnameMatches) break;
     if (withComma && !common::StartsWithText(indi["GivenNames"].AsText(), given)) break;
     io.out << indi["RIN"].AsLong() << "\t" << Printable(indi["Surname"].AsText()) << "\t"

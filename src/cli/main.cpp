@@ -3,15 +3,17 @@
 #include <iostream>
 #include <new>
 
-#include "cli/Terminal.h"
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "common/Text.h"
 
 namespace {
 
 // A path argument: an empty one is a usage error, not a file.
 const CLI::Validator kPath(
-    [](std::string& path) { return path.empty() ? std::string("the path is empty") : std::string(); },
+    [](std::string& path) {
+      return path.empty() ? std::string("the path is empty") : std::string();
+    },
     "PATH");
 
 void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeRequired) {
@@ -21,12 +23,15 @@ void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeReq
   cmd.add_option("--out", o.out, "Output folder for the pages")->required()->check(kPath);
   cmd.add_option("--start", o.start, "RIN of the start individual");
   cmd.add_option("--prefix", o.prefix, "File prefix of the pages");
-  cmd.add_option("--ext", o.ext, "File extension of the pages")->check(CLI::IsMember({"htm", "html"}));
+  cmd.add_option("--ext", o.ext, "File extension of the pages")
+      ->check(CLI::IsMember({"htm", "html"}));
   cmd.add_option("--per-file", o.perFile, "Individuals per page (family group records)");
   // A switch that is not given leaves the dialog's control as loading and the presets left it.
   auto both = [&cmd](const std::string& name, std::optional<bool>& value, const std::string& help) {
-    cmd.add_flag_callback("--" + name, [&value] { value = true; }, help);
-    cmd.add_flag_callback("--no-" + name, [&value] { value = false; }, "Do not: " + help);
+    cmd.add_flag_callback(
+        "--" + name, [&value] { value = true; }, help);
+    cmd.add_flag_callback(
+        "--no-" + name, [&value] { value = false; }, "Do not: " + help);
   };
   both("surnames", o.surnames, "Write the surname list and index");
   both("gendex", o.gendex, "Write gendex.txt");
@@ -83,7 +88,8 @@ int main(int argc, char** argv) {
   cGenerate->add_option("TREE", tree, "Tree file")->required()->check(kPath);
   AddGenerateOptions(*cGenerate, gen, true);
 
-  auto* cSite = cli.add_subcommand("site", "Import a GEDCOM file into a temporary tree and generate");
+  auto* cSite =
+      cli.add_subcommand("site", "Import a GEDCOM file into a temporary tree and generate");
   cSite->add_option("GEDCOM", ged, "GEDCOM file")->required()->check(kPath);
   cSite->add_option("DIR", out, "Output folder")->required()->check(kPath);
   site.type = "family";

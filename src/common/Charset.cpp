@@ -141,7 +141,8 @@ const Table& Windows1252Table() {
   static const Table table = [] {
     Table t = SingleByteTable("CP1252");
     for (int b = 0x80; b < 0x100; ++b) {
-      if (t[static_cast<std::size_t>(b)] == 0) t[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
+      if (t[static_cast<std::size_t>(b)] == 0)
+        t[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
     }
     return t;
   }();
@@ -203,15 +204,24 @@ std::string Normalized(const icu::Normalizer2& form, std::string_view text) {
 std::optional<Charset> CharsetOfGedcomName(std::string_view value) {
   value = Trim(value);
   static constexpr std::pair<std::string_view, Charset> kNames[] = {
-      {"UTF-8", Charset::Utf8},          {"UTF8", Charset::Utf8},
-      {"UNICODE", Charset::Utf16},       {"UTF-16", Charset::Utf16},
-      {"ANSEL", Charset::Ansel},         {"ANSI", Charset::Windows1252},
-      {"WINDOWS-1252", Charset::Windows1252}, {"CP1252", Charset::Windows1252},
-      {"IBM WINDOWS", Charset::Windows1252},  {"ISO-8859-1", Charset::Windows1252},
-      {"LATIN1", Charset::Windows1252},  {"ASCII", Charset::Ascii},
-      {"IBMPC", Charset::Cp437},         {"IBM PC", Charset::Cp437},
-      {"IBM DOS", Charset::Cp437},       {"CP437", Charset::Cp437},
-      {"MACINTOSH", Charset::MacRoman},  {"MACROMAN", Charset::MacRoman},
+      {"UTF-8", Charset::Utf8},
+      {"UTF8", Charset::Utf8},
+      {"UNICODE", Charset::Utf16},
+      {"UTF-16", Charset::Utf16},
+      {"ANSEL", Charset::Ansel},
+      {"ANSI", Charset::Windows1252},
+      {"WINDOWS-1252", Charset::Windows1252},
+      {"CP1252", Charset::Windows1252},
+      {"IBM WINDOWS", Charset::Windows1252},
+      {"ISO-8859-1", Charset::Windows1252},
+      {"LATIN1", Charset::Windows1252},
+      {"ASCII", Charset::Ascii},
+      {"IBMPC", Charset::Cp437},
+      {"IBM PC", Charset::Cp437},
+      {"IBM DOS", Charset::Cp437},
+      {"CP437", Charset::Cp437},
+      {"MACINTOSH", Charset::MacRoman},
+      {"MACROMAN", Charset::MacRoman},
   };
   for (const auto& [name, set] : kNames) {
     if (EqualsNoCase(value, name)) return set;
@@ -221,13 +231,20 @@ std::optional<Charset> CharsetOfGedcomName(std::string_view value) {
 
 std::string_view CharsetName(Charset set) {
   switch (set) {
-    case Charset::Utf8: return "UTF-8";
-    case Charset::Utf16: return "UTF-16";
-    case Charset::Ansel: return "ANSEL";
-    case Charset::Windows1252: return "Windows-1252";
-    case Charset::Ascii: return "ASCII";
-    case Charset::Cp437: return "IBMPC (code page 437)";
-    case Charset::MacRoman: return "MACINTOSH (Mac Roman)";
+    case Charset::Utf8:
+      return "UTF-8";
+    case Charset::Utf16:
+      return "UTF-16";
+    case Charset::Ansel:
+      return "ANSEL";
+    case Charset::Windows1252:
+      return "Windows-1252";
+    case Charset::Ascii:
+      return "ASCII";
+    case Charset::Cp437:
+      return "IBMPC (code page 437)";
+    case Charset::MacRoman:
+      return "MACINTOSH (Mac Roman)";
   }
   return "?";
 }
@@ -333,11 +350,24 @@ std::string Utf8ToAnsel(std::string_view utf8) {
     // The horn letters are spacing letters in ANSEL, not a letter and a mark.
     if (i < points.size() && points[i] == U'\u031B') {
       switch (base) {
-        case U'O': base = U'\u01A0'; ++i; break;
-        case U'o': base = U'\u01A1'; ++i; break;
-        case U'U': base = U'\u01AF'; ++i; break;
-        case U'u': base = U'\u01B0'; ++i; break;
-        default: break;
+        case U'O':
+          base = U'\u01A0';
+          ++i;
+          break;
+        case U'o':
+          base = U'\u01A1';
+          ++i;
+          break;
+        case U'U':
+          base = U'\u01AF';
+          ++i;
+          break;
+        case U'u':
+          base = U'\u01B0';
+          ++i;
+          break;
+        default:
+          break;
       }
     }
     std::string marks;
@@ -361,9 +391,14 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 LineDecoder::LineDecoder(Charset set, bool declared) : set_(set), declared_(declared) {
   // Build the set's table now rather than in the middle of the file.
   switch (set_) {
-    case Charset::Cp437: Cp437Table(); break;
-    case Charset::MacRoman: MacRomanTable(); break;
-    default: break;
+    case Charset::Cp437:
+      Cp437Table();
+      break;
+    case Charset::MacRoman:
+      MacRomanTable();
+      break;
+    default:
+      break;
   }
   Windows1252Table();
 }
@@ -388,7 +423,8 @@ std::string_view LineDecoder::Decode(std::string_view line) {
     case Charset::Cp437:
       return DecodeSingleByte(Cp437Table(), line, out_) ? std::string_view(out_) : Fallback(line);
     case Charset::MacRoman:
-      return DecodeSingleByte(MacRomanTable(), line, out_) ? std::string_view(out_) : Fallback(line);
+      return DecodeSingleByte(MacRomanTable(), line, out_) ? std::string_view(out_)
+                                                           : Fallback(line);
   }
   return line;
 }

@@ -19,8 +19,8 @@ enum class Charset {
   Ansel,        // GEDCOM's own set (ANSI Z39.47 with the GEDCOM additions)
   Windows1252,  // "ANSI"
   Ascii,
-  Cp437,        // "IBMPC": the original PC code page
-  MacRoman,     // "MACINTOSH"
+  Cp437,     // "IBMPC": the original PC code page
+  MacRoman,  // "MACINTOSH"
 };
 
 // The set a GEDCOM CHAR value names (letter case and surrounding spaces do not count), or

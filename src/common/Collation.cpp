@@ -75,8 +75,9 @@ const Ranks& AsciiRanks() {
     std::array<char, 128> chars{};
     std::iota(chars.begin(), chars.end(), char{0});
     auto one = [](const char& c) { return std::string_view(&c, 1); };
-    std::stable_sort(chars.begin(), chars.end(),
-                     [&](const char& a, const char& b) { return collator.Compare(one(a), one(b)) < 0; });
+    std::stable_sort(chars.begin(), chars.end(), [&](const char& a, const char& b) {
+      return collator.Compare(one(a), one(b)) < 0;
+    });
     Ranks r{};
     std::uint8_t rank = 0;
     const char* previous = nullptr;
@@ -167,7 +168,8 @@ bool StartsWithText(std::string_view text, std::string_view prefix) {
   if (FastRest(ranks, text, 0) && FastRest(ranks, prefix, 0)) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-      if (ranks[static_cast<unsigned char>(text[i])] != ranks[static_cast<unsigned char>(prefix[i])]) {
+      if (ranks[static_cast<unsigned char>(text[i])] !=
+          ranks[static_cast<unsigned char>(prefix[i])]) {
         return false;
       }
     }
@@ -195,9 +197,10 @@ std::string FoldForSearch(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
   if (U_FAILURE(status)) throw std::runtime_error("the Unicode normalization is not available");
-  icu::UnicodeString decomposed = nfd->normalize(
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
-      status);
+  icu::UnicodeString decomposed =
+      nfd->normalize(icu::UnicodeString::fromUTF8(
+                         icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
+                     status);
   if (U_FAILURE(status)) throw std::runtime_error("the Unicode normalization failed");
   icu::UnicodeString bare;
   for (int32_t i = 0; i < decomposed.length(); ++i) {

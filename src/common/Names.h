@@ -13,8 +13,7 @@ namespace kw::common {
 
 // Display name: given names, one space, surname, and ", " + title when a title is present:
 // "John Smith", "John Smith, Sir"; empty given names leave the space in front (" Smith").
-std::string IndiName(std::string_view givenNames, std::string_view surname,
-                     std::string_view title);
+std::string IndiName(std::string_view givenNames, std::string_view surname, std::string_view title);
 
 // Index name: surname, ", ", given names, one space and the title; the space stays when there
 // is no title: "Smith, John Sir", "Smith, John ".

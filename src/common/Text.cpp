@@ -100,8 +100,8 @@ std::string ToLower(std::string_view text) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string HtmlEscape(std::string_view text, bool inAttribute) {
@@ -109,12 +109,31 @@ std::string HtmlEscape(std::string_view text, bool inAttribute) {
   result.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': result += "&amp;"; break;
-      case '<': result += "&lt;"; break;
-      case '>': result += "&gt;"; break;
-      case '\'': if (inAttribute) { result += "&#39;"; } else { result += c; } break;
-      case '"': if (inAttribute) { result += "&quot;"; } else { result += c; } break;
-      default: result += c;
+      case '&':
+        result += "&amp;";
+        break;
+      case '<':
+        result += "&lt;";
+        break;
+      case '>':
+        result += "&gt;";
+        break;
+      case '\'':
+        if (inAttribute) {
+          result += "&#39;";
+        } else {
+          result += c;
+        }
+        break;
+      case '"':
+        if (inAttribute) {
+          result += "&quot;";
+        } else {
+          result += c;
+        }
+        break;
+      default:
+        result += c;
     }
   }
   return result;

@@ -51,9 +51,11 @@ void CheckTreeHeader(const std::filesystem::path& path) {
   if (path.empty()) throw DbError("no tree file was named (the path is empty)");
   auto status = std::filesystem::status(path, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) {
-    throw DbError("cannot read the tree file " + PathText(path) + ": " + ec.message());  // a link loop
+    throw DbError("cannot read the tree file " + PathText(path) + ": " +
+                  ec.message());  // a link loop
   }
-  if (!std::filesystem::exists(status)) throw DbError("the tree file " + PathText(path) + " does not exist");
+  if (!std::filesystem::exists(status))
+    throw DbError("the tree file " + PathText(path) + " does not exist");
   if (!std::filesystem::is_regular_file(status)) throw DbError(PathText(path) + " is not a file");
 
   std::array<unsigned char, 100> header{};
@@ -68,7 +70,8 @@ void CheckTreeHeader(const std::filesystem::path& path) {
   const std::uint32_t id = (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) |
                            (std::uint32_t{header[70]} << 8) | std::uint32_t{header[71]};
   if (id != kApplicationId) {
-    throw DbError(PathText(path) + " is not a tree database (an SQLite database of another program)");
+    throw DbError(PathText(path) +
+                  " is not a tree database (an SQLite database of another program)");
   }
 }
 
@@ -128,7 +131,8 @@ void CheckDefinition(const TableDef& def) {
   std::set<std::string> names;
   for (const FieldDef& field : def.fields) {
     if (field.name.empty()) throw DbError(where + "a field needs a name");
-    if (IsRowidName(field.name)) throw DbError(where + "the field name \"" + field.name + "\" is reserved");
+    if (IsRowidName(field.name))
+      throw DbError(where + "the field name \"" + field.name + "\" is reserved");
     if (!names.insert(common::ToLower(field.name)).second) {
       throw DbError(where + "field \"" + field.name + "\" is defined twice");
     }
@@ -152,7 +156,8 @@ void CheckDefinition(const TableDef& def) {
     }
     for (const std::string& field : index.fields) {
       if (def.FindField(field) == nullptr) {
-        throw DbError(where + "index \"" + index.name + "\" names an unknown field \"" + field + "\"");
+        throw DbError(where + "index \"" + index.name + "\" names an unknown field \"" + field +
+                      "\"");
       }
     }
     if (index.primary && !index.unique) {
@@ -194,7 +199,8 @@ int FieldIndex::Find(std::string_view name) const {
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.ordinal < 0) return -1;
-    if (slot.hash == hash && common::EqualsNoCase((*fields_)[static_cast<std::size_t>(slot.ordinal)].name, name)) {
+    if (slot.hash == hash &&
+        common::EqualsNoCase((*fields_)[static_cast<std::size_t>(slot.ordinal)].name, name)) {
       return slot.ordinal;
     }
   }
@@ -206,7 +212,8 @@ TableState::TableState(TableDef definition)
   for (const FieldDef& field : def.fields) columnList += ", " + Quote(field.name);
   for (const IndexDef& index : def.indexes) {
     for (const std::string& name : index.fields) {
-      if (const int field = fieldIndex.Find(name); field >= 0) indexedFields |= std::uint64_t{1} << field;
+      if (const int field = fieldIndex.Find(name); field >= 0)
+        indexedFields |= std::uint64_t{1} << field;
     }
   }
 }
@@ -266,9 +273,10 @@ void Database::Configure(sqlite3* db) {
   // page read through a mapping stays in the program's resident memory, hundreds of MiB for a
   // tree of a million people, where the cache keeps a fixed limit. The walks of the reports
   // read in key order, so reading through the system's file cache costs them little.
-  detail::ExecSql(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; "
-                      "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; "
-                      "PRAGMA mmap_size = 0");
+  detail::ExecSql(db,
+                  "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; "
+                  "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; "
+                  "PRAGMA mmap_size = 0");
 }
 
 void Database::UseRollbackJournal(sqlite3* db) {
@@ -292,7 +300,8 @@ namespace {
 constexpr std::string_view kKeyOrderName = "KeyOrder";
 
 void PutKeyOrderMark(sqlite3* db) {
-  detail::Statement put(db, "INSERT OR REPLACE INTO " + detail::Quote(kMetaTable) + " VALUES (?, ?)");
+  detail::Statement put(db,
+                        "INSERT OR REPLACE INTO " + detail::Quote(kMetaTable) + " VALUES (?, ?)");
   put.BindCopy(1, kKeyOrderName);
   put.BindCopy(2, common::KeyOrderMark());
   put.Step();
@@ -319,8 +328,9 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
   }
   ConfigureLibrary();
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<Database> db(new Database(path, raw));
   try {
     detail::Check(raw, rc, "cannot create the tree " + PathText(path));
@@ -329,7 +339,8 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::filesystem::path& 
                              "; PRAGMA user_version = " + std::to_string(kUserVersion));
     detail::ExecSql(raw, "BEGIN; CREATE TABLE " + detail::Quote(kMetaTable) +
                              " (Name TEXT NOT NULL PRIMARY KEY, Value TEXT)");
-    detail::Statement put(raw, "INSERT INTO " + detail::Quote(kMetaTable) + " VALUES ('Locale', ?)");
+    detail::Statement put(raw,
+                          "INSERT INTO " + detail::Quote(kMetaTable) + " VALUES ('Locale', ?)");
     put.BindCopy(1, locale);
     put.Step();
     put.Reset();
@@ -360,9 +371,9 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
   const bool writing = access == Access::ReadWrite;
   const auto identity = FileIdentity(path);
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw,
-                           (writing ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(
+      path.c_str(), &raw,
+      (writing ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<Database> db(new Database(path, raw));
   detail::Check(raw, rc, "cannot open the tree " + PathText(path));
   if (writing && sqlite3_db_readonly(raw, "main") == 1) {
@@ -379,8 +390,9 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
     if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), e.SqliteCode());
     if ((e.SqliteCode() & 0xFF) == SQLITE_CORRUPT || (e.SqliteCode() & 0xFF) == SQLITE_NOTADB) {
       // A file cut short or overwritten: say so, not which setting happened to read it first.
-      throw DbError("the tree " + PathText(path) + " is damaged (" + sqlite3_errstr(e.SqliteCode()) + ")",
-                    e.SqliteCode());
+      throw DbError(
+          "the tree " + PathText(path) + " is damaged (" + sqlite3_errstr(e.SqliteCode()) + ")",
+          e.SqliteCode());
     }
     throw;
   }
@@ -477,7 +489,8 @@ void Database::LoadTable(const std::string& sqlName) {
   detail::Statement columns(db_, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid");
   columns.BindCopy(1, sqlName);
   while (columns.Step()) {
-    def.fields.push_back(ParseField(std::string(columns.ColumnText(0)), columns.ColumnText(1), sqlName));
+    def.fields.push_back(
+        ParseField(std::string(columns.ColumnText(0)), columns.ColumnText(1), sqlName));
   }
   // Indexes in the order they were made; their names carry the table's name and "_" in front.
   detail::Statement indexes(
@@ -514,8 +527,9 @@ detail::TableState& Database::State(std::string_view name) const {
 }
 
 bool Database::HasTable(std::string_view name) const {
-  return std::any_of(tables_.begin(), tables_.end(),
-                     [&](const auto& state) { return common::EqualsNoCase(state->def.name, name); });
+  return std::any_of(tables_.begin(), tables_.end(), [&](const auto& state) {
+    return common::EqualsNoCase(state->def.name, name);
+  });
 }
 
 const TableDef& Database::GetTable(std::string_view name) const { return State(name).def; }
@@ -530,7 +544,8 @@ void Database::CreateTable(const TableDef& def) {
   if (db_ == nullptr) throw DbError("the tree database is closed");
   CheckDefinition(def);
   if (HasTable(def.name)) throw DbError("table \"" + def.name + "\" already exists");
-  if (transDepth_ > 0) throw DbError("table \"" + def.name + "\" cannot be created inside a transaction");
+  if (transDepth_ > 0)
+    throw DbError("table \"" + def.name + "\" cannot be created inside a transaction");
 
   std::string sql = "CREATE TABLE " + detail::Quote(def.name) + " (";
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
@@ -549,7 +564,8 @@ void Database::CreateTable(const TableDef& def) {
     detail::ExecSql(db_, sql);
     for (const IndexDef& index : def.indexes) {
       std::string create = index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
-      create += detail::Quote(def.name + "_" + index.name) + " ON " + detail::Quote(def.name) + " (";
+      create +=
+          detail::Quote(def.name + "_" + index.name) + " ON " + detail::Quote(def.name) + " (";
       for (std::size_t i = 0; i < index.fields.size(); ++i) {
         create += (i > 0 ? ", " : "") + detail::Quote(def.FindField(index.fields[i])->name);
       }
@@ -588,7 +604,8 @@ std::unique_ptr<Recordset> Database::OpenRecordset(std::string_view table) {
 }
 
 void Database::Forget(Recordset* recordset) {
-  recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), recordset), recordsets_.end());
+  recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), recordset),
+                    recordsets_.end());
 }
 
 void Database::DropCursors(const detail::TableState* onlyTable, const Recordset* keep) {
@@ -744,12 +761,13 @@ std::unique_ptr<TreeLock> TreeLock::Take(const std::filesystem::path& path) {
     return lock;  // not a database: nothing can hold it as a tree
   }
   ConfigureLibrary();
-  int rc = sqlite3_open_v2(path.c_str(), &lock->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &lock->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(lock->db_, 500);
     // In exclusive locking mode the lock a transaction takes stays until the connection closes.
-    rc = sqlite3_exec(lock->db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
-                      nullptr, nullptr);
+    rc = sqlite3_exec(lock->db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT",
+                      nullptr, nullptr, nullptr);
   }
   if ((rc & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), rc);
   return lock;

@@ -159,8 +159,8 @@ class Database {
   std::vector<Recordset*> recordsets_;
   int transDepth_ = 0;
   std::vector<std::string> deferredIndexes_;  // the CREATE INDEX statements to run again
-  std::int64_t knownChanges_ = 0;  // sqlite3_total_changes64 after our own last write
-  std::uint64_t device_ = 0;       // the file opened: device and inode, 0 when unknown
+  std::int64_t knownChanges_ = 0;             // sqlite3_total_changes64 after our own last write
+  std::uint64_t device_ = 0;                  // the file opened: device and inode, 0 when unknown
   std::uint64_t inode_ = 0;
 };
 

@@ -29,8 +29,8 @@ struct Entry {
 Number LongAt(const Statement& query, int column) {
   const std::int64_t value = query.ColumnInt(column);
   if (value < std::numeric_limits<Number>::min() || value > std::numeric_limits<Number>::max()) {
-    throw DbError("the tree is damaged: " + std::to_string(value) + " is no Long (" +
-                  query.Sql() + ")");
+    throw DbError("the tree is damaged: " + std::to_string(value) + " is no Long (" + query.Sql() +
+                  ")");
   }
   return static_cast<Number>(value);
 }
@@ -84,8 +84,9 @@ ChildLinks::ChildLinks(Database& db, bool withParentFamilies)
   children.reserve(room);
   if (withParentFamilies) parents.reserve(room);
   {
-    Statement query(db.Handle(),
-                    "SELECT MRIN, RIN, MRIN IS NOT NULL, RIN IS NOT NULL FROM ChildTbl ORDER BY rowid");
+    Statement query(
+        db.Handle(),
+        "SELECT MRIN, RIN, MRIN IS NOT NULL, RIN IS NOT NULL FROM ChildTbl ORDER BY rowid");
     std::uint32_t seq = 0;
     while (query.Step()) {
       const Number mrin = LongAt(query, 0), rin = LongAt(query, 1);

@@ -21,7 +21,6 @@
 #include <limits>
 
 #include "common/Text.h"
-
 #include "db/Database.h"
 #include "db/KeyText.h"
 #include "db/Statement.h"
@@ -29,11 +28,11 @@
 
 namespace kw::db {
 
+using detail::CharCount;
 using detail::Op;
 using detail::Range;
-using detail::Statement;
-using detail::CharCount;
 using detail::ReadValue;
+using detail::Statement;
 
 namespace {
 
@@ -127,7 +126,8 @@ std::vector<Range> BackwardChain(const std::vector<Value>& keys, std::size_t len
 // the rest of the records with an equal key (from the position itself with `inclusive`), then
 // those with a greater (smaller) key: one range for a forward key without Null, else one range
 // per key field.
-std::vector<Range> ChainFrom(const std::vector<Value>& key, std::size_t n, bool forward, bool inclusive) {
+std::vector<Range> ChainFrom(const std::vector<Value>& key, std::size_t n, bool forward,
+                             bool inclusive) {
   std::vector<Range> chain;
   if (forward) {
     chain.push_back(MakeRange(n, key, inclusive ? Op::Ge : Op::Gt, true));
@@ -148,7 +148,8 @@ std::vector<Range> ChainFrom(const std::vector<Value>& key, std::size_t n, bool 
 bool KeyEquals(const Value& stored, const Value& key, FieldType type) {
   if (stored.IsNull() || key.IsNull()) return stored.IsNull() && key.IsNull();
   if (type == FieldType::Text || type == FieldType::Memo) {
-    return stored.IsText() && key.IsText() && CompareKeyText(stored.TextView(), key.TextView()) == 0;
+    return stored.IsText() && key.IsText() &&
+           CompareKeyText(stored.TextView(), key.TextView()) == 0;
   }
   return !stored.IsText() && !key.IsText() && stored.AsLong() == key.AsLong();
 }
@@ -229,8 +230,9 @@ void Recordset::CheckLength(std::size_t field, std::string_view text) const {
   if (text.size() <= size) return;  // never more characters than bytes
   const std::size_t chars = CharCount(text);
   if (chars > size) {
-    throw DbError("value too long for field \"" + def.name + "\" of \"" + table_->def.name + "\" (" +
-                  std::to_string(chars) + " characters, at most " + std::to_string(def.size) + ")");
+    throw DbError("value too long for field \"" + def.name + "\" of \"" + table_->def.name +
+                  "\" (" + std::to_string(chars) + " characters, at most " +
+                  std::to_string(def.size) + ")");
   }
 }
 
@@ -583,7 +585,8 @@ void Recordset::Index(std::string_view name) {
   if (!name.empty()) {
     index = table_->def.FindIndex(name);
     if (index == nullptr) {
-      throw DbError("table \"" + table_->def.name + "\" has no index \"" + std::string(name) + "\"");
+      throw DbError("table \"" + table_->def.name + "\" has no index \"" + std::string(name) +
+                    "\"");
     }
   }
   if (index == index_) return;
@@ -706,7 +709,8 @@ void Recordset::Seek(std::string_view comparison, const std::vector<Value>& keys
   const bool exact = comparison == "=";
   std::vector<Value> key;
   key.reserve(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) key.push_back(Convert(keyFields_[i], keys[i], true));
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    key.push_back(Convert(keyFields_[i], keys[i], true));
   firstPending_ = false;
   DiscardEdit();
   hasRecord_ = false;
@@ -747,7 +751,8 @@ void Recordset::SetBookmark(Bookmark bookmark) {
   Check();
   DiscardEdit();
   if (!LoadRow(bookmark)) {
-    throw DbError("Not a valid bookmark (" + std::to_string(bookmark) + ") in \"" + table_->def.name + "\"");
+    throw DbError("Not a valid bookmark (" + std::to_string(bookmark) + ") in \"" +
+                  table_->def.name + "\"");
   }
   hasRecord_ = false;
   DropCursor();
@@ -765,7 +770,8 @@ Recordset::Bookmark Recordset::LastModified() const {
 long Recordset::RecordCount() {
   Check();
   if (table_->count < 0) {
-    Statement& stmt = Fixed(kCountKey, [&] { return "SELECT count(*) FROM " + table_->quotedName; });
+    Statement& stmt =
+        Fixed(kCountKey, [&] { return "SELECT count(*) FROM " + table_->quotedName; });
     stmt.Step();
     table_->count = static_cast<long>(stmt.ColumnInt(0));
     stmt.Reset();
@@ -817,7 +823,8 @@ DbError Recordset::Explain(const DbError& error) const {
   for (const IndexDef& index : table_->def.indexes) {
     if (!index.unique || index.fields.size() != columns.size()) continue;
     bool same = true;
-    for (std::size_t i = 0; i < columns.size(); ++i) same = same && common::EqualsNoCase(index.fields[i], columns[i]);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      same = same && common::EqualsNoCase(index.fields[i], columns[i]);
     if (same) {
       return DbError("duplicate value in the unique index \"" + index.name + "\" of \"" +
                          table_->def.name + "\": the record was not saved",
@@ -845,7 +852,8 @@ void Recordset::Update() {
     Statement& stmt = *insert_;
     db_->BeforeWrite(*table_);
     if (table_->nextRowid == 0) {
-      Statement& last = Fixed(kMaxRowidKey, [&] { return "SELECT max(rowid) FROM " + table_->quotedName; });
+      Statement& last =
+          Fixed(kMaxRowidKey, [&] { return "SELECT max(rowid) FROM " + table_->quotedName; });
       last.Step();
       table_->nextRowid = std::max(table_->floorRowid, last.ColumnInt(0) + 1);
       last.Reset();
@@ -874,7 +882,8 @@ void Recordset::Update() {
       if (it == updates_.end()) {
         std::string sets;
         for (std::size_t i = 0; i < n; ++i) {
-          if ((dirty_ >> i) & 1u) sets += (sets.empty() ? "" : ", ") + detail::Quote(table_->def.fields[i].name) + " = ?";
+          if ((dirty_ >> i) & 1u)
+            sets += (sets.empty() ? "" : ", ") + detail::Quote(table_->def.fields[i].name) + " = ?";
         }
         auto stmt = std::make_unique<Statement>(
             db, "UPDATE " + table_->quotedName + " SET " + sets + " WHERE rowid = ?");
@@ -915,7 +924,8 @@ void Recordset::Delete() {
   Check();
   DiscardEdit();
   RequireCurrent();
-  Statement& stmt = Fixed(kDeleteKey, [&] { return "DELETE FROM " + table_->quotedName + " WHERE rowid = ?"; });
+  Statement& stmt =
+      Fixed(kDeleteKey, [&] { return "DELETE FROM " + table_->quotedName + " WHERE rowid = ?"; });
   db_->BeforeWrite(*table_);  // the cursor lets go; the record's key stays for the next move
   stmt.BindInt(1, rowid_);
   stmt.Step();

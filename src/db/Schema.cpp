@@ -16,7 +16,8 @@ FieldDef Boolean(const char* name) { return {name, FieldType::Boolean, 0, true};
 FieldDef Text(const char* name, int size = 0) { return {name, FieldType::Text, size, true}; }
 FieldDef Memo(const char* name) { return {name, FieldType::Memo, 0, true}; }
 
-IndexDef Key(const char* name, std::vector<std::string> fields, bool primary = false, bool unique = false) {
+IndexDef Key(const char* name, std::vector<std::string> fields, bool primary = false,
+             bool unique = false) {
   return {name, std::move(fields), primary, unique};
 }
 
@@ -28,10 +29,18 @@ std::vector<FieldDef> OptionsFields() {
     switch (option.Kind) {
       case OptionKind::Check:
       case OptionKind::Font:
-      case OptionKind::Style: fields.push_back({name, FieldType::Integer, 0, true}); break;
-      case OptionKind::Colour: fields.push_back({name, FieldType::Long, 0, true}); break;
-      case OptionKind::Choice: fields.push_back({name, FieldType::Boolean, 0, true}); break;
-      case OptionKind::Text: fields.push_back({name, FieldType::Text, 0, true}); break;
+      case OptionKind::Style:
+        fields.push_back({name, FieldType::Integer, 0, true});
+        break;
+      case OptionKind::Colour:
+        fields.push_back({name, FieldType::Long, 0, true});
+        break;
+      case OptionKind::Choice:
+        fields.push_back({name, FieldType::Boolean, 0, true});
+        break;
+      case OptionKind::Text:
+        fields.push_back({name, FieldType::Text, 0, true});
+        break;
     }
   }
   return fields;
@@ -39,29 +48,29 @@ std::vector<FieldDef> OptionsFields() {
 
 std::vector<TableDef> MakeTables() {
   std::vector<TableDef> tables;
-  tables.push_back({"IndiTbl",
-                    {Long("RIN"), Long("SeqNo"), Text("GivenNames"), Text("Surname"), Text("Titl"),
-                     Text("Occu", 91), Text("Refn"), Text("Sex", 1), Text("BirtDate"),
-                     Text("BirtPlac"), Text("AdopDate"), Text("AdopPlac"), Text("BapmDate"),
-                     Text("BapmPlac"), Text("DeatDate"), Text("DeatPlac"), Text("DeatAge"),
-                     Text("BuriDate"), Text("BuriPlac")},
-                    {Key("RIN", {"RIN"}, true, true), Key("Name", {"Surname", "GivenNames"})}});
+  tables.push_back(
+      {"IndiTbl",
+       {Long("RIN"), Long("SeqNo"), Text("GivenNames"), Text("Surname"), Text("Titl"),
+        Text("Occu", 91), Text("Refn"), Text("Sex", 1), Text("BirtDate"), Text("BirtPlac"),
+        Text("AdopDate"), Text("AdopPlac"), Text("BapmDate"), Text("BapmPlac"), Text("DeatDate"),
+        Text("DeatPlac"), Text("DeatAge"), Text("BuriDate"), Text("BuriPlac")},
+       {Key("RIN", {"RIN"}, true, true), Key("Name", {"Surname", "GivenNames"})}});
   tables.push_back({"ChildTbl",
                     {Long("MRIN"), Long("RIN")},
                     {Key("ChildMRIN", {"MRIN"}), Key("ChildRIN", {"RIN"})}});
-  tables.push_back({"FamTbl",
-                    {Long("MRIN"), Long("Husb"), Long("Wife"), Integer("MarrNo"), Text("MarrDate"),
-                     Text("MarrPlac"), Text("Div", 1)},
-                    {Key("MRIN", {"MRIN"}), Key("HRIN", {"Husb", "MarrNo"}),
-                     Key("WRIN", {"Wife", "MarrNo"})}});
+  tables.push_back(
+      {"FamTbl",
+       {Long("MRIN"), Long("Husb"), Long("Wife"), Integer("MarrNo"), Text("MarrDate"),
+        Text("MarrPlac"), Text("Div", 1)},
+       {Key("MRIN", {"MRIN"}), Key("HRIN", {"Husb", "MarrNo"}), Key("WRIN", {"Wife", "MarrNo"})}});
   tables.push_back({"NotesTbl", {Long("RIN"), Memo("Notes")}, {Key("Notes", {"RIN"})}});
   // SeqNo and Gen are Longs: the register numbers every descendant, far more than an Integer
   // holds, and a line of descent may be longer than 32,767 generations.
-  tables.push_back({"RegiTbl",
-                    {Long("Gen"), Long("RIN"), Long("Spouse"), Integer("Marr"), Text("MarrDate"),
-                     Text("MarrPlac"), Text("Div", 1), Long("SeqNo"), Long("MRIN"),
-                     Boolean("Children")},
-                    {Key("Gen", {"Gen"}), Key("SeqNo", {"SeqNo"}), Key("RegRIN", {"RIN"})}});
+  tables.push_back(
+      {"RegiTbl",
+       {Long("Gen"), Long("RIN"), Long("Spouse"), Integer("Marr"), Text("MarrDate"),
+        Text("MarrPlac"), Text("Div", 1), Long("SeqNo"), Long("MRIN"), Boolean("Children")},
+       {Key("Gen", {"Gen"}), Key("SeqNo", {"SeqNo"}), Key("RegRIN", {"RIN"})}});
   tables.push_back({"Options", OptionsFields(), {}});
   tables.push_back({"StatsTbl", {Text("DbName"), Long("IndiCnt"), Long("MarrCnt")}, {}});
   tables.push_back({"AhnenTbl",

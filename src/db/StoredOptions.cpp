@@ -98,7 +98,8 @@ void AddMissingOptions(Database& db) {
     std::visit(
         [&](auto member) {
           using T = std::remove_cvref_t<decltype(initial.*member)>;
-          if constexpr (!std::is_same_v<T, std::string>) value = static_cast<std::int64_t>(initial.*member);
+          if constexpr (!std::is_same_v<T, std::string>)
+            value = static_cast<std::int64_t>(initial.*member);
         },
         option.Member);
     db.AddField("Options", field, value);

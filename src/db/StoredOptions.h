@@ -70,7 +70,7 @@ using OptionMember = std::variant<bool StoredOptions::*, int StoredOptions::*,
                                   long StoredOptions::*, std::string StoredOptions::*>;
 
 struct StoredOption {
-  std::string_view Field;    // the Options field, also the option's command-line name
+  std::string_view Field;  // the Options field, also the option's command-line name
   OptionKind Kind;
   OptionMember Member;
   std::string_view Control;  // the options dialog's control that shows it

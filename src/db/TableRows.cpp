@@ -101,7 +101,8 @@ std::string_view KeyedRows::Text(std::size_t at) const {
   const FieldDef& def = def_->fields[ordinals_[at]];
   std::string_view text = row.ColumnText(column);
   // A value longer than its field allows is refused as the record sets refuse it.
-  if (def.type == FieldType::Text && def.size > 0 && text.size() > static_cast<std::size_t>(def.size)) {
+  if (def.type == FieldType::Text && def.size > 0 &&
+      text.size() > static_cast<std::size_t>(def.size)) {
     detail::ReadValue(row, column, *def_, ordinals_[at]);
   }
   return text;
@@ -115,9 +116,9 @@ RowAppender::RowAppender(Database& db, std::string_view table,
     columns += (columns.empty() ? "" : ", ") + detail::Quote(FieldNamed(def, field).name);
     params += params.empty() ? "?" : ", ?";
   }
-  statement_ = std::make_unique<Statement>(
-      db.Handle(),
-      "INSERT INTO " + detail::Quote(def.name) + " (" + columns + ") VALUES (" + params + ")");
+  statement_ =
+      std::make_unique<Statement>(db.Handle(), "INSERT INTO " + detail::Quote(def.name) + " (" +
+                                                   columns + ") VALUES (" + params + ")");
 }
 
 RowAppender::~RowAppender() = default;
@@ -140,9 +141,9 @@ bool ClearTable(Database& db, std::string_view table, std::string_view order,
   count.Reset();
   for (std::int64_t row = 0; row < rows; ++row) {
     if (!cancelled()) continue;
-    db.Execute("DELETE FROM " + name + " WHERE rowid IN (SELECT rowid FROM " + name +
-               " ORDER BY " + detail::Quote(FieldNamed(def, order).name) + ", rowid LIMIT " +
-               std::to_string(row) + ")");
+    db.Execute("DELETE FROM " + name + " WHERE rowid IN (SELECT rowid FROM " + name + " ORDER BY " +
+               detail::Quote(FieldNamed(def, order).name) + ", rowid LIMIT " + std::to_string(row) +
+               ")");
     return false;
   }
   db.Execute("DELETE FROM " + name);

@@ -12,8 +12,8 @@
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "db/StoredOptions.h"
 #include "db/Schema.h"
+#include "db/StoredOptions.h"
 
 namespace kw::db {
 
@@ -23,7 +23,8 @@ constexpr const char* kLocale = ";LANGID=0x0409;CP=1252;COUNTRY=0";
 
 void RemoveTreeFiles(const std::string& path) {
   std::error_code ec;
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    std::filesystem::remove(path + suffix, ec);
 }
 
 // Moves the finished tree to its name, unless something has appeared there meanwhile.

@@ -8,16 +8,16 @@
 #include <utility>
 
 #include "app/App.h"
-#include "forms/HelpCalls.h"
-#include "forms/Family.h"
-#include "forms/NameGrid.h"
-#include "forms/ViewNotes.h"
 #include "common/Collation.h"
 #include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "forms/Family.h"
+#include "forms/HelpCalls.h"
+#include "forms/NameGrid.h"
 #include "forms/Options.h"
+#include "forms/ViewNotes.h"
 #include "report/Presets.h"
 
 namespace kw::forms {
@@ -84,15 +84,15 @@ BrowseList::BrowseList(app::App& app)
       app_(app) {
   // Wide enough for the values of real trees: a reference number of a dozen characters, a
   // RIN of seven digits (a tree of a million individuals).
-  DBGrid1.Columns = {{"Refn", 1020}, {"Surname", 1968}, {"Given Names", 2400}, {"Titl", 720},
-                     {"RIN", 960}};
+  DBGrid1.Columns = {
+      {"Refn", 1020}, {"Surname", 1968}, {"Given Names", 2400}, {"Titl", 720}, {"RIN", 960}};
   for (ui::Control* c : std::initializer_list<ui::Control*>{&RinLabel, &Rin, &RefnLabel, &Refn}) {
     c->SetContainer(&Frame1);
   }
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &SexLabel, &Sex, &BirthLabel, &BirtDate, &BirtPlac, &ChrLabel, &BapmDate, &BapmPlac,
-           &DthLabel, &DeatDate, &DeatPlac, &BurLabel, &BuriDate, &BuriPlac, &AdptLabel,
-           &AdopDate, &AdopPlac, &AgeLabel, &DeatAge, &NotesButton}) {
+           &SexLabel,  &Sex,      &BirthLabel, &BirtDate, &BirtPlac, &ChrLabel,   &BapmDate,
+           &BapmPlac,  &DthLabel, &DeatDate,   &DeatPlac, &BurLabel, &BuriDate,   &BuriPlac,
+           &AdptLabel, &AdopDate, &AdopPlac,   &AgeLabel, &DeatAge,  &NotesButton}) {
     c->SetContainer(&Frame2);
   }
   for (ui::Control* c : std::initializer_list<ui::Control*>{
@@ -100,9 +100,9 @@ BrowseList::BrowseList(app::App& app)
     c->SetContainer(&Frame4);
   }
   // The detail boxes only show the current record.
-  for (ui::TextBox* box : {&Rin, &Refn, &Sex, &BirtDate, &BirtPlac, &BapmDate, &BapmPlac,
-                           &DeatDate, &DeatPlac, &BuriDate, &BuriPlac, &AdopDate, &AdopPlac,
-                           &DeatAge, &MarrDate, &MarrPlac, &Div}) {
+  for (ui::TextBox* box :
+       {&Rin, &Refn, &Sex, &BirtDate, &BirtPlac, &BapmDate, &BapmPlac, &DeatDate, &DeatPlac,
+        &BuriDate, &BuriPlac, &AdopDate, &AdopPlac, &DeatAge, &MarrDate, &MarrPlac, &Div}) {
     box->SetLocked(true);
   }
   SpouseList.SetStyle(2);
@@ -128,9 +128,7 @@ BrowseList::BrowseList(app::App& app)
   EndDesign();
 }
 
-BrowseList::~BrowseList() {
-  DBGrid1.SetSource(nullptr);
-}
+BrowseList::~BrowseList() { DBGrid1.SetSource(nullptr); }
 
 template <class Body>
 void BrowseList::Guarded(const char* routine, Body body) {
@@ -354,7 +352,9 @@ void BrowseList::Frame4_MouseUp(int button) {
   if (button == 2) host_.PopupMenu(mnuSelSpouse);
 }
 
-void BrowseList::mnuGoTo_Click() { Guarded("MoveToSpouse", [this] { MoveToSpouse(); }); }
+void BrowseList::mnuGoTo_Click() {
+  Guarded("MoveToSpouse", [this] { MoveToSpouse(); });
+}
 
 void BrowseList::MoveToSpouse() {
   if (!SeekSpouseFamily()) return;
@@ -406,11 +406,11 @@ void BrowseList::mnuViewFamily_Click() {
       while (OnRecord(child) && child["MRIN"].AsLong() == mrin) {
         const long childRin = static_cast<long>(child["RIN"].AsLong());
         indi.Seek("=", {childRin});
-        children.emplace_back(indi.NoMatch() ? std::string("Unknown")
-                                             : common::IndiName(indi["GivenNames"].AsText(),
-                                                                indi["Surname"].AsText(),
-                                                                indi["Titl"].AsText()),
-                              childRin);
+        children.emplace_back(
+            indi.NoMatch() ? std::string("Unknown")
+                           : common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
+                                              indi["Titl"].AsText()),
+            childRin);
         child.MoveNext();
       }
     }
@@ -466,4 +466,4 @@ void BrowseList::OkButton_Click() {
   Unload();
 }
 
-}  // namespace kw::browse
+}  // namespace kw::forms

@@ -144,4 +144,4 @@ class BrowseList : public ui::Form {
   bool filling_ = false;
 };
 
-}  // namespace kw::browse
+}  // namespace kw::forms

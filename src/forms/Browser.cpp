@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/App.h"
-#include "forms/HelpCalls.h"
 #include "common/Text.h"
+#include "forms/HelpCalls.h"
 
 namespace kw::forms {
 
@@ -78,8 +78,8 @@ void Browser::CancelButton_Click() {
 void Browser::HelpButton_Click() { HelpContext(app_, 30); }
 
 void Browser::ViewHtmlFiles() {
-  std::optional<std::string> document = host_.ShowOpen(
-      {"Browse Document", "Internet Documents", "*.htm;*.html", "*.htm;*.html"});
+  std::optional<std::string> document =
+      host_.ShowOpen({"Browse Document", "Internet Documents", "*.htm;*.html", "*.htm;*.html"});
   if (!document) return;
 
   std::string browser = StoredPath(host_);

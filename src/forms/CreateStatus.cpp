@@ -72,9 +72,9 @@ void CreateStatus::OkButton_Click() {
   std::error_code ec;
   replace_ = false;
   if (std::filesystem::exists(app_.DbPath, ec)) {
-    ui::Answer answer = host_.MsgBox(common::ShortPath(app_.DbPath) + " Already Exists" +
-                                         app_.LineBreak + "Overwrite?",
-                                     ui::mb::YesNo | ui::mb::Question, kTitle);
+    ui::Answer answer = host_.MsgBox(
+        common::ShortPath(app_.DbPath) + " Already Exists" + app_.LineBreak + "Overwrite?",
+        ui::mb::YesNo | ui::mb::Question, kTitle);
     if (answer != ui::Answer::Yes) {
       Unload();
       return;

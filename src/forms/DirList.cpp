@@ -31,9 +31,8 @@ std::string StartFolder(const std::string& dirName) {
 std::string RootOf(const std::vector<std::string>& roots, const std::string& folder) {
   std::string best = "/";
   for (const std::string& root : roots) {
-    bool holds = folder == root ||
-                 (folder.compare(0, root.size(), root) == 0 &&
-                  (root.back() == '/' || folder[root.size()] == '/'));
+    bool holds = folder == root || (folder.compare(0, root.size(), root) == 0 &&
+                                    (root.back() == '/' || folder[root.size()] == '/'));
     if (holds && root.size() > best.size()) best = root;
   }
   return best;
@@ -103,4 +102,4 @@ void DirList::CopyPath() {
   app_.Options().DirName.SetText(Dir1.Path());
 }
 
-}  // namespace kw::options
+}  // namespace kw::forms

@@ -19,7 +19,7 @@ class DirList : public ui::Form {
  public:
   explicit DirList(app::App& app);
 
-  ui::DriveList Drive1;     // the roots to start from: "/" and the user's home folder
+  ui::DriveList Drive1;  // the roots to start from: "/" and the user's home folder
   ui::DirectoryList Dir1;
   ui::Label Label1;
   ui::Button OkButton;
@@ -46,4 +46,4 @@ class DirList : public ui::Form {
   bool loading_ = false;
 };
 
-}  // namespace kw::options
+}  // namespace kw::forms

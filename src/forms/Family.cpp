@@ -32,4 +32,4 @@ void Family::ChildList_DblClick() {
 
 void Family::CloseButton_Click() { Unload(); }
 
-}  // namespace kw::browse
+}  // namespace kw::forms

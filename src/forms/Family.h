@@ -17,7 +17,7 @@ class Family : public ui::Form {
 
   ui::TextBox Father;
   ui::TextBox Mother;
-  ui::Label ChildLabel;  // "Children"
+  ui::Label ChildLabel;   // "Children"
   ui::ListBox ChildList;  // item data: the child's RIN
   ui::Button CloseButton;
 
@@ -31,4 +31,4 @@ class Family : public ui::Form {
   app::App& app_;
 };
 
-}  // namespace kw::browse
+}  // namespace kw::forms

@@ -8,9 +8,13 @@ namespace kw::forms {
 
 using common::HelpCommand;
 
-void HelpInit(app::App& app) { app.HelpFile = common::LocateHelpFolder(app.ProgramFolder).string(); }
+void HelpInit(app::App& app) {
+  app.HelpFile = common::LocateHelpFolder(app.ProgramFolder).string();
+}
 
-void HelpContext(app::App& app, long topic) { app.host.Help(app.HelpFile, HelpCommand::Context, topic); }
+void HelpContext(app::App& app, long topic) {
+  app.host.Help(app.HelpFile, HelpCommand::Context, topic);
+}
 
 void HelpContents(app::App& app) { app.host.Help(app.HelpFile, HelpCommand::Contents, 0); }
 

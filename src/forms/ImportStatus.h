@@ -1,7 +1,7 @@
 // The import window and File > Import: the user picks a GEDCOM file, presses Start, and the
 // import (gedcom::ImportFile) reads it into the open tree inside one transaction of the store,
-// with a progress bar and a Cancel button. A completed import is committed, a confirmed cancel rolls
-// it back (the tree is then exactly as before), and an error rolls it back, says what went
+// with a progress bar and a Cancel button. A completed import is committed, a confirmed cancel
+// rolls it back (the tree is then exactly as before), and an error rolls it back, says what went
 // wrong and closes the window: the user is back in the main window with the tree open and
 // unchanged.
 #pragma once

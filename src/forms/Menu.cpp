@@ -1,16 +1,16 @@
 // The main window and its commands.
 #include "forms/Menu.h"
 
-#include "forms/About.h"
 #include "app/App.h"
-#include "forms/Browser.h"
-#include "forms/HelpCalls.h"
+#include "forms/About.h"
 #include "forms/BrowseList.h"
+#include "forms/Browser.h"
 #include "forms/DbStats.h"
 #include "forms/GenStatus.h"
-#include "forms/TreeCommands.h"
+#include "forms/HelpCalls.h"
 #include "forms/ImportStatus.h"
 #include "forms/Options.h"
+#include "forms/TreeCommands.h"
 
 namespace kw::forms {
 

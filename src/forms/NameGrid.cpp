@@ -181,8 +181,8 @@ NameGrid::Place NameGrid::Locate(std::int64_t bookmark) {
   }
   long estimate = count_ / 2;
   if (count_ > 2 * kExactReach) {
-    estimate = EstimateRow({TextOrNull(data1_.Field("Surname")),
-                            TextOrNull(data1_.Field("GivenNames")), bookmark});
+    estimate = EstimateRow(
+        {TextOrNull(data1_.Field("Surname")), TextOrNull(data1_.Field("GivenNames")), bookmark});
   }
   // Near an end (or in a small table) the place is counted out along the index.
   if (estimate < 2 * kExactReach) {
@@ -203,10 +203,9 @@ NameGrid::Place NameGrid::Locate(std::int64_t bookmark) {
 long NameGrid::EstimateRow(const NameKey& key) {
   const std::vector<NameKey>& samples = Samples();
   if (samples.empty()) return count_ / 2;
-  auto before = std::lower_bound(samples.begin(), samples.end(), key,
-                                 [](const NameKey& a, const NameKey& b) {
-                                   return CompareNameKeys(a, b) < 0;
-                                 }) -
+  auto before = std::lower_bound(
+                    samples.begin(), samples.end(), key,
+                    [](const NameKey& a, const NameKey& b) { return CompareNameKeys(a, b) < 0; }) -
                 samples.begin();
   return static_cast<long>(static_cast<long long>(before) * count_ /
                            static_cast<long long>(samples.size()));
@@ -222,4 +221,4 @@ void NameGrid::MoveToRow(long row) {
   if (const Row* held = Held(row)) data1_.SetBookmark(held->bookmark);
 }
 
-}  // namespace kw::browse
+}  // namespace kw::forms

@@ -98,4 +98,4 @@ class NameGrid : public ui::GridSource {
   long recordsRead_ = 0;
 };
 
-}  // namespace kw::browse
+}  // namespace kw::forms

@@ -121,4 +121,4 @@ std::vector<NameKey> NameOrder::Sample(int count) {
   return keys;
 }
 
-}  // namespace kw::browse
+}  // namespace kw::forms

@@ -61,4 +61,4 @@ class NameOrder {
   std::unique_ptr<db::detail::Statement> backwardAt_;
 };
 
-}  // namespace kw::browse
+}  // namespace kw::forms

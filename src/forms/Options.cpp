@@ -12,12 +12,12 @@
 #include <utility>
 
 #include "app/App.h"
-#include "forms/HelpCalls.h"
-#include "forms/BrowseList.h"
 #include "common/Names.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
+#include "forms/BrowseList.h"
 #include "forms/DirList.h"
+#include "forms/HelpCalls.h"
 #include "report/Presets.h"
 
 namespace kw::forms {
@@ -42,7 +42,8 @@ std::string DisplayName(const db::Recordset& indi) {
 
 Options::Options(app::App& app)
     : Form(app.host, "Options", "HTML Output Options", 7572, 5472, 90),
-      SSTab1(*this, "SSTab1", {60, 60, 7452, 4800}, {"General", "Format", "Colors", "URL Information"}),
+      SSTab1(*this, "SSTab1", {60, 60, 7452, 4800},
+             {"General", "Format", "Colors", "URL Information"}),
       OkButton(*this, "OkButton", {1140, 4980, 1095, 375}, "Close"),
       CancelButton(*this, "CancelButton", {2460, 4980, 1095, 375}, "Cancel"),
       ApplyButton(*this, "ApplyButton", {3780, 4980, 1095, 375}, "Apply"),
@@ -63,7 +64,8 @@ Options::Options(app::App& app)
       ExtensionLabel(*this, "ExtensionLabel", {2160, 720, 1500, 255}, "File Extension"),
       FileExtension(*this, "FileExtension", {3720, 660, 960, 315}),
       ReportOptions(*this, "ReportOptions", {120, 1080, 6960, 1500}, "File Options"),
-      GenSurnameList(*this, "GenSurnameList", {120, 300, 3300, 255}, "Generate Surname List and Index"),
+      GenSurnameList(*this, "GenSurnameList", {120, 300, 3300, 255},
+                     "Generate Surname List and Index"),
       GENDEXList(*this, "GENDEXList", {120, 600, 3300, 255}, "Generate GENDEX File"),
       NewPage(*this, "NewPage", {120, 900, 3300, 255}, "New Page Each Generation"),
       InclNotes(*this, "InclNotes", {120, 1200, 3300, 255}, "Include Notes"),
@@ -162,35 +164,33 @@ Options::Options(app::App& app)
            &FileExtension, &ReportOptions, &OmitDates, &AftYear}) {
     c->SetContainer(&Frame5);
   }
-  for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &GenSurnameList, &GENDEXList, &NewPage, &InclNotes, &FileMaxLabel, &FileMax}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&GenSurnameList, &GENDEXList, &NewPage,
+                                                            &InclNotes, &FileMaxLabel, &FileMax}) {
     c->SetContainer(&ReportOptions);
   }
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&Frame1, &Frame3, &Frame11,
-                                                            &PageStyleLabel, &PageStyle,
-                                                            &HideLiving}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{
+           &Frame1, &Frame3, &Frame11, &PageStyleLabel, &PageStyle, &HideLiving}) {
     c->SetContainer(&SSTab1, kFormat);
   }
   for (ui::Control* c : std::initializer_list<ui::Control*>{&UseBanner, &BannFileLabel, &BannFile,
                                                             &BannChoose, &UseTitle, &BannTitle}) {
     c->SetContainer(&Frame1);
   }
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&UseBkgnd, &BkgndFileLabel,
-                                                            &BkgndFile, &BkgndChoose}) {
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&UseBkgnd, &BkgndFileLabel, &BkgndFile, &BkgndChoose}) {
     c->SetContainer(&Frame3);
   }
-  for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &INFontLabel, &INFont, &INFontSample, &BTFontLabel, &BTFont, &BTFontSample,
-           &GNFontLabel, &GNFont, &GNFOntSample}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&INFontLabel, &INFont, &INFontSample,
+                                                            &BTFontLabel, &BTFont, &BTFontSample,
+                                                            &GNFontLabel, &GNFont, &GNFOntSample}) {
     c->SetContainer(&Frame11);
   }
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&TXFrame, &LKFrame, &ALFrame,
-                                                            &VLFrame, &BTFrame, &INFrame,
-                                                            &GNFrame}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&TXFrame, &LKFrame, &ALFrame, &VLFrame,
+                                                            &BTFrame, &INFrame, &GNFrame}) {
     c->SetContainer(&SSTab1, kColors);
   }
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&BGChoose, &BGSwatch, &FGChoose,
-                                                            &FGSwatch, &TXSample}) {
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&BGChoose, &BGSwatch, &FGChoose, &FGSwatch, &TXSample}) {
     c->SetContainer(&TXFrame);
   }
   const std::array<std::array<ui::Control*, 4>, 6> colourFrames = {{
@@ -208,14 +208,14 @@ Options::Options(app::App& app)
                                                             &UseEMailOption, &EMailFrame}) {
     c->SetContainer(&SSTab1, kUrl);
   }
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&HomeURLLabel, &HomeURL, &HomeTextSel,
-                                                            &HomeText, &HomeImageSel, &HomeImage,
-                                                            &HomeImageChoose}) {
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&HomeURLLabel, &HomeURL, &HomeTextSel, &HomeText,
+                                           &HomeImageSel, &HomeImage, &HomeImageChoose}) {
     c->SetContainer(&URLFrame);
   }
-  for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &EMailAddressLabel, &EMailAddress, &EMailTextSel, &EMailText, &EMailImageSel,
-           &EMailImage, &EMailChoose}) {
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&EMailAddressLabel, &EMailAddress, &EMailTextSel,
+                                           &EMailText, &EMailImageSel, &EMailImage, &EMailChoose}) {
     c->SetContainer(&EMailFrame);
   }
 
@@ -397,8 +397,8 @@ void Options::UpdateColourTexts() {
 }
 
 void Options::PaintSampleBackgrounds() {
-  for (ui::Label* sample : {&TXSample, &LKSample, &ALSample, &VLSample, &BTSample, &INSample,
-                            &GNSample}) {
+  for (ui::Label* sample :
+       {&TXSample, &LKSample, &ALSample, &VLSample, &BTSample, &INSample, &GNSample}) {
     sample->SetBackColor(BGSwatch.BackColor());
   }
 }
@@ -551,7 +551,8 @@ report::ReportSettings Options::Settings() const {
   report::ReportSettings s;
   static_cast<db::StoredOptions&>(s) = StoredFromControls();
   int type = RepType.ListIndex();
-  s.Type = type >= 1 && type <= 4 ? static_cast<report::ReportType>(type) : report::ReportType::None;
+  s.Type =
+      type >= 1 && type <= 4 ? static_cast<report::ReportType>(type) : report::ReportType::None;
   s.StartRin = StartName.Caption().empty() ? 0 : StartNameTag;
   s.Folder = DirName.Text();
   s.Prefix = FilePrefix.Text();
@@ -620,4 +621,4 @@ void Options::Command1_Click() {
   forms::HelpContext(app_, kTopics[static_cast<std::size_t>(tab)]);
 }
 
-}  // namespace kw::options
+}  // namespace kw::forms

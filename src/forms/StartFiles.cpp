@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "app/App.h"
-#include "forms/Menu.h"
 #include "common/Text.h"
-#include "forms/TreeCommands.h"
 #include "forms/ImportStatus.h"
+#include "forms/Menu.h"
+#include "forms/TreeCommands.h"
 
 namespace kw::forms {
 

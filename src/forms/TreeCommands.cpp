@@ -4,17 +4,17 @@
 #include <filesystem>
 
 #include "app/App.h"
-#include "forms/Menu.h"
-#include "forms/CreateStatus.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/TreeFiles.h"
+#include "forms/CreateStatus.h"
+#include "forms/Menu.h"
 #include "forms/SelectDb.h"
 
 namespace kw::forms {
 
-using db::Recordset;
 using db::DbError;
+using db::Recordset;
 
 namespace {
 
@@ -58,8 +58,8 @@ void CreateDbCommand(app::App& app) {
   }
   forms::Menu& m = app.Menu();
   m.StatusBar1.SetSimpleText(app.DbPath);
-  for (ui::MenuItem* item : {&m.OpenDb, &m.CreateDb, &m.ReportOptions, &m.ViewDatabase,
-                             &m.ViewStatistics, &m.GenHTML}) {
+  for (ui::MenuItem* item :
+       {&m.OpenDb, &m.CreateDb, &m.ReportOptions, &m.ViewDatabase, &m.ViewStatistics, &m.GenHTML}) {
     item->SetEnabled(false);
   }
   m.CloseDb.SetEnabled(true);

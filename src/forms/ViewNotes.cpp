@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "app/App.h"
-#include "forms/BrowseList.h"
 #include "db/Recordset.h"
+#include "forms/BrowseList.h"
 
 namespace kw::forms {
 
@@ -38,4 +38,4 @@ void ViewNotes::Form_Load() {
 
 void ViewNotes::CloseButton_Click() { Unload(); }
 
-}  // namespace kw::browse
+}  // namespace kw::forms

@@ -26,4 +26,4 @@ class ViewNotes : public ui::Form {
   app::App& app_;
 };
 
-}  // namespace kw::browse
+}  // namespace kw::forms

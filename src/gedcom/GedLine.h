@@ -65,8 +65,8 @@ constexpr std::uint32_t Code(std::string_view chars) {
 // read it). Its tag and cross-reference identifier are found when asked for: most lines need
 // neither. Values are read from the fixed column each tag has (From).
 struct LineParts {
-  std::string_view text;  // the whole line, without its terminator
-  char level = '\0';      // the first character ('0', '1', '2'...); '\0' for an empty line
+  std::string_view text;    // the whole line, without its terminator
+  char level = '\0';        // the first character ('0', '1', '2'...); '\0' for an empty line
   std::uint32_t code3 = 0;  // Code of the three characters from column 3; 0 for a shorter line
   std::uint32_t code4 = 0;  // Code of the four characters from column 3; 0 for a shorter line
 

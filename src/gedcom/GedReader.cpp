@@ -42,8 +42,8 @@ GedReader::GedReader(const std::filesystem::path& path, std::size_t chunkSize)
   // A UTF-16 byte-order mark says how to read the rest of the file; a UTF-8 one at the very
   // start is not part of the first line.
   unsigned char mark[2] = {};
-  if (::pread(fd_, mark, 2, 0) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) ||
-                                        (mark[0] == 0xFE && mark[1] == 0xFF))) {
+  if (::pread(fd_, mark, 2, 0) == 2 &&
+      ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
     encoding_ = mark[0] == 0xFF ? Encoding::Utf16Le : Encoding::Utf16Be;
     if (::lseek(fd_, 2, SEEK_SET) != 2) Fail("the file cannot be read: " + Describe(errno));
     bytesRead_ = 2;
@@ -181,7 +181,8 @@ bool GedReader::Fill() {
     if (const void* nul = std::memchr(fresh, '\0', got)) {
       if (IsUtf16()) Fail("the file holds a NUL character: it is binary data, not a GEDCOM file");
       auto at = start + static_cast<std::uint64_t>(static_cast<const char*>(nul) - fresh);
-      Fail("the file holds a NUL byte (at byte " + common::WithThousands(static_cast<long long>(at)) +
+      Fail("the file holds a NUL byte (at byte " +
+           common::WithThousands(static_cast<long long>(at)) +
            "): it is binary data or UTF-16 text without a byte-order mark, not a GEDCOM file");
     }
     end_ += got;

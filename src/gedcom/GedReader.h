@@ -100,9 +100,9 @@ class GedReader {
   long lineNumber_ = 0;
   Encoding encoding_ = Encoding::Unmarked;
   int markLength_ = 0;
-  std::vector<char> raw_;      // UTF-16 bytes read, before they are turned into UTF-8
-  std::size_t rawKept_ = 0;    // a byte of a UTF-16 unit that the last read cut in two
-  char32_t highSurrogate_ = 0; // the first half of a pair whose second half is still to come
+  std::vector<char> raw_;       // UTF-16 bytes read, before they are turned into UTF-8
+  std::size_t rawKept_ = 0;     // a byte of a UTF-16 unit that the last read cut in two
+  char32_t highSurrogate_ = 0;  // the first half of a pair whose second half is still to come
 };
 
 }  // namespace kw::gedcom

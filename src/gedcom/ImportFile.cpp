@@ -38,11 +38,13 @@ std::optional<std::string_view> CharValue(std::string_view line) {
 
 // How the lines of the file are decoded: a byte-order mark decides; else the header's CHAR
 // line; else each line is UTF-8 when it is valid UTF-8 and Windows-1252 when not.
-common::LineDecoder DecoderFor(GedReader::Encoding encoding, std::optional<std::string_view> charValue) {
+common::LineDecoder DecoderFor(GedReader::Encoding encoding,
+                               std::optional<std::string_view> charValue) {
   if (encoding == GedReader::Encoding::Utf16Le || encoding == GedReader::Encoding::Utf16Be) {
     return common::LineDecoder(common::Charset::Utf16, true);  // the reader made it UTF-8
   }
-  if (encoding == GedReader::Encoding::Utf8Bom) return common::LineDecoder(common::Charset::Utf8, true);
+  if (encoding == GedReader::Encoding::Utf8Bom)
+    return common::LineDecoder(common::Charset::Utf8, true);
   if (charValue) {
     if (std::optional<common::Charset> set = common::CharsetOfGedcomName(*charValue)) {
       return common::LineDecoder(*set, true);

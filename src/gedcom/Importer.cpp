@@ -93,10 +93,8 @@ struct EventFields {
 };
 constexpr EventFields kEventFields[] = {
     {IndiField::BirtDate, IndiField::BirtPlac},  // None: not used
-    {IndiField::BirtDate, IndiField::BirtPlac},
-    {IndiField::BapmDate, IndiField::BapmPlac},
-    {IndiField::DeatDate, IndiField::DeatPlac},
-    {IndiField::BuriDate, IndiField::BuriPlac},
+    {IndiField::BirtDate, IndiField::BirtPlac}, {IndiField::BapmDate, IndiField::BapmPlac},
+    {IndiField::DeatDate, IndiField::DeatPlac}, {IndiField::BuriDate, IndiField::BuriPlac},
 };
 
 }  // namespace
@@ -223,15 +221,13 @@ bool Importer::UpdateSex(const LineParts& line) {
 }
 
 bool Importer::UpdateOccu(const LineParts& line) {
-  return Trap("Error in UpdateOccu ", lineBreak_, [&] {
-    return writer_.SetIndi(currRin_, IndiField::Occu, Trim(line.From(7)));
-  });
+  return Trap("Error in UpdateOccu ", lineBreak_,
+              [&] { return writer_.SetIndi(currRin_, IndiField::Occu, Trim(line.From(7))); });
 }
 
 bool Importer::UpdateDiv(const LineParts& line) {
-  return Trap("Error in UpdateDiv ", lineBreak_, [&] {
-    return writer_.SetFam(currFam_, FamField::Div, line.From(7).substr(0, 1));
-  });
+  return Trap("Error in UpdateDiv ", lineBreak_,
+              [&] { return writer_.SetFam(currFam_, FamField::Div, line.From(7).substr(0, 1)); });
 }
 
 bool Importer::UpdateEvent(std::string_view value, bool place) {
@@ -253,8 +249,7 @@ bool Importer::UpdateDate(const LineParts& line) {
 }
 
 bool Importer::UpdatePlac(const LineParts& line) {
-  return Trap("Error in UpdatePlac ", lineBreak_,
-              [&] { return UpdateEvent(line.From(8), true); });
+  return Trap("Error in UpdatePlac ", lineBreak_, [&] { return UpdateEvent(line.From(8), true); });
 }
 
 bool Importer::UpdateAge(const LineParts& line) {
@@ -336,8 +331,8 @@ void Importer::CountUnstored(const LineParts& line) {
   std::uint64_t packed = 0;
   for (char c : tag) packed = packed << 8 | static_cast<unsigned char>(c);
   packed |= static_cast<std::uint64_t>(tag.size()) << 56;
-  const std::uint64_t mix = (packed ^ reinterpret_cast<std::uintptr_t>(kindCounts_)) *
-                            0x9E3779B97F4A7C15ull;
+  const std::uint64_t mix =
+      (packed ^ reinterpret_cast<std::uintptr_t>(kindCounts_)) * 0x9E3779B97F4A7C15ull;
   RecentCount& slot = recentCounts_[mix >> 58];
   if (slot.kind != kindCounts_ || slot.tag != packed) slot = {kindCounts_, packed, &countOf()};
   ++*slot.count;

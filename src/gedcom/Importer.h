@@ -141,7 +141,7 @@ class Importer {
   using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
   void SetRecordKind(std::string_view kind);
   TextMap<TextMap<long>> unstored_;
-  std::string recordKind_;              // of the current level-0 record
+  std::string recordKind_;               // of the current level-0 record
   TextMap<long>* kindCounts_ = nullptr;  // its counts; nullptr before the first
   // In front of the maps, for tags of up to seven bytes: the count of a (kind, tag) met lately,
   // in a slot chosen by both (the maps' elements stay where they are as the maps grow).

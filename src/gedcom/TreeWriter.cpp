@@ -21,7 +21,7 @@ constexpr std::array<const char*, kFamFields> kFamNames = {"MarrDate", "MarrPlac
 constexpr std::array<const char*, 1> kNoteNames = {"Notes"};
 constexpr std::uint32_t kHusbBit = 1u << kFamFields;
 constexpr std::uint32_t kWifeBit = 2u << kFamFields;
-constexpr long kMaxInteger = 32767;  // an Integer field holds 16 bits
+constexpr long kMaxInteger = 32767;    // an Integer field holds 16 bits
 constexpr long kMaxLong = 2147483647;  // a Long field holds 32 bits
 // Up to this many individuals already in the tree, building the indexes below again after the
 // import costs less than keeping them up to date while the records go in (in random order: the
@@ -29,9 +29,11 @@ constexpr long kMaxLong = 2147483647;  // a Long field holds 32 bits
 // seeks on them; the indexes it seeks on (RIN, MRIN, the notes' RIN) take their records in
 // order, at the end.
 constexpr long kDeferBelow = 50000;
-constexpr std::pair<const char*, const char*> kDeferred[] = {
-    {"IndiTbl", "Name"}, {"FamTbl", "HRIN"}, {"FamTbl", "WRIN"}, {"ChildTbl", "ChildMRIN"},
-    {"ChildTbl", "ChildRIN"}};
+constexpr std::pair<const char*, const char*> kDeferred[] = {{"IndiTbl", "Name"},
+                                                             {"FamTbl", "HRIN"},
+                                                             {"FamTbl", "WRIN"},
+                                                             {"ChildTbl", "ChildMRIN"},
+                                                             {"ChildTbl", "ChildRIN"}};
 // The work tables' indexes, whatever the tree's size: the import writes a row for every record
 // but answers its lookups from memory, and empties both tables before it ends, so their indexes
 // are built again on empty tables.
@@ -365,13 +367,9 @@ void TreeWriter::AddXref(XrefMap& map, db::RowAppender& rows, long xref, long nu
   map.Add(xref, number);
 }
 
-void TreeWriter::AddIndiXref(long xref, long rin) {
-  AddXref(indiXrefs_, indiXrefRows_, xref, rin);
-}
+void TreeWriter::AddIndiXref(long xref, long rin) { AddXref(indiXrefs_, indiXrefRows_, xref, rin); }
 
-void TreeWriter::AddFamXref(long xref, long mrin) {
-  AddXref(famXrefs_, famXrefRows_, xref, mrin);
-}
+void TreeWriter::AddFamXref(long xref, long mrin) { AddXref(famXrefs_, famXrefRows_, xref, mrin); }
 
 // --- cross-references in memory ------------------------------------------------------------
 

@@ -19,7 +19,6 @@
 
 #include "db/Recordset.h"
 #include "db/TableRows.h"
-
 #include "db/Tree.h"
 
 namespace kw::gedcom {
@@ -163,7 +162,7 @@ class TreeWriter {
     void AddSparse(long xref, long number);
     std::size_t Home(std::uint32_t key) const;
     std::vector<std::int32_t> dense_;  // kNone: not mapped here
-    std::size_t held_ = 0;              // numbers mapped, in either part
+    std::size_t held_ = 0;             // numbers mapped, in either part
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
   };
@@ -172,8 +171,8 @@ class TreeWriter {
   // Writes the held record: adds it (`key` = its number) or saves its changed text fields;
   // `extra(table, isNew)` sets the other fields.
   template <std::size_t N, class Extra>
-  void Write(Held<N>& slot, db::Recordset& table, FieldId key,
-             const std::array<FieldId, N>& fields, Extra&& extra);
+  void Write(Held<N>& slot, db::Recordset& table, FieldId key, const std::array<FieldId, N>& fields,
+             Extra&& extra);
   void FlushIndi();
   void FlushFam();
   void FlushNote();
@@ -209,7 +208,9 @@ class TreeWriter {
   long firstNewRin_ = 0;
   long newRins_ = 0;
   std::vector<bool> noteAdded_;
-  bool IsNewIndi(long rin) const { return newRins_ > 0 && rin >= firstNewRin_ && rin - firstNewRin_ < newRins_; }
+  bool IsNewIndi(long rin) const {
+    return newRins_ > 0 && rin >= firstNewRin_ && rin - firstNewRin_ < newRins_;
+  }
 
   db::Tree& tree_;
   Held<kIndiFields> indi_;

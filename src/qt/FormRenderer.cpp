@@ -29,7 +29,6 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <QWindow>
-
 #include <functional>
 
 #include "qt/GridModel.h"
@@ -39,9 +38,14 @@ namespace kw::qt {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Q(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
-QColor Colour(long c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
+QColor Colour(long c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
 
 // A dialog whose close box and Esc go to the form.
 class FormDialog : public QDialog {
@@ -232,7 +236,9 @@ void FormRenderer::SetTabOrder() {
       if (c->Container() != container) continue;
       switch (c->Kind()) {
         case ui::ControlKind::Frame:
-        case ui::ControlKind::TabControl: add(c); break;
+        case ui::ControlKind::TabControl:
+          add(c);
+          break;
         case ui::ControlKind::TextBox:
         case ui::ControlKind::Button:
         case ui::ControlKind::CheckBox:
@@ -244,7 +250,8 @@ void FormRenderer::SetTabOrder() {
         case ui::ControlKind::DirectoryList:
           if (QWidget* w = widgets_.count(c) ? widgets_[c] : nullptr) order.push_back(w);
           break;
-        default: break;
+        default:
+          break;
       }
     }
   };
@@ -353,9 +360,8 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
       QObject::connect(b, &QListWidget::currentRowChanged, [this, &l](int i) {
         if (!syncing_) l.SetListIndex(i);
       });
-      QObject::connect(b, &QListWidget::itemDoubleClicked, [&l](QListWidgetItem*) {
-        ui::Control::Fire(l.DblClick);
-      });
+      QObject::connect(b, &QListWidget::itemDoubleClicked,
+                       [&l](QListWidgetItem*) { ui::Control::Fire(l.DblClick); });
       w = b;
       break;
     }
@@ -375,7 +381,9 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
       w = tabs;
       break;
     }
-    case ui::ControlKind::ProgressBar: w = new QProgressBar(parent); break;
+    case ui::ControlKind::ProgressBar:
+      w = new QProgressBar(parent);
+      break;
     case ui::ControlKind::StatusBar: {
       // The text is a permanent widget of the bar: the tips of the menu items, shown in the
       // bar as the pointer passes over them, then never replace it.
@@ -409,7 +417,8 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
                          if (g.Source()) g.Source()->MoveToRow(now.row());
                          ui::Control::Fire(g.RowColChange);
                        });
-      QObject::connect(view, &QTableView::doubleClicked, [&g](const QModelIndex&) { ui::Control::Fire(g.DblClick); });
+      QObject::connect(view, &QTableView::doubleClicked,
+                       [&g](const QModelIndex&) { ui::Control::Fire(g.DblClick); });
       w = view;
       break;
     }
@@ -417,7 +426,8 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
       auto& d = static_cast<ui::DriveList&>(c);
       auto* b = new QComboBox(parent);
       QObject::connect(b, QOverload<int>::of(&QComboBox::activated), [this, &d](int i) {
-        if (!syncing_ && i >= 0 && i < static_cast<int>(d.Drives().size())) d.SetDrive(d.Drives()[static_cast<std::size_t>(i)]);
+        if (!syncing_ && i >= 0 && i < static_cast<int>(d.Drives().size()))
+          d.SetDrive(d.Drives()[static_cast<std::size_t>(i)]);
       });
       w = b;
       break;
@@ -447,7 +457,8 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
       w = f;
       break;
     }
-    case ui::ControlKind::MenuItem: break;
+    case ui::ControlKind::MenuItem:
+      break;
   }
   if (w && c.Kind() != ui::ControlKind::StatusBar) {
     const ui::Rect& r = c.Geometry();
@@ -536,7 +547,9 @@ void FormRenderer::Sync(ui::Control& c) {
     }
   }
   switch (c.Kind()) {
-    case ui::ControlKind::Label: static_cast<QLabel*>(w)->setText(Q(c.Caption())); break;
+    case ui::ControlKind::Label:
+      static_cast<QLabel*>(w)->setText(Q(c.Caption()));
+      break;
     case ui::ControlKind::TextBox: {
       auto& t = static_cast<ui::TextBox&>(c);
       if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -563,7 +576,9 @@ void FormRenderer::Sync(ui::Control& c) {
       }
       break;
     }
-    case ui::ControlKind::Button: static_cast<QPushButton*>(w)->setText(Q(c.Caption())); break;
+    case ui::ControlKind::Button:
+      static_cast<QPushButton*>(w)->setText(Q(c.Caption()));
+      break;
     case ui::ControlKind::CheckBox: {
       auto* b = static_cast<QCheckBox*>(w);
       b->setText(Q(c.Caption()));
@@ -593,7 +608,9 @@ void FormRenderer::Sync(ui::Control& c) {
       b->setCurrentRow(l.ListIndex());
       break;
     }
-    case ui::ControlKind::Frame: static_cast<QGroupBox*>(w)->setTitle(Q(c.Caption())); break;
+    case ui::ControlKind::Frame:
+      static_cast<QGroupBox*>(w)->setTitle(Q(c.Caption()));
+      break;
     case ui::ControlKind::TabControl:
       static_cast<QTabWidget*>(w)->setCurrentIndex(static_cast<ui::TabControl&>(c).Tab());
       break;
@@ -638,7 +655,8 @@ void FormRenderer::Sync(ui::Control& c) {
       if (d.ListIndex() >= 0) b->setCurrentRow(d.ListIndex());
       break;
     }
-    default: break;
+    default:
+      break;
   }
   syncing_ = false;
 }

@@ -10,7 +10,8 @@ GridModel::GridModel(ui::Grid& grid, QObject* parent)
   rows_ = grid_.Source() ? grid_.Source()->RowCount() : 0;
   // The columns are designed with the window; the header may still be asked for them while a
   // window is taken down.
-  for (const ui::GridColumn& column : grid_.Columns) headers_ << QString::fromStdString(column.caption);
+  for (const ui::GridColumn& column : grid_.Columns)
+    headers_ << QString::fromStdString(column.caption);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -75,7 +76,8 @@ void GridModel::SourceChanged(QTableView* view) {
     // The same rows, read again: a repaint, without the reset that would make the view lay out
     // every one of a million rows once more.
     generation_ = grid_.Generation();
-    if (rows_ > 0) emit dataChanged(index(0, 0), index(static_cast<int>(rows_) - 1, columnCount() - 1));
+    if (rows_ > 0)
+      emit dataChanged(index(0, 0), index(static_cast<int>(rows_) - 1, columnCount() - 1));
   }
   long current = source ? source->CurrentRow() : -1;
   if (current >= 0 && current < rows_) {

@@ -28,7 +28,9 @@
 namespace kw::qt {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Q(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 constexpr int kEventIntervalMs = 30;
 }  // namespace
 
@@ -86,21 +88,41 @@ ui::Answer QtHost::MsgBox(const std::string& text, int style, const std::string&
   box.setWindowTitle(Q(title));
   box.setText(Q(text));
   switch (style & ui::mb::kIconMask) {
-    case ui::mb::Critical: box.setIcon(QMessageBox::Critical); break;
-    case ui::mb::Question: box.setIcon(QMessageBox::Question); break;
-    case ui::mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case ui::mb::Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon);
+    case ui::mb::Critical:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case ui::mb::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case ui::mb::Exclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case ui::mb::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      box.setIcon(QMessageBox::NoIcon);
   }
   using B = QMessageBox::StandardButton;
   QMessageBox::StandardButtons buttons;
   switch (style & ui::mb::kButtonMask) {
-    case ui::mb::OKCancel: buttons = B::Ok | B::Cancel; break;
-    case ui::mb::AbortRetryIgnore: buttons = B::Abort | B::Retry | B::Ignore; break;
-    case ui::mb::YesNoCancel: buttons = B::Yes | B::No | B::Cancel; break;
-    case ui::mb::YesNo: buttons = B::Yes | B::No; break;
-    case ui::mb::RetryCancel: buttons = B::Retry | B::Cancel; break;
-    default: buttons = B::Ok;
+    case ui::mb::OKCancel:
+      buttons = B::Ok | B::Cancel;
+      break;
+    case ui::mb::AbortRetryIgnore:
+      buttons = B::Abort | B::Retry | B::Ignore;
+      break;
+    case ui::mb::YesNoCancel:
+      buttons = B::Yes | B::No | B::Cancel;
+      break;
+    case ui::mb::YesNo:
+      buttons = B::Yes | B::No;
+      break;
+    case ui::mb::RetryCancel:
+      buttons = B::Retry | B::Cancel;
+      break;
+    default:
+      buttons = B::Ok;
   }
   box.setStandardButtons(buttons);
   // Wide enough for its title: a short text would make a box whose title bar cuts the title.
@@ -118,13 +140,20 @@ ui::Answer QtHost::MsgBox(const std::string& text, int style, const std::string&
   int pressed = box.exec();
   if (overrides) QApplication::restoreOverrideCursor();
   switch (pressed) {
-    case B::Cancel: return ui::Answer::Cancel;
-    case B::Abort: return ui::Answer::Abort;
-    case B::Retry: return ui::Answer::Retry;
-    case B::Ignore: return ui::Answer::Ignore;
-    case B::Yes: return ui::Answer::Yes;
-    case B::No: return ui::Answer::No;
-    default: return ui::Answer::OK;
+    case B::Cancel:
+      return ui::Answer::Cancel;
+    case B::Abort:
+      return ui::Answer::Abort;
+    case B::Retry:
+      return ui::Answer::Retry;
+    case B::Ignore:
+      return ui::Answer::Ignore;
+    case B::Yes:
+      return ui::Answer::Yes;
+    case B::No:
+      return ui::Answer::No;
+    default:
+      return ui::Answer::OK;
   }
 }
 
@@ -149,7 +178,8 @@ void QtHost::SetPointer(ui::Pointer pointer) {
     --overrideCursors_;
   }
   if (pointer == ui::Pointer::Default) return;
-  QApplication::setOverrideCursor(pointer == ui::Pointer::Hourglass ? Qt::WaitCursor : Qt::BusyCursor);
+  QApplication::setOverrideCursor(pointer == ui::Pointer::Hourglass ? Qt::WaitCursor
+                                                                    : Qt::BusyCursor);
   ++overrideCursors_;
   QApplication::processEvents();
 }
@@ -194,8 +224,8 @@ std::string QtHost::GetSetting(const std::string& app, const std::string& sectio
   return settings.value(Q(section + "/" + key), Q(fallback)).toString().toStdString();
 }
 
-void QtHost::SaveSetting(const std::string& app, const std::string& section,
-                         const std::string& key, const std::string& value) {
+void QtHost::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& value) {
   QSettings settings("Kinweaver", Q(app));
   settings.setValue(Q(section + "/" + key), Q(value));
 }

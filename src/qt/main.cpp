@@ -2,6 +2,8 @@
 // command line is opened, and a GEDCOM file given with it imported, once the window is up. Every
 // way it ends closes the open tree first: File > Exit, the close box, SIGTERM, SIGINT and SIGHUP
 // (through a pipe to the event loop), and an error that ends it.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -9,9 +11,6 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
-
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -19,10 +18,10 @@
 #include <new>
 
 #include "app/App.h"
-#include "forms/HelpCalls.h"
-#include "forms/StartFiles.h"
 #include "common/Help.h"
 #include "common/Text.h"
+#include "forms/HelpCalls.h"
+#include "forms/StartFiles.h"
 #include "qt/QtHost.h"
 
 namespace {

@@ -12,17 +12,17 @@
 #include <cstdio>
 #include <functional>
 
-#include "forms/About.h"
 #include "app/App.h"
-#include "forms/Browser.h"
-#include "forms/Menu.h"
+#include "forms/About.h"
 #include "forms/BrowseList.h"
+#include "forms/Browser.h"
 #include "forms/CreateStatus.h"
 #include "forms/DbStats.h"
-#include "forms/TreeCommands.h"
-#include "forms/ImportStatus.h"
 #include "forms/DirList.h"
+#include "forms/ImportStatus.h"
+#include "forms/Menu.h"
 #include "forms/Options.h"
+#include "forms/TreeCommands.h"
 #include "qt/QtHost.h"
 
 namespace {
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     app.DbPath = argv[4];
     kw::forms::OpenTables(app);
     menu.StatusBar1.SetSimpleText(app.DbPath);
-    shot(app.BrowseList(), "browse-long-name", [&app] { app.BrowseList().OkButton.SetCaption("Close"); });
+    shot(app.BrowseList(), "browse-long-name",
+         [&app] { app.BrowseList().OkButton.SetCaption("Close"); });
     shot(options, "options-long-name", [&options] {
       options.OkButton.SetCaption("Run");
       options.RepType.SetListIndex(1);

@@ -205,8 +205,7 @@ class Ahnentafel {
       if (seqNo >= (1LL << g)) {
         while (seqNo >= (1LL << (g + 1))) ++g;
         if (listOpen) gs_.WriteHTMLLine("</ol>");
-        gs_.WriteHTMLLine("<h2 class=\"generation\">" + GenerationWord(g + 1) +
-                          " Generation</h2>");
+        gs_.WriteHTMLLine("<h2 class=\"generation\">" + GenerationWord(g + 1) + " Generation</h2>");
         gs_.WriteHTMLLine("<ol class=\"ancestors\">");
         listOpen = true;
         ++g;
@@ -229,8 +228,8 @@ class Ahnentafel {
         dates = AncestorDates(row, person.BirtDate, person.BapmDate, person.DeatDate);
       }
       gs_.WriteHTMLLine("<li id=\"I" + std::to_string(rin) + "\">" + number +
-                        "<span class=\"name\">" + ReportRun::ShownName(person) + "</span>" +
-                        dates + "</li>");
+                        "<span class=\"name\">" + ReportRun::ShownName(person) + "</span>" + dates +
+                        "</li>");
     }
     if (listOpen) gs_.WriteHTMLLine("</ol>");
   }
@@ -252,7 +251,7 @@ class Ahnentafel {
     long long wife = 0;
     std::string date;
   };
-  std::unordered_map<long long, Marriage> marriages_;                 // by MRIN
+  std::unordered_map<long long, Marriage> marriages_;                  // by MRIN
   std::unordered_map<long long, std::optional<db::Parents>> parents_;  // by RIN
 };
 

@@ -16,8 +16,8 @@
 
 #include "common/Text.h"
 #include "db/FamilyLinks.h"
-#include "db/TableRows.h"
 #include "db/Recordset.h"
+#include "db/TableRows.h"
 #include "report/DescListWalk.h"
 #include "report/Person.h"
 #include "report/ReportRun.h"
@@ -72,10 +72,10 @@ class Descendancy {
     long long gen = 0;
     bool male = false;
     std::span<const std::uint32_t> families;  // positions in the links
-    std::size_t family = 0;                    // families started so far
+    std::size_t family = 0;                   // families started so far
     std::span<const db::FamilyLinks::Number> children;
     std::vector<std::optional<Person>> childPeople;  // read together as the family starts
-    std::size_t child = 0;  // children of the current family taken so far
+    std::size_t child = 0;                           // children of the current family taken so far
   };
 
   // Writes the start individual (generation 1) and all descendants.
@@ -142,8 +142,9 @@ class Descendancy {
   }
 
   // True when a family walked for the person (as husband for "M", as wife for "F") has a child
-  // in IndiTbl, i.e. when the person's walk wrote at least one child line. The answer is kept: a person met again thousands of times (listed over and over as a child of
-  // one family) costs one look at the families, not one each time.
+  // in IndiTbl, i.e. when the person's walk wrote at least one child line. The answer is kept: a
+  // person met again thousands of times (listed over and over as a child of one family) costs one
+  // look at the families, not one each time.
   bool HasChildInTree(long long rin, const std::string& sex) {
     if (sex != "M" && sex != "F") return false;
     auto [known, added] = hadChildren_.try_emplace(rin, false);

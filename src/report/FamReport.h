@@ -111,8 +111,8 @@ class FamReport {
   void ClosePage();
   // What the links and the child lines need of a person met as parent, spouse or child.
   struct Relative {
-    bool filled = false;  // the slot holds a lookup
-    bool found = false;   // the RIN has an IndiTbl record
+    bool filled = false;   // the slot holds a lookup
+    bool found = false;    // the RIN has an IndiTbl record
     bool omitted = false;  // the "Omit Dates if born after" rule holds
     bool hidden = false;   // modern pages withhold the person's details
     std::uint32_t nameLength = 0;
@@ -204,13 +204,13 @@ class FamReport {
   Fields fields_{};
   FamPages pages_;
   bool withSurnames_ = false;
-  std::vector<Relative> relatives_;  // slot: RIN modulo the size
+  std::vector<Relative> relatives_;               // slot: RIN modulo the size
   std::unordered_map<long long, Relative> kept_;  // see KeepForLater
   // (until, RIN) of the people kept, the one to let go first on top.
   std::priority_queue<std::pair<long long, long long>, std::vector<std::pair<long long, long long>>,
                       std::greater<>>
       keptUntil_;
-  std::vector<Family> families_;     // slot: MRIN modulo the size
+  std::vector<Family> families_;  // slot: MRIN modulo the size
 };
 
 }  // namespace kw::report

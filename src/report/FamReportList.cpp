@@ -178,8 +178,8 @@ void FamReport::StartWalks() {
   childMrin_ = parentWalk_.rs->FieldOf("MRIN");
   noteText_ = notesWalk_.rs->FieldOf("Notes");
   const db::Recordset& fam = *husbWalk_.rs;
-  famFields_ = {fam.FieldOf("MRIN"),     fam.FieldOf("Husb"),     fam.FieldOf("Wife"),
-                fam.FieldOf("MarrNo"),   fam.FieldOf("MarrDate"), fam.FieldOf("MarrPlac"),
+  famFields_ = {fam.FieldOf("MRIN"),   fam.FieldOf("Husb"),     fam.FieldOf("Wife"),
+                fam.FieldOf("MarrNo"), fam.FieldOf("MarrDate"), fam.FieldOf("MarrPlac"),
                 fam.FieldOf("Div")};
   ReadChildLinks();
   walking_ = true;

@@ -109,8 +109,7 @@ void FamReport::ModernFamily(const db::FamilyOfPerson& family, bool hidden) {
                     "</dd>");
   // A couple's marriage is a detail of both: withheld when either of them is.
   if (!spouse.omitted && !hidden && !spouse.hidden) {
-    gs_.WriteHTMLLine(
-        EventRow("Married", family.marrDate.AsText(), family.marrPlac.AsText()));
+    gs_.WriteHTMLLine(EventRow("Married", family.marrDate.AsText(), family.marrPlac.AsText()));
   }
   if (family.div.AsText() == "Y") gs_.WriteHTMLLine("<dt>Divorced</dt><dd>Yes</dd>");
   gs_.WriteHTMLLine("</dl>");
@@ -121,9 +120,9 @@ void FamReport::ModernFamily(const db::FamilyOfPerson& family, bool hidden) {
     const Relative& child = FindRelative(rin);
     if (!child.found) continue;  // a child row without its individual is left out
     lines.push_back("<li>" + ModernLink(child) +
-                    (child.Dates().empty() ? ""
-                                           : " <span class=\"years\">" +
-                                                 std::string(child.Dates()) + "</span>") +
+                    (child.Dates().empty()
+                         ? ""
+                         : " <span class=\"years\">" + std::string(child.Dates()) + "</span>") +
                     "</li>");
   }
   if (!lines.empty()) {

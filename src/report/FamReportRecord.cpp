@@ -249,8 +249,8 @@ void FamReport::FamRepFamilyPrint(const db::FamilyOfPerson& family) {
   gs_.WriteHTMLLine("<I>Spouse..: </I>" + (spouse.found ? Link(spouse) : "UNKNOWN") + "<BR>");
   // The spouse's birth year decides whether the date shows; without a spouse it always does.
   if (!spouse.omitted) {
-    gs_.WriteHTMLLine(ReportRun::FamRecText("Married.: ", family.marrDate.AsText(),
-                                            family.marrPlac.AsText()));
+    gs_.WriteHTMLLine(
+        ReportRun::FamRecText("Married.: ", family.marrDate.AsText(), family.marrPlac.AsText()));
   }
 
   if (family.div.AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");

@@ -3,8 +3,8 @@
 
 #include <cctype>
 #include <exception>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -177,15 +177,16 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
   }
   run.WriteHTMLLine("<dt>People in the tree</dt><dd>" +
                     common::WithThousands(run.Tree().IndiTbl->RecordCount()) + "</dd>");
-  run.WriteHTMLLine("<dt>Families</dt><dd>" + common::WithThousands(run.Tree().FamTbl->RecordCount()) +
-                    "</dd>");
+  run.WriteHTMLLine("<dt>Families</dt><dd>" +
+                    common::WithThousands(run.Tree().FamTbl->RecordCount()) + "</dd>");
   run.WriteHTMLLine("<dt>Made</dt><dd>" + style.Made() + "</dd>");
   run.WriteHTMLLine("</dl>");
   if (living != nullptr) {
     const auto count = static_cast<long long>(living->Count());
-    run.WriteHTMLLine("<p>People who may be living are shown as \u201cLiving\u201d and their "
-                      "surname, with no other details (" + common::WithThousands(count) +
-                      (count == 1 ? " person" : " people") + ").</p>");
+    run.WriteHTMLLine(
+        "<p>People who may be living are shown as \u201cLiving\u201d and their "
+        "surname, with no other details (" +
+        common::WithThousands(count) + (count == 1 ? " person" : " people") + ").</p>");
   }
   run.HtmlFoot();
   run.ClosePage();
@@ -203,10 +204,10 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
 
   const bool modern = settings.PageStyle == 1;
   const ClassicStyle classic(settings);
-  const ModernStyle modernStyle(settings, std::string(Trim(settings.Prefix)), settings.Extension,
-                                settings.Type == ReportType::FamilyGroupRecords &&
-                                    settings.SurnameList,
-                                ModernStyle::Today());
+  const ModernStyle modernStyle(
+      settings, std::string(Trim(settings.Prefix)), settings.Extension,
+      settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList,
+      ModernStyle::Today());
   const PageStyle& style = modern ? static_cast<const PageStyle&>(modernStyle) : classic;
   ReportRun run(tree, settings, progress, pages, style);
   std::optional<SearchIndex> search;
@@ -243,12 +244,11 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
       result.Privacy = check(run, *living);
       run.ShowStatus(result.Privacy);
     }
-    result.FirstPage =
-        modern ? std::string(ModernStyle::kEntryPage)
-               : run.PageName(settings.Type == ReportType::FamilyGroupRecords &&
-                                      settings.SurnameList
-                                  ? "surn"
-                                  : "0001");
+    result.FirstPage = modern ? std::string(ModernStyle::kEntryPage)
+                              : run.PageName(settings.Type == ReportType::FamilyGroupRecords &&
+                                                     settings.SurnameList
+                                                 ? "surn"
+                                                 : "0001");
   } catch (const std::exception& error) {
     // The pages written so far stay; the caller learns that the report is not complete.
     pages.Abandon();

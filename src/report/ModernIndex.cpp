@@ -99,8 +99,8 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
     Surname& s = surnames.back();
     ++s.people;
     if (!gs.Hidden(person.Rin) && !report::DatesOmitted(&person, gs.Rule)) {
-      for (std::string_view date : {person.BirtDate, person.BapmDate, person.DeatDate,
-                                    person.BuriDate}) {
+      for (std::string_view date :
+           {person.BirtDate, person.BapmDate, person.DeatDate, person.BuriDate}) {
         if (int year = common::DateYear(date); year > 0) {
           s.from = s.from == 0 ? year : std::min(s.from, year);
           s.to = std::max(s.to, year);
@@ -125,8 +125,9 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
       if (!open.empty()) gs.WriteHTMLLine("</tbody></table>");
       open = s.section;
       gs.WriteHTMLLine("<h2 id=\"L" + open + "\">" + HtmlEscape(SectionLabel(open)) + "</h2>");
-      gs.WriteHTMLLine("<table><thead><tr><th scope=\"col\">Surname</th><th scope=\"col\">"
-                       "People</th><th scope=\"col\">Years</th></tr></thead><tbody>");
+      gs.WriteHTMLLine(
+          "<table><thead><tr><th scope=\"col\">Surname</th><th scope=\"col\">"
+          "People</th><th scope=\"col\">Years</th></tr></thead><tbody>");
     }
     std::string shown = s.name.empty() ? std::string("[no surname]") : HtmlEscape(s.name);
     std::string years;
@@ -134,10 +135,10 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
       years = s.from == s.to ? std::to_string(s.from)
                              : std::to_string(s.from) + "\u2013" + std::to_string(s.to);
     }
-    gs.WriteHTMLLine("<tr><td><a href=\"" +
-                     HtmlEscape(IndexPage(gs, s.section) + "#I" + std::to_string(s.firstRin), true) +
-                     "\">" + shown + "</a></td><td>" + std::to_string(s.people) + "</td><td>" +
-                     years + "</td></tr>");
+    gs.WriteHTMLLine(
+        "<tr><td><a href=\"" +
+        HtmlEscape(IndexPage(gs, s.section) + "#I" + std::to_string(s.firstRin), true) + "\">" +
+        shown + "</a></td><td>" + std::to_string(s.people) + "</td><td>" + years + "</td></tr>");
   }
   if (!open.empty()) gs.WriteHTMLLine("</tbody></table>");
   gs.HtmlFoot();
@@ -149,9 +150,11 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
   gs.OpenPage(gs.PageName("indx"));
   gs.Nav.label = "Index";
   gs.HtmlHead();
-  gs.WriteHTMLLine(LetterBar(used, {}, [&gs](const std::string& key) { return IndexPage(gs, key); }));
-  gs.WriteHTMLLine("<table><thead><tr><th scope=\"col\">Letter</th><th scope=\"col\">Names</th>"
-                   "</tr></thead><tbody>");
+  gs.WriteHTMLLine(
+      LetterBar(used, {}, [&gs](const std::string& key) { return IndexPage(gs, key); }));
+  gs.WriteHTMLLine(
+      "<table><thead><tr><th scope=\"col\">Letter</th><th scope=\"col\">Names</th>"
+      "</tr></thead><tbody>");
   for (const auto& [key, count] : sections) {
     gs.WriteHTMLLine("<tr><td><a href=\"" + HtmlEscape(IndexPage(gs, key), true) + "\">" +
                      HtmlEscape(SectionLabel(key)) + "</a></td><td>" + std::to_string(count) +
@@ -186,8 +189,8 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
       if (at > 0) gs.Nav.prev = IndexPage(gs, used[at - 1]);
       if (at + 1 < used.size()) gs.Nav.next = IndexPage(gs, used[at + 1]);
       gs.HtmlHead();
-      gs.WriteHTMLLine(LetterBar(used, section,
-                                 [&gs](const std::string& key) { return IndexPage(gs, key); }));
+      gs.WriteHTMLLine(
+          LetterBar(used, section, [&gs](const std::string& key) { return IndexPage(gs, key); }));
       gs.WriteHTMLLine("<ul class=\"names\">");
       pageOpen = true;
     }
@@ -199,10 +202,10 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
     }
     gs.AddToSearch(person, pages.Href(seqNo, person.Rin));
     // "SURNAME, Given names Title"; without a surname the display name.
-    std::string name(Trim(Trim(person.Surname).empty()
-                              ? common::IndiName(person.GivenNames, person.Surname, person.Titl)
-                              : common::IndexedName(person.GivenNames, person.Surname,
-                                                    person.Titl)));
+    std::string name(
+        Trim(Trim(person.Surname).empty()
+                 ? common::IndiName(person.GivenNames, person.Surname, person.Titl)
+                 : common::IndexedName(person.GivenNames, person.Surname, person.Titl)));
     const std::string years = gs.Years(person);
     gs.WriteHTMLLine("<li id=\"I" + std::to_string(person.Rin) + "\"><a href=\"" +
                      HtmlEscape(pages.Href(seqNo, person.Rin), true) + "\">" +

@@ -40,8 +40,8 @@ std::string FooterLink(std::string_view href, bool image, std::string_view image
 
 }  // namespace
 
-ModernStyle::ModernStyle(const ReportSettings& settings, std::string prefix,
-                         std::string extension, bool withIndex, std::string made)
+ModernStyle::ModernStyle(const ReportSettings& settings, std::string prefix, std::string extension,
+                         bool withIndex, std::string made)
     : s_(settings),
       prefix_(std::move(prefix)),
       extension_(std::move(extension)),

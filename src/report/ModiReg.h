@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "db/FamilyLinks.h"
-#include "db/TableRows.h"
 #include "db/Recordset.h"
+#include "db/TableRows.h"
 #include "report/Person.h"
 
 namespace kw::report {
@@ -32,10 +32,10 @@ class ModiReg {
   struct Level {
     long long rin = 0;
     long long gen = 0;
-    bool male = false;                         // walked as a husband
+    bool male = false;                        // walked as a husband
     std::span<const std::uint32_t> families;  // positions in the links
-    std::vector<bool> withChildren;            // per family: a child of it is in IndiTbl
-    std::size_t family = 0;                    // families started so far
+    std::vector<bool> withChildren;           // per family: a child of it is in IndiTbl
+    std::size_t family = 0;                   // families started so far
     std::span<const db::FamilyLinks::Number> children;
     std::size_t child = 0;  // children of the current family taken so far
   };
@@ -55,9 +55,9 @@ class ModiReg {
   // What the pages need to know of a descendant, gathered by the numbering.
   struct Entry {
     std::int32_t rin = 0;
-    std::int32_t gen = 0;         // of the first row: the generation of the entry
-    std::int32_t seqNo = 0;       // of the first row: the number and the anchor
-    std::uint32_t firstRow = 0;  // in rows_
+    std::int32_t gen = 0;           // of the first row: the generation of the entry
+    std::int32_t seqNo = 0;         // of the first row: the number and the anchor
+    std::uint32_t firstRow = 0;     // in rows_
     bool firstRowChildren = false;  // the name in the parent's child list is a link
     bool firstRowFamily = false;    // the first row has a family (Marr above 0)
     bool hasEntry = false;          // some row has children
@@ -111,8 +111,8 @@ class ModiReg {
   db::Recordset& regi_;
   db::FamilyLinks links_;
   PersonReader people_;
-  db::KeyedRows sexes_;      // a person's Sex by bookmark
-  db::KeyedRows marriage_;   // a family's MarrDate, MarrPlac and Div by bookmark
+  db::KeyedRows sexes_;     // a person's Sex by bookmark
+  db::KeyedRows marriage_;  // a family's MarrDate, MarrPlac and Div by bookmark
   bool newPage_ = false;
   // As the last parents sentence left it: the next birth sentence names a person without known
   // parents instead of saying "He" or "She".

@@ -266,10 +266,10 @@ void ModiReg::WritePages() {
                         " Generation</h2>");
     } else {
       gs_.WriteHTMLLine("<HR><BR>");
-    gs_.WriteHTMLLine("<A NAME = 'G" + gen + "'>");
-    gs_.WriteHTMLLine("<FONT SIZE='+" + std::to_string(gs_.GenFontSize()) +
-                      "' COLOR=" + gs_.GenColour() + "><CENTER>" + GenerationWord(g) +
-                      " Generation</CENTER></FONT><P>");
+      gs_.WriteHTMLLine("<A NAME = 'G" + gen + "'>");
+      gs_.WriteHTMLLine("<FONT SIZE='+" + std::to_string(gs_.GenFontSize()) +
+                        "' COLOR=" + gs_.GenColour() + "><CENTER>" + GenerationWord(g) +
+                        " Generation</CENTER></FONT><P>");
     }
 
     // The descendants of generation g, each with the rows of all his or her families.
@@ -387,7 +387,8 @@ bool ModiReg::WriteMarriage(const Person& person, const Row& row, std::string_vi
                     std::string(marriage_.Text(1)), std::string(marriage_.Text(2))};
   std::optional<Person> spouse = Load(marriage.Spouse);
   // A couple's marriage is a detail of both: withheld when either of them is.
-  if (gs_.Hidden(person.Rin) || gs_.Hidden(marriage.Spouse)) marriage.MarrDate = marriage.MarrPlac = "";
+  if (gs_.Hidden(person.Rin) || gs_.Hidden(marriage.Spouse))
+    marriage.MarrDate = marriage.MarrPlac = "";
   MarriageSentence sentence = MarriageOf(person, marriage, spouse, gs_.Rule);
   std::string parents, birth, death;
   if (spouse) {

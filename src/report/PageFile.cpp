@@ -111,7 +111,8 @@ void PageFile::Open(const std::filesystem::path& path, Start start) {
 
 void PageFile::WriteHTMLLine(std::string_view line) {
   if (common::Trim(line).empty()) return;
-  if (file_ == nullptr) throw PageError("No page is open to write the line \"" + std::string(line) + "\"");
+  if (file_ == nullptr)
+    throw PageError("No page is open to write the line \"" + std::string(line) + "\"");
   errno = 0;
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
       std::fwrite("\r\n", 1, 2, file_) != 2) {

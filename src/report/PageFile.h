@@ -1,17 +1,17 @@
 // The page file of a report: one text file written line by line. Every line ends in CR LF, a
 // line that is empty after trimming never reaches the file, and bytes are written as they
 // come: the tree holds UTF-8, so pages are UTF-8, and a web page starts with the UTF-8
-// byte-order mark, which tells a browser so without a line of the page changing. Failures to create, write or close a page throw
-// PageError with the page's path and the system's reason.
+// byte-order mark, which tells a browser so without a line of the page changing. Failures to
+// create, write or close a page throw PageError with the page's path and the system's reason.
 #pragma once
-
-#include "report/PageLines.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "report/PageLines.h"
 
 namespace kw::report {
 

@@ -63,8 +63,8 @@ void HtmlHead(PageLines& page, const PageOptions& o, std::string_view cHead) {
   if (o.BkgndFile.empty()) {
     page.WriteHTMLLine("<BODY BGCOLOR=" + o.BGColor + links);
   } else {
-    page.WriteHTMLLine("<BODY BACKGROUND='" + SafeAddress(o.BkgndFile, "The background image") + "'" +
-                       links);
+    page.WriteHTMLLine("<BODY BACKGROUND='" + SafeAddress(o.BkgndFile, "The background image") +
+                       "'" + links);
   }
   if (o.UseBanner) {
     page.WriteHTMLLine("<CENTER><IMG SRC='" + SafeAddress(o.BannFile, "The banner image") +
@@ -72,9 +72,9 @@ void HtmlHead(PageLines& page, const PageOptions& o, std::string_view cHead) {
     page.WriteHTMLLine("<BR>");
   }
   if (o.UseTitle) {
-    std::string font = o.BTFont > 0 ? "<FONT SIZE='+" + std::to_string(o.BTFont) + "' COLOR=" +
-                                          o.BTColor + ">"
-                                    : "<FONT COLOR=" + o.BTColor + ">";
+    std::string font =
+        o.BTFont > 0 ? "<FONT SIZE='+" + std::to_string(o.BTFont) + "' COLOR=" + o.BTColor + ">"
+                     : "<FONT COLOR=" + o.BTColor + ">";
     page.WriteHTMLLine("<CENTER>" + font + o.TitleText + "</FONT></CENTER>");
     page.WriteHTMLLine("<HR>");
   }
@@ -93,8 +93,8 @@ void HtmlFoot(PageLines& page, const PageOptions& o) {
                   "mailto:" + o.EMailAddress, o.EMailText);
   }
   page.WriteHTMLLine("<HR><BR>");
-  page.WriteHTMLLine("<CENTER><FONT SIZE='-1'>These pages were made with Kinweaver v" +
-                     o.Version + "</FONT></CENTER>");
+  page.WriteHTMLLine("<CENTER><FONT SIZE='-1'>These pages were made with Kinweaver v" + o.Version +
+                     "</FONT></CENTER>");
   page.WriteHTMLLine("</BODY>");
   page.WriteHTMLLine("</HTML>");
 }
@@ -136,15 +136,15 @@ std::string WhichFile(long long indiNo, long long fileMax, std::string_view pref
 
 std::string GenerationWord(long long g) {
   static constexpr std::array<std::string_view, 20> kWords = {
-      "First",      "Second",     "Third",      "Fourth",     "Fifth",
-      "Sixth",      "Seventh",    "Eighth",     "Ninth",      "Tenth",
-      "Eleventh",   "Twelfth",    "Thirteenth", "Fourteenth", "Fifteenth",
-      "Sixteenth",  "Seventeenth", "Eighteenth", "Nineteenth", "Twentieth"};
+      "First",     "Second",      "Third",      "Fourth",     "Fifth",
+      "Sixth",     "Seventh",     "Eighth",     "Ninth",      "Tenth",
+      "Eleventh",  "Twelfth",     "Thirteenth", "Fourteenth", "Fifteenth",
+      "Sixteenth", "Seventeenth", "Eighteenth", "Nineteenth", "Twentieth"};
   static constexpr std::array<std::string_view, 10> kTens = {
       "", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
   static constexpr std::array<std::string_view, 10> kTenths = {
-      "",          "",          "Twentieth", "Thirtieth", "Fortieth",
-      "Fiftieth",  "Sixtieth",  "Seventieth", "Eightieth", "Ninetieth"};
+      "",         "",         "Twentieth",  "Thirtieth", "Fortieth",
+      "Fiftieth", "Sixtieth", "Seventieth", "Eightieth", "Ninetieth"};
   if (g < 1) throw std::invalid_argument("No generation " + std::to_string(g));
   if (g <= 20) return std::string(kWords[g - 1]);
   if (g < 100) {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/TreeQueries.h"
@@ -18,11 +18,10 @@ namespace kw::report {
 namespace {
 
 // Person's text fields and their fields in IndiTbl, in the same order.
-std::string Person::*const kText[] = {&Person::GivenNames, &Person::Surname,  &Person::Titl,
-                                      &Person::Sex,        &Person::BirtDate, &Person::BirtPlac,
-                                      &Person::BapmDate,   &Person::BapmPlac, &Person::DeatDate,
-                                      &Person::DeatAge,    &Person::DeatPlac, &Person::BuriDate,
-                                      &Person::BuriPlac};
+std::string Person::*const kText[] = {
+    &Person::GivenNames, &Person::Surname,  &Person::Titl,     &Person::Sex,      &Person::BirtDate,
+    &Person::BirtPlac,   &Person::BapmDate, &Person::BapmPlac, &Person::DeatDate, &Person::DeatAge,
+    &Person::DeatPlac,   &Person::BuriDate, &Person::BuriPlac};
 const char* const kField[] = {"GivenNames", "Surname",  "Titl",     "Sex",      "BirtDate",
                               "BirtPlac",   "BapmDate", "BapmPlac", "DeatDate", "DeatAge",
                               "DeatPlac",   "BuriDate", "BuriPlac"};
@@ -152,9 +151,9 @@ std::vector<std::optional<Person>> PersonReader::LoadAll(
   }
   // A run of records not much longer than the people in it is read in one go; scattered ones
   // one by one.
-  const bool together = rows.size() > 1 && static_cast<std::size_t>(rows.back().first -
-                                                                     rows.front().first) <
-                                               2 * rows.size() + 8;
+  const bool together =
+      rows.size() > 1 &&
+      static_cast<std::size_t>(rows.back().first - rows.front().first) < 2 * rows.size() + 8;
   if (!together) {
     for (std::size_t i = 0; i < rins.size(); ++i) people[i] = Load(rins[i]);
     return people;
@@ -165,7 +164,8 @@ std::vector<std::optional<Person>> PersonReader::LoadAll(
     const std::int64_t row = rows_.Bookmark();
     if (rows[next].first != row) continue;
     const Person person = Read();
-    for (; next < rows.size() && rows[next].first == row; ++next) people[rows[next].second] = person;
+    for (; next < rows.size() && rows[next].first == row; ++next)
+      people[rows[next].second] = person;
   }
   rows_.Release();
   return people;

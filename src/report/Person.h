@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db/FamilyLinks.h"
-#include "db/TableRows.h"
 #include "db/Recordset.h"
+#include "db/TableRows.h"
 
 namespace kw::report {
 

@@ -48,10 +48,14 @@ std::string DefaultAftYear() {
 std::string ChosenTitle(ReportType type, const std::string& name) {
   switch (type) {
     case ReportType::DescendancyList:
-    case ReportType::ModifiedRegister: return "Descendants of " + name;
-    case ReportType::FamilyGroupRecords: return "Family Group Records of ";
-    case ReportType::AhnentafelList: return "Ascendants of " + name;
-    case ReportType::None: break;
+    case ReportType::ModifiedRegister:
+      return "Descendants of " + name;
+    case ReportType::FamilyGroupRecords:
+      return "Family Group Records of ";
+    case ReportType::AhnentafelList:
+      return "Ascendants of " + name;
+    case ReportType::None:
+      break;
   }
   return {};
 }

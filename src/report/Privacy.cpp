@@ -23,9 +23,9 @@ using db::detail::Statement;
 
 namespace {
 
-constexpr int kOwnYears = 100;     // born or christened less than this many years before
-constexpr int kChildYears = 80;    // or, with no year of their own, a child born this recently
-constexpr int kParentYears = 120;  // or a parent
+constexpr int kOwnYears = 100;        // born or christened less than this many years before
+constexpr int kChildYears = 80;       // or, with no year of their own, a child born this recently
+constexpr int kParentYears = 120;     // or a parent
 constexpr std::size_t kShortest = 4;  // shorter texts are not checked
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -205,10 +205,10 @@ Living FindLiving(db::Tree& tree, int runYear) {
                    "trim(coalesce(BuriPlac, '')) <> '' "
                    "FROM IndiTbl WHERE RIN IS NOT NULL");
     while (indi.Step()) {
-      people.push_back({.rin = indi.ColumnInt(0),
-                        .own = std::max(LatestYear(indi.ColumnText(1)),
-                                        LatestYear(indi.ColumnText(2))),
-                        .died = indi.ColumnInt(3) != 0});
+      people.push_back(
+          {.rin = indi.ColumnInt(0),
+           .own = std::max(LatestYear(indi.ColumnText(1)), LatestYear(indi.ColumnText(2))),
+           .died = indi.ColumnInt(3) != 0});
     }
   }
   std::sort(people.begin(), people.end());
@@ -282,9 +282,10 @@ class PrivacyAudit::Automaton {
     std::sort(patterns_.begin(), patterns_.end(), [](const Pattern& a, const Pattern& b) {
       return a.text != b.text ? a.text < b.text : a.published > b.published;
     });
-    patterns_.erase(std::unique(patterns_.begin(), patterns_.end(),
-                                [](const Pattern& a, const Pattern& b) { return a.text == b.text; }),
-                    patterns_.end());
+    patterns_.erase(
+        std::unique(patterns_.begin(), patterns_.end(),
+                    [](const Pattern& a, const Pattern& b) { return a.text == b.text; }),
+        patterns_.end());
     for (const Pattern& p : patterns_) {
       longest_ = std::max(longest_, p.text.size());
       if (p.published) {
@@ -342,7 +343,8 @@ class PrivacyAudit::Automaton {
       if (used[b]) class_[b] = static_cast<std::uint8_t>(classes_++);
     }
     // The same class for a letter in either case.
-    for (int c = 'A'; c <= 'Z'; ++c) class_[static_cast<std::size_t>(c)] = class_[kFold[static_cast<std::size_t>(c)]];
+    for (int c = 'A'; c <= 'Z'; ++c)
+      class_[static_cast<std::size_t>(c)] = class_[kFold[static_cast<std::size_t>(c)]];
   }
 
   std::uint32_t AddNode(std::uint8_t label) {

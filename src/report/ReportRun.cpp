@@ -88,9 +88,7 @@ void ReportRun::HtmlHead() { style_.Head(page_, cHead, Nav); }
 
 void ReportRun::HtmlFoot() { style_.Foot(page_); }
 
-bool ReportRun::Hidden(long long rin) const {
-  return living_ != nullptr && living_->Contains(rin);
-}
+bool ReportRun::Hidden(long long rin) const { return living_ != nullptr && living_->Contains(rin); }
 
 Person ReportRun::Shown(Person person) const {
   if (!Hidden(person.Rin)) return person;

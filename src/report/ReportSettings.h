@@ -26,10 +26,10 @@ struct ReportSettings : db::StoredOptions {
   // The start individual's RIN (0 when the tree has no individuals); the Family Group Records
   // take everyone.
   long long StartRin = 0;
-  std::string Folder;            // the output folder, as typed
-  std::string Prefix;            // the file prefix, as typed (the run trims it)
+  std::string Folder;             // the output folder, as typed
+  std::string Prefix;             // the file prefix, as typed (the run trims it)
   std::string Extension = "htm";  // "htm" or "html"
-  std::string FileMax;           // individuals per page, as typed (checked to be a number)
+  std::string FileMax;            // individuals per page, as typed (checked to be a number)
   bool SurnameList = false;
   bool Gendex = false;
   bool NewPage = false;

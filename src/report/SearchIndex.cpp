@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t kPieceBytes = 64 * 1024;
 constexpr char kOther = '_';
 
-std::size_t LetterIndex(char key) { return key == kOther ? 26 : static_cast<std::size_t>(key - 'a'); }
+std::size_t LetterIndex(char key) {
+  return key == kOther ? 26 : static_cast<std::size_t>(key - 'a');
+}
 char LetterOf(std::size_t index) { return index == 26 ? kOther : static_cast<char>('a' + index); }
 
 // The length of the UTF-8 sequence at the start of `s` (2 to 4), or 0 when it is not one.

@@ -17,9 +17,9 @@
 // A data file hands the page script its rows as the text of a JSON array, in a single-quoted
 // string written over many lines (each joined to the next by a backslash at its end), which a
 // browser reads much faster than the same array in the script. A person is one row
-// [surname, given, years, href]; a row whose surname is the row before's has 0 in its place. The rows of a key keep the order in which they were added:
-// the run adds people in the order of its index (surname, then given names), and the box lists
-// its matches (at most 50) in that order.
+// [surname, given, years, href]; a row whose surname is the row before's has 0 in its place. The
+// rows of a key keep the order in which they were added: the run adds people in the order of its
+// index (surname, then given names), and the box lists its matches (at most 50) in that order.
 #pragma once
 
 #include <array>

@@ -29,8 +29,7 @@ bool OnRecord(const db::Recordset& rs) { return !rs.Eof() && !rs.Bof(); }
 // place may stand without a date. Without either, only ". " closes a first clause. True when
 // the date or the place is present.
 bool AppendSecondClause(std::string& text, bool noFirstClause, const std::string& subject,
-                        std::string_view verb, const std::string& date,
-                        const std::string& place) {
+                        std::string_view verb, const std::string& date, const std::string& place) {
   if (date.empty() && place.empty()) {
     if (!noFirstClause) text += ". ";
     return false;
@@ -82,8 +81,8 @@ ParentsSentence ParentsOf(const Person& p, bool haveFamily,
   if (!father && !mother) return {};
   bool dead =
       Present(p.DeatDate) || Present(p.DeatPlac) || Present(p.BuriDate) || Present(p.BuriPlac);
-  std::string text = subject + (dead ? " was " : " is ") + "the " +
-                     (IsMale(p) ? "son of " : "daughter of ");
+  std::string text =
+      subject + (dead ? " was " : " is ") + "the " + (IsMale(p) ? "son of " : "daughter of ");
   if (father && mother) {
     text += *father + " and " + *mother + ". ";
   } else {
@@ -125,7 +124,7 @@ DeathSentence DeathOf(const Person& p, const DateRule& rule) {
   if (!deathDate.empty()) {
     // Only the exact markers read as an unknown date: " DEAD" or "dead" are dates as written.
     clause = p.DeatDate == "DECEASED" || p.DeatDate == "DEAD" ? " died, date unknown"
-                                                               : " died " + deathDate;
+                                                              : " died " + deathDate;
     if (!age.empty()) clause += " aged " + age;
     if (!deathPlace.empty()) clause += " at " + deathPlace;
   } else if (!age.empty()) {
@@ -149,8 +148,7 @@ MarriageSentence MarriageOf(const Person& p, const Marriage& m, const std::optio
   std::string subject = Html(p.GivenNames);
   MarriageSentence marriage;
   marriage.NoSpouse = !spouse;
-  std::string spouseName =
-      spouse ? DisplayName(*spouse) : IsMale(p) ? "his spouse" : "her spouse";
+  std::string spouseName = spouse ? DisplayName(*spouse) : IsMale(p) ? "his spouse" : "her spouse";
 
   std::string text = m.Marr == 1 ? subject + " married " + spouseName
                                  : "<P>" + subject + " also married " + spouseName;

@@ -23,8 +23,23 @@ struct Rect {
 };
 
 enum class ControlKind {
-  Label, TextBox, Button, CheckBox, OptionButton, ComboBox, ListBox, Frame, TabControl,
-  ProgressBar, StatusBar, MenuItem, Grid, DriveList, DirectoryList, Picture, Line
+  Label,
+  TextBox,
+  Button,
+  CheckBox,
+  OptionButton,
+  ComboBox,
+  ListBox,
+  Frame,
+  TabControl,
+  ProgressBar,
+  StatusBar,
+  MenuItem,
+  Grid,
+  DriveList,
+  DirectoryList,
+  Picture,
+  Line
 };
 
 using Handler = std::function<void()>;
@@ -103,7 +118,10 @@ class Control {
 
   // Keeps the current properties as the designed state / returns to it.
   virtual void SaveDesign() { designCommon_ = common_; }
-  virtual void RestoreDesign() { common_ = designCommon_; Changed(); }
+  virtual void RestoreDesign() {
+    common_ = designCommon_;
+    Changed();
+  }
 
   // Tells the form's observer (a renderer) that a property changed.
   void Changed();
@@ -125,8 +143,14 @@ template <class Props>
 class ControlWith : public Control {
  public:
   using Control::Control;
-  void SaveDesign() override { Control::SaveDesign(); design_ = props_; }
-  void RestoreDesign() override { props_ = design_; Control::RestoreDesign(); }
+  void SaveDesign() override {
+    Control::SaveDesign();
+    design_ = props_;
+  }
+  void RestoreDesign() override {
+    props_ = design_;
+    Control::RestoreDesign();
+  }
 
  protected:
   Props props_{};
@@ -159,7 +183,10 @@ class TextBox : public ControlWith<TextBoxProps> {
   int SelLength() const { return props_.selLength; }
   void SetSelection(int start, int length);
   bool Locked() const { return props_.locked; }
-  void SetLocked(bool locked) { props_.locked = locked; Changed(); }
+  void SetLocked(bool locked) {
+    props_.locked = locked;
+    Changed();
+  }
   bool MultiLine() const { return props_.multiLine; }
   void SetMultiLine(bool multiLine) { props_.multiLine = multiLine; }
 };
@@ -232,14 +259,16 @@ class ListControl : public ControlWith<ListProps> {
 
 class ComboBox : public ListControl {
  public:
-  ComboBox(Form& owner, std::string name, Rect r) : ListControl(owner, std::move(name), ControlKind::ComboBox, r) {}
+  ComboBox(Form& owner, std::string name, Rect r)
+      : ListControl(owner, std::move(name), ControlKind::ComboBox, r) {}
   const std::string& Text() const { return Caption(); }
   void SetText(std::string text);
 };
 
 class ListBox : public ListControl {
  public:
-  ListBox(Form& owner, std::string name, Rect r) : ListControl(owner, std::move(name), ControlKind::ListBox, r) {}
+  ListBox(Form& owner, std::string name, Rect r)
+      : ListControl(owner, std::move(name), ControlKind::ListBox, r) {}
 };
 
 class Frame : public Control {
@@ -306,7 +335,10 @@ class MenuItem : public ControlWith<MenuProps> {
   const std::string& Shortcut() const { return shortcut_; }
   bool IsSeparator() const { return Caption() == "-"; }
   bool Checked() const { return props_.checked; }
-  void SetChecked(bool checked) { props_.checked = checked; Changed(); }
+  void SetChecked(bool checked) {
+    props_.checked = checked;
+    Changed();
+  }
   // A pop-up menu is not shown in the menu bar.
   bool PopupOnly = false;
 
@@ -338,10 +370,16 @@ class Grid : public Control {
  public:
   Grid(Form& owner, std::string name, Rect r);
   std::vector<GridColumn> Columns;
-  void SetSource(GridSource* source) { source_ = source; Changed(); }
+  void SetSource(GridSource* source) {
+    source_ = source;
+    Changed();
+  }
   GridSource* Source() const { return source_; }
   // The bound data changed (rows added or the current record moved): the view re-reads.
-  void Refresh() { ++generation_; Changed(); }
+  void Refresh() {
+    ++generation_;
+    Changed();
+  }
   long Generation() const { return generation_; }
   // The current row changed by the user: runs RowColChange.
   Handler RowColChange;

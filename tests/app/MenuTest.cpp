@@ -1,8 +1,8 @@
 // Start-up, the main window's item states, the About box and the help calls.
 #include <gtest/gtest.h>
 
-#include "forms/About.h"
 #include "app/App.h"
+#include "forms/About.h"
 #include "forms/Menu.h"
 #include "support/FakeHost.h"
 
@@ -30,10 +30,10 @@ TEST(MenuTest, StartUpCaptionsAndItemStates) {
     ui::MenuItem& item;
     bool enabled;
   } items[] = {
-      {m.CreateDb, true},        {m.OpenDb, true},           {m.CloseDb, false},
-      {m.mnuBrowser, true},      {m.ImportGEDCOM, false},    {m.GenHTML, false},
-      {m.ExitProg, true},        {m.ViewStatistics, false},  {m.ViewDatabase, false},
-      {m.mnuBrowse, true},       {m.ReportOptions, false},   {m.mnuHelpContents, true},
+      {m.CreateDb, true},         {m.OpenDb, true},          {m.CloseDb, false},
+      {m.mnuBrowser, true},       {m.ImportGEDCOM, false},   {m.GenHTML, false},
+      {m.ExitProg, true},         {m.ViewStatistics, false}, {m.ViewDatabase, false},
+      {m.mnuBrowse, true},        {m.ReportOptions, false},  {m.mnuHelpContents, true},
       {m.mnuHelpAboutHelp, true}, {m.HelpAbout, true},       {m.mnuSupport, true},
       {m.mnuLicense, true},
   };

@@ -2,10 +2,10 @@
 // GEDCOM file imported into it as File > Import does.
 #include <gtest/gtest.h>
 
-#include "forms/Menu.h"
-#include "forms/StartFiles.h"
 #include "db/Recordset.h"
 #include "forms/ImportStatus.h"
+#include "forms/Menu.h"
+#include "forms/StartFiles.h"
 #include "support/TreeFixture.h"
 
 namespace kw::forms {

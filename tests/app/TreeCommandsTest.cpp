@@ -1,14 +1,13 @@
 // File > New, Open and Close through the windows, as a user does them.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
-#include "forms/Menu.h"
 #include "common/Text.h"
-#include "forms/CreateStatus.h"
 #include "db/Database.h"
-#include "forms/DbStats.h"
 #include "db/Recordset.h"
+#include "forms/CreateStatus.h"
+#include "forms/DbStats.h"
+#include "forms/Menu.h"
 #include "forms/TreeCommands.h"
 #include "support/TreeFixture.h"
 
@@ -95,7 +94,8 @@ TEST(TreeCommandsTest, TheTreeExtensionIsAddedToANameWithout) {
 
   t.host.ChooseFile(bare);
   t.host.AnswerNext(ui::Answer::No);
-  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<forms::CreateStatus&>(f).OkButton.Press(); });
+  t.host.OnModal("CreateStatus",
+                 [](ui::Form& f) { static_cast<forms::CreateStatus&>(f).OkButton.Press(); });
   t.app.Menu().CreateDb.Click();
   ASSERT_EQ(t.host.messages.size(), 1u);
   EXPECT_NE(t.host.messages[0].text.find("royal.kwt Already Exists"), std::string::npos);
@@ -116,7 +116,8 @@ TEST(TreeCommandsTest, NewOverAnExistingFile) {
     });
     t.app.Menu().CreateDb.Click();
     ASSERT_EQ(t.host.messages.size(), 1u);
-    EXPECT_EQ(t.host.messages[0].text, common::ShortPath(path.string()) + " Already Exists\r\nOverwrite?");
+    EXPECT_EQ(t.host.messages[0].text,
+              common::ShortPath(path.string()) + " Already Exists\r\nOverwrite?");
     EXPECT_NE(t.host.messages[0].text.find(" Already Exists\r\nOverwrite?"), std::string::npos);
     EXPECT_EQ(t.host.messages[0].style, ui::mb::YesNo | ui::mb::Question);
     EXPECT_EQ(t.host.messages[0].title, "Create Database");
@@ -141,10 +142,12 @@ TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
   auto other = db::Database::OpenDatabase(path);
   t.host.ChooseFile(path.string());
   t.host.AnswerNext(ui::Answer::Yes);
-  t.host.OnModal("CreateStatus", [](ui::Form& f) { static_cast<forms::CreateStatus&>(f).OkButton.Press(); });
+  t.host.OnModal("CreateStatus",
+                 [](ui::Form& f) { static_cast<forms::CreateStatus&>(f).OkButton.Press(); });
   t.app.Menu().CreateDb.Click();
   ASSERT_EQ(t.host.messages.size(), 2u);
-  EXPECT_EQ(t.host.messages[1].text, "the tree \"" + path.string() + "\" is in use by another program");
+  EXPECT_EQ(t.host.messages[1].text,
+            "the tree \"" + path.string() + "\" is in use by another program");
   EXPECT_EQ(t.host.messages[1].style, ui::mb::OKOnly | ui::mb::Exclamation);
   EXPECT_FALSE(t.app.Tree);
   EXPECT_EQ(ReadFile(path), before);
@@ -192,9 +195,8 @@ TEST(TreeCommandsTest, CancelBeforeStartCreatesNothing) {
   TreeFixture t(false);
   auto path = t.dir / "never.kwt";
   t.host.ChooseFile(path.string());
-  t.host.OnModal("CreateStatus", [](ui::Form& f) {
-    static_cast<forms::CreateStatus&>(f).CancelButton.Press();
-  });
+  t.host.OnModal("CreateStatus",
+                 [](ui::Form& f) { static_cast<forms::CreateStatus&>(f).CancelButton.Press(); });
   t.app.Menu().CreateDb.Click();
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(t.host.messages.empty());

@@ -10,8 +10,7 @@ namespace kw::test {
 
 namespace {
 
-void AddRecord(db::Recordset& rs,
-               std::initializer_list<std::pair<const char*, db::Value>> fields) {
+void AddRecord(db::Recordset& rs, std::initializer_list<std::pair<const char*, db::Value>> fields) {
   rs.AddNew();
   for (const auto& [name, value] : fields) rs.SetField(name, value);
   rs.Update();
@@ -22,17 +21,24 @@ void AddRecord(db::Recordset& rs,
 long BrowseFixture::AddIndi(const std::string& surname, const std::string& given,
                             const std::string& sex, const std::string& titl) {
   long rin = nextRin++;
-  AddRecord(*app.Tables().IndiTbl,
-            {{"RIN", rin}, {"Surname", surname}, {"GivenNames", given}, {"Sex", sex},
-             {"Titl", titl}, {"Refn", "R" + std::to_string(rin)}});
+  AddRecord(*app.Tables().IndiTbl, {{"RIN", rin},
+                                    {"Surname", surname},
+                                    {"GivenNames", given},
+                                    {"Sex", sex},
+                                    {"Titl", titl},
+                                    {"Refn", "R" + std::to_string(rin)}});
   return rin;
 }
 
 long BrowseFixture::AddFam(long husb, long wife, int marrNo, const std::string& date,
                            const std::string& place, const std::string& div) {
   long mrin = nextMrin++;
-  AddRecord(*app.Tables().FamTbl, {{"MRIN", mrin}, {"Husb", husb}, {"Wife", wife},
-                                   {"MarrNo", marrNo}, {"MarrDate", date}, {"MarrPlac", place},
+  AddRecord(*app.Tables().FamTbl, {{"MRIN", mrin},
+                                   {"Husb", husb},
+                                   {"Wife", wife},
+                                   {"MarrNo", marrNo},
+                                   {"MarrDate", date},
+                                   {"MarrPlac", place},
                                    {"Div", div}});
   return mrin;
 }

@@ -9,10 +9,10 @@
 
 #include "NameTree.h"
 #include "app/App.h"
-#include "forms/BrowseList.h"
-#include "forms/NameGrid.h"
 #include "db/Database.h"
 #include "db/Statement.h"
+#include "forms/BrowseList.h"
+#include "forms/NameGrid.h"
 #include "forms/TreeCommands.h"
 #include "qt/GridModel.h"
 #include "qt/QtHost.h"

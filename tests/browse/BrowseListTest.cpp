@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "BrowseFixture.h"
-#include "forms/Menu.h"
-#include "forms/Family.h"
-#include "forms/ViewNotes.h"
 #include "db/Recordset.h"
+#include "forms/Family.h"
+#include "forms/Menu.h"
 #include "forms/Options.h"
+#include "forms/ViewNotes.h"
 
 namespace kw::forms {
 namespace {
@@ -24,11 +24,11 @@ std::vector<long> ItemData(const ui::ListControl& list) {
 
 TEST(BrowseListTest, SearchWithoutCommaSeeksTheUpperCasedTextAndRefreshesOnlyWithoutAMatch) {
   BrowseFixture f;
-  f.AddIndi("Adams", "John");      // row 0
-  f.AddIndi("Smith", "John");      // row 2 (after Anna)
-  f.AddIndi("Smith", "Anna");      // row 1
-  f.AddIndi("smithers", "Bob");    // row 3: case does not count in the order
-  f.AddIndi("Zed", "Al");          // row 4
+  f.AddIndi("Adams", "John");    // row 0
+  f.AddIndi("Smith", "John");    // row 2 (after Anna)
+  f.AddIndi("Smith", "Anna");    // row 1
+  f.AddIndi("smithers", "Bob");  // row 3: case does not count in the order
+  f.AddIndi("Zed", "Al");        // row 4
   BrowseList& b = f.Open();
   struct Case {
     const char* typed;
@@ -37,12 +37,9 @@ TEST(BrowseListTest, SearchWithoutCommaSeeksTheUpperCasedTextAndRefreshesOnlyWit
     bool refreshed;
   } cases[] = {
       {"smi", 3, 1, true},  // lands on "Smith", which does not begin with "smi" as typed
-      {"Smi", 3, 1, false},
-      {"Smith", 3, 1, false},
-      {"smithe", 4, 3, false},
-      {"Sz", 5, 4, true},
-      {"Smithers", 4, 3, true},  // the surname is "smithers"
-      {"zzz", 5, 4, true},       // after every name: the last individual stays current
+      {"Smi", 3, 1, false}, {"Smith", 3, 1, false},   {"smithe", 4, 3, false},
+      {"Sz", 5, 4, true},   {"Smithers", 4, 3, true},  // the surname is "smithers"
+      {"zzz", 5, 4, true},  // after every name: the last individual stays current
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -57,11 +54,11 @@ TEST(BrowseListTest, SearchWithoutCommaSeeksTheUpperCasedTextAndRefreshesOnlyWit
 
 TEST(BrowseListTest, SearchWithCommaPadsTheSurnameTo20AndComparesGivenNamesWithoutCase) {
   BrowseFixture f;
-  f.AddIndi("Smith", "Anna");                       // 1
-  f.AddIndi("Smith", "John");                       // 2
-  f.AddIndi("Smith", "Joseph");                     // 3
-  f.AddIndi("Smithers", "Ann");                     // 4
-  f.AddIndi("Abcdefghijklmnopqrstuvwxyz", "Anna");  // 5
+  f.AddIndi("Smith", "Anna");                         // 1
+  f.AddIndi("Smith", "John");                         // 2
+  f.AddIndi("Smith", "Joseph");                       // 3
+  f.AddIndi("Smithers", "Ann");                       // 4
+  f.AddIndi("Abcdefghijklmnopqrstuvwxyz", "Anna");    // 5
   f.AddIndi("Abcdefghijklmnopqrstuvwxyz", "Xavier");  // 6
   BrowseList& b = f.Open();
   struct Case {

@@ -1,9 +1,8 @@
 // The browser set-up window and View > HTML Files through the test host.
-#include "forms/Browser.h"
-
 #include <gtest/gtest.h>
 
 #include "app/App.h"
+#include "forms/Browser.h"
 #include "forms/Menu.h"
 #include "support/FakeHost.h"
 
@@ -50,8 +49,9 @@ TEST(BrowserTest, TheBrowserGetsExactlyItsPathAndTheDocumentAsOneArgument) {
   s.host.ChooseFile("/srv/pages/My Pages/it's \"here\".html");
   s.ViewHtmlFiles();
   ASSERT_EQ(s.host.startedPrograms.size(), 1u);
-  EXPECT_EQ(s.host.startedPrograms[0],
-            (std::vector<std::string>{"/opt/My Browser/run", "/srv/pages/My Pages/it's \"here\".html"}));
+  EXPECT_EQ(
+      s.host.startedPrograms[0],
+      (std::vector<std::string>{"/opt/My Browser/run", "/srv/pages/My Pages/it's \"here\".html"}));
   EXPECT_TRUE(s.host.modalShown.empty());
   EXPECT_EQ(s.host.pointers.back(), ui::Pointer::Default);
 }

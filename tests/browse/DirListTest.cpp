@@ -1,6 +1,4 @@
 // The output directory chooser through the test host.
-#include "forms/DirList.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "forms/DirList.h"
 #include "forms/Options.h"
 #include "support/TreeFixture.h"
 

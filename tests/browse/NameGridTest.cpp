@@ -2,8 +2,6 @@
 // near the ends are exact, far rows are estimated but always show consecutive records in name
 // order, a run that walks to an end of the table is put right, and the current record and the
 // rows follow each other both ways.
-#include "forms/NameGrid.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/Statement.h"
+#include "forms/NameGrid.h"
 #include "support/TreeFixture.h"
 
 namespace kw::forms {
@@ -66,8 +65,8 @@ TEST(NameGridTest, SmallTreeEveryRowExactInAnyOrderOfReading) {
   const long n = f.grid->RowCount();
   ASSERT_EQ(n, 1500);
   std::vector<long> order;
-  for (long r = 0; r < n; ++r) order.push_back(r);                // down
-  for (long r = n - 1; r >= 0; r -= 7) order.push_back(r);        // up
+  for (long r = 0; r < n; ++r) order.push_back(r);                 // down
+  for (long r = n - 1; r >= 0; r -= 7) order.push_back(r);         // up
   for (long i = 0; i < 400; ++i) order.push_back((i * 7919) % n);  // jumping about
   for (long r : order) ASSERT_EQ(f.RinAt(r), f.model[static_cast<std::size_t>(r)]) << r;
   EXPECT_TRUE(f.grid->RowAt(n).empty());

@@ -1,8 +1,6 @@
 // Places in the Name order, asked of the tree file: checked against the order the record sets
 // walk, with the keys that make that order interesting (letter case, trailing spaces, Null,
 // equal names).
-#include "forms/NameOrder.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -12,6 +10,7 @@
 
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "forms/NameOrder.h"
 #include "support/TreeFixture.h"
 
 namespace kw::forms {
@@ -45,9 +44,10 @@ struct NameTreeFixture : test::TreeFixture {
 };
 
 const std::vector<Keys> kNames = {
-    {"Smith", "John"}, {"smith", "anna"},  {std::nullopt, "Zed"}, {"SMITH  ", "John"},
-    {"Adams", std::nullopt}, {"", "Eve"},  {"Smith", "John "},    {"Brown", "Al"},
-    {std::nullopt, std::nullopt}, {"Adams", ""}, {"Smithers", "A"}, {"smith", "John"},
+    {"Smith", "John"},   {"smith", "anna"},       {std::nullopt, "Zed"},
+    {"SMITH  ", "John"}, {"Adams", std::nullopt}, {"", "Eve"},
+    {"Smith", "John "},  {"Brown", "Al"},         {std::nullopt, std::nullopt},
+    {"Adams", ""},       {"Smithers", "A"},       {"smith", "John"},
 };
 
 TEST(NameOrderTest, OffsetsAndBookmarksFollowTheIndexOrderFromBothEnds) {
@@ -96,10 +96,11 @@ TEST(NameOrderTest, EmptyTable) {
 TEST(NameOrderTest, NameOrderRunsAlongTheIndexWithoutSorting) {
   test::TreeFixture f;
   sqlite3* db = f.app.Tables().Db->Handle();
-  for (const char* order : {"Surname, GivenNames, rowid", "Surname DESC, GivenNames DESC, rowid DESC"}) {
+  for (const char* order :
+       {"Surname, GivenNames, rowid", "Surname DESC, GivenNames DESC, rowid DESC"}) {
     SCOPED_TRACE(order);
-    std::string sql = std::string("EXPLAIN QUERY PLAN SELECT rowid FROM IndiTbl ORDER BY ") + order +
-                      " LIMIT 1 OFFSET 5";
+    std::string sql = std::string("EXPLAIN QUERY PLAN SELECT rowid FROM IndiTbl ORDER BY ") +
+                      order + " LIMIT 1 OFFSET 5";
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
     std::string plan;

@@ -21,10 +21,14 @@ struct Person {
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -50,12 +54,9 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   std::vector<Person> people = {
-      {"Bédard", "Renée", "1820–1890", 2},
-      {"Bédard", "Paul Émile", "1822–1870", 3},
-      {"Brown", "</script><b>bold</b>", "", 4},
-      {"Łukasz", "Jan", "1901", 5},
-      {"O'Brien", R"("Polly" \ Ann)", "", 7},
-      {"Sanders", "Ann", "", 6},
+      {"Bédard", "Renée", "1820–1890", 2},      {"Bédard", "Paul Émile", "1822–1870", 3},
+      {"Brown", "</script><b>bold</b>", "", 4}, {"Łukasz", "Jan", "1901", 5},
+      {"O'Brien", R"("Polly" \ Ann)", "", 7},   {"Sanders", "Ann", "", 6},
   };
   for (int i = 0; i < 60; ++i) {
     people.push_back({"Smith", "Child " + std::to_string(100 + i), "", 100 + i});

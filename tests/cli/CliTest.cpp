@@ -1,6 +1,5 @@
 // The command-line program, run as a process as a script would run it.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -102,7 +101,8 @@ TEST(CliTest, AFileWithoutItsTrailerImportsWithANote) {
   const fs::path tree = dir / "t.kwt";
   const fs::path cut = dir / "cut.ged";
   const fs::path whole = dir / "whole.ged";
-  std::string text = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Cut/\n0 @I2@ INDI\n1 NAME Bob /Cut/\n1 BIRT\n2 DA";
+  std::string text =
+      "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Cut/\n0 @I2@ INDI\n1 NAME Bob /Cut/\n1 BIRT\n2 DA";
   test::WriteFile(cut, text);
   test::WriteFile(whole, "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Whole/\n0 TRLR\n");
   ASSERT_EQ(Cli({"new", tree.string()}).exitCode, 0);
@@ -123,12 +123,15 @@ TEST(CliTest, ImportSaysWhichLinesWereReadAsWindows1252AndFindIgnoresAccents) {
   TempDir dir;
   const fs::path tree = dir / "t.kwt";
   const fs::path ged = dir / "wrong.ged";
-  test::WriteFile(ged, "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jos\xE9 /\xC1lvarez/\n"
-                       "0 @I2@ INDI\n1 NAME Ana /Alves/\n0 @I3@ INDI\n1 NAME Eva /Zimmerman/\n0 TRLR\n");
+  test::WriteFile(ged,
+                  "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jos\xE9 /\xC1lvarez/\n"
+                  "0 @I2@ INDI\n1 NAME Ana /Alves/\n0 @I3@ INDI\n1 NAME Eva /Zimmerman/\n0 TRLR\n");
   ASSERT_EQ(Cli({"new", tree.string()}).exitCode, 0);
   ProcessResult r = Cli({"import", tree.string(), ged.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("\n1 line was not valid UTF-8 and read as Windows-1252\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n1 line was not valid UTF-8 and read as Windows-1252\n"),
+            std::string::npos)
+      << r.out;
   r = Cli({"find", tree.string(), "alv"});
   EXPECT_EQ(r.out, "1\t\xC3\x81LVAREZ\tJos\xC3\xA9 \t\n2\tALVES\tAna \t\n") << r.out;
   r = Cli({"find", tree.string(), "\xC3\xA1lvarez, jose"});
@@ -154,9 +157,10 @@ TEST(CliTest, MessagesSayWhatHappened) {
   {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "trigger.kwt").c_str(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, "CREATE TRIGGER t AFTER UPDATE ON IndiTbl BEGIN DELETE FROM FamTbl; END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(raw, "CREATE TRIGGER t AFTER UPDATE ON IndiTbl BEGIN DELETE FROM FamTbl; END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(raw);
   }
   // A value longer than its field holds was not written by the program.
@@ -174,12 +178,16 @@ TEST(CliTest, MessagesSayWhatHappened) {
     int status;
     const char* says;
   } cases[] = {
-      {{"generate", (dir / "oversize.kwt").string(), "--type", "family", "--out", dir.Path().string()},
-       1, "the tree is damaged: a value of IndiTbl.Occu is 5000 characters long"},
+      {{"generate", (dir / "oversize.kwt").string(), "--type", "family", "--out",
+        dir.Path().string()},
+       1,
+       "the tree is damaged: a value of IndiTbl.Occu is 5000 characters long"},
       {{"stats", ""}, 2, "the path is empty"},
       {{"import", tree.string(), ""}, 2, "the path is empty"},
       {{"stats", (dir / "loop1").string()}, 1, "Too many levels of symbolic links"},
-      {{"stats", (dir / "trigger.kwt").string()}, 1, "is not a tree database (it holds triggers or views)"},
+      {{"stats", (dir / "trigger.kwt").string()},
+       1,
+       "is not a tree database (it holds triggers or views)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -222,11 +230,14 @@ TEST(CliTest, RefusalsAndUsageErrors) {
       {{"stats", (dir / "missing.kwt").string()}, 1, "Database does not exist"},
       {{"stats", (dir / "text.kwt").string()}, 1, "Database does not exist"},
       {{"new", tree}, 1, "Already Exists"},
-      {{"generate", tree, "--type", "family", "--out", out, "--prefix", "1ab"}, 1,
+      {{"generate", tree, "--type", "family", "--out", out, "--prefix", "1ab"},
+       1,
        "Invalid File Prefix"},
-      {{"generate", tree, "--type", "descendancy", "--out", out, "--start", "999"}, 1,
+      {{"generate", tree, "--type", "descendancy", "--out", out, "--start", "999"},
+       1,
        "no individual with RIN 999"},
-      {{"generate", tree, "--type", "family", "--out", (dir / "nowhere").string()}, 1,
+      {{"generate", tree, "--type", "family", "--out", (dir / "nowhere").string()},
+       1,
        "Invalid Path for HTML Code"},
       {{"options", tree, "BGColor=blue"}, 1, "invalid value"},
       {{"options", tree, "PageStyle=fancy"}, 1, "invalid value"},

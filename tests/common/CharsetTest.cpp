@@ -1,9 +1,9 @@
 // Decoding the character sets of GEDCOM files into UTF-8.
-#include "common/Charset.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "common/Charset.h"
 
 namespace kw::common {
 namespace {
@@ -26,18 +26,39 @@ void ExpectDecodes(Charset set, std::initializer_list<Case> cases) {
 TEST(CharsetTest, AnselLettersMarksAndSigns) {
   ExpectDecodes(Charset::Ansel,
                 {
-                    {"1 NAME Ren\xE2" "e /B\xE2" "edard/", "1 NAME René /Bédard/"},
-                    {"Koz\xB1owski \xA1\xE2" "od\xE2" "z", "Kozłowski Łódź"},
-                    {"\xE8u\xE8" "a\xE8o \xE8U", "üäö Ü"},
+                    {"1 NAME Ren\xE2"
+                     "e /B\xE2"
+                     "edard/",
+                     "1 NAME René /Bédard/"},
+                    {"Koz\xB1owski \xA1\xE2"
+                     "od\xE2"
+                     "z",
+                     "Kozłowski Łódź"},
+                    {"\xE8u\xE8"
+                     "a\xE8o \xE8U",
+                     "üäö Ü"},
                     {"\xA5sa \xB6uvre \xB5", "Æsa œuvre æ"},
-                    {"Stra\xCF" "e, Stra\xC7" "e", "Straße, Straße"},
+                    {"Stra\xCF"
+                     "e, Stra\xC7"
+                     "e",
+                     "Straße, Straße"},
                     {"\xA2rsted \xB2 \xA3 \xB3 \xA4 \xB4 \xBA", "Ørsted ø Đ đ Þ þ ð"},
-                    {"\xE9Sev\xE9" "cik", "Ševčik"},
-                    {"\xF0" "Ca\xF0" "c", "Çaç"},
+                    {"\xE9Sev\xE9"
+                     "cik",
+                     "Ševčik"},
+                    {"\xF0"
+                     "Ca\xF0"
+                     "c",
+                     "Çaç"},
                     {"\xE2\xAC \xAD \xBC", "Ớ Ư ơ"},  // a mark on a horn letter composes too
                     {"\xC3 1900 \xC0 \xB9 \xC8", "© 1900 ° £ €"},
-                    {"\xEB" "t\xEC" "s", "t\uFE20s\uFE21"},  // the ligature halves have no composed form
-                    {"\xF2" "a\xE2", "ạ\u0301"},           // a mark with no letter after it stays
+                    {"\xEB"
+                     "t\xEC"
+                     "s",
+                     "t\uFE20s\uFE21"},  // the ligature halves have no composed form
+                    {"\xF2"
+                     "a\xE2",
+                     "ạ\u0301"},  // a mark with no letter after it stays
                     {"plain ASCII", "plain ASCII"},
                 });
 }
@@ -45,10 +66,10 @@ TEST(CharsetTest, AnselLettersMarksAndSigns) {
 TEST(CharsetTest, SingleByteCodePages) {
   ExpectDecodes(Charset::Windows1252, {{"Jim\xE9nez \x80 \x9C \x8A", "Jiménez € œ Š"},
                                        {"\x81", "\u0081"}});  // unassigned: kept as C1
-  ExpectDecodes(Charset::Cp437, {{"M\x81ller \x82 \x9A \xE1", "Müller é Ü ß"},
-                                 {"\x84\x94\x8E", "äöÄ"}});
-  ExpectDecodes(Charset::MacRoman, {{"M\x9Fller \x8E \x86 \xA7", "Müller é Ü ß"},
-                                    {"\xAE\xBF", "Æø"}});
+  ExpectDecodes(Charset::Cp437,
+                {{"M\x81ller \x82 \x9A \xE1", "Müller é Ü ß"}, {"\x84\x94\x8E", "äöÄ"}});
+  ExpectDecodes(Charset::MacRoman,
+                {{"M\x9Fller \x8E \x86 \xA7", "Müller é Ü ß"}, {"\xAE\xBF", "Æø"}});
   ExpectDecodes(Charset::Utf8, {{"Алексей Ἀθῆναι", "Алексей Ἀθῆναι"}, {"Müller", "Müller"}});
 }
 
@@ -58,11 +79,11 @@ TEST(CharsetTest, LinesNotValidInTheirSetAreReadAsWindows1252AndCounted) {
     const char* bytes;
     const char* utf8;
   } cases[] = {
-      {Charset::Utf8, "Jim\xE9nez", "Jiménez"},       // Latin-1 in a file said to be UTF-8
-      {Charset::Utf8, "\xC3\x28", "Ã("},              // a broken sequence
-      {Charset::Utf8, "\xED\xA0\x80", "í\u00A0€"},    // an encoded surrogate
+      {Charset::Utf8, "Jim\xE9nez", "Jiménez"},     // Latin-1 in a file said to be UTF-8
+      {Charset::Utf8, "\xC3\x28", "Ã("},            // a broken sequence
+      {Charset::Utf8, "\xED\xA0\x80", "í\u00A0€"},  // an encoded surrogate
       {Charset::Ascii, "M\xFCller", "Müller"},
-      {Charset::Ansel, "\x88x\x89", "\u02C6x‰"},     // bytes ANSEL leaves unassigned
+      {Charset::Ansel, "\x88x\x89", "\u02C6x‰"},  // bytes ANSEL leaves unassigned
   };
   for (const Fallback& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -116,14 +137,16 @@ TEST(CharsetTest, AnselTableRoundTrips) {
   std::string utf8;
   ASSERT_TRUE(AnselToUtf8("\xCD\xCE", utf8));
   EXPECT_EQ(utf8, "eo");
-  EXPECT_EQ(Utf8ToAnsel("Straße Ωμ"), "Stra\xCF" "e ??");
+  EXPECT_EQ(Utf8ToAnsel("Straße Ωμ"),
+            "Stra\xCF"
+            "e ??");
 }
 
 TEST(CharsetTest, Utf8Checks) {
   EXPECT_TRUE(IsValidUtf8("ASCII and ü and 𝄞"));
-  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));      // an overlong NUL
+  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));          // an overlong NUL
   EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
-  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));      // cut short
+  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));          // cut short
   std::string out;
   AppendUtf8(out, U'\U0001D11E');
   AppendUtf8(out, 0xD800);
@@ -137,8 +160,8 @@ TEST(CharsetTest, AsciiIsFoundWhereverAByteWithTheTopBitStands) {
   EXPECT_TRUE(IsAscii(""));
   EXPECT_TRUE(IsAscii(plain));
   EXPECT_TRUE(IsAscii(std::string("\x7F\x01 \x7F", 4)));
-  for (std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{20},
-                         plain.size() - 1}) {
+  for (std::size_t at :
+       {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{20}, plain.size() - 1}) {
     for (char high : {'\x80', '\xFF'}) {
       std::string text = plain;
       text[at] = high;

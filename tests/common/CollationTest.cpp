@@ -1,12 +1,12 @@
 // Letter case and the order of names.
-#include "common/Collation.h"
-
 #include <gtest/gtest.h>
 #include <unicode/ucol.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "common/Collation.h"
 
 namespace kw::common {
 namespace {
@@ -16,9 +16,14 @@ TEST(CollationTest, SurnamesInCapitalsByUnicodeRules) {
     const char* text;
     const char* upper;
   } cases[] = {
-      {"Bédard", "BÉDARD"},     {"Kozłowski", "KOZŁOWSKI"}, {"straße", "STRASSE"},
-      {"Ångström", "ÅNGSTRÖM"}, {"øster", "ØSTER"},         {"Παπαδόπουλος", "ΠΑΠΑΔΌΠΟΥΛΟΣ"},
-      {"Алексеев", "АЛЕКСЕЕВ"}, {"van der Berg", "VAN DER BERG"},
+      {"Bédard", "BÉDARD"},
+      {"Kozłowski", "KOZŁOWSKI"},
+      {"straße", "STRASSE"},
+      {"Ångström", "ÅNGSTRÖM"},
+      {"øster", "ØSTER"},
+      {"Παπαδόπουλος", "ΠΑΠΑΔΌΠΟΥΛΟΣ"},
+      {"Алексеев", "АЛЕКСЕЕВ"},
+      {"van der Berg", "VAN DER BERG"},
       {"o'brien-smith 3", "O'BRIEN-SMITH 3"},  // ASCII: letters only
       {"", ""},
   };
@@ -32,8 +37,8 @@ TEST(CollationTest, NamesSortByLettersFirstThenAccentsAndNeverByCase) {
       {"1900"},
       {"Adams"},
       {"ALVAREZ", "alvarez", "Alvarez   "},  // case and trailing spaces do not count
-      {"ÁLVAREZ", "Álvarez", "álvarez "},     // the accent counts after all the letters...
-      {"ALVES"},                              // ...so Álvarez files under A before Alves
+      {"ÁLVAREZ", "Álvarez", "álvarez "},    // the accent counts after all the letters...
+      {"ALVES"},                             // ...so Álvarez files under A before Alves
       {"Bedard"},
       {"Bédard", "BÉDARD"},
       {"Bedarde"},
@@ -45,7 +50,7 @@ TEST(CollationTest, NamesSortByLettersFirstThenAccentsAndNeverByCase) {
       {"STRASSE"},
       {"Straße"},  // ß is "ss" with a difference of the second level, as an accent
       {"Zimmerman"},
-      {"Ζαχαρίου"},  // Greek after Latin
+      {"Ζαχαρίου"},              // Greek after Latin
       {"Алексеев", "АЛЕКСЕЕВ"},  // Cyrillic after Greek
   };
   std::vector<std::pair<std::string, std::size_t>> all;
@@ -74,8 +79,9 @@ TEST(CollationTest, AsciiFastPathAgreesWithTheCollator) {
   std::mt19937 random(17);
   // Mostly ASCII of every kind (letters of both cases, digits, punctuation, spaces, control
   // characters), sometimes a letter with an accent or a mark that joins the letter before it.
-  const std::vector<std::string> pieces = {"a", "A", "b", "B", "z", "0", "9", " ", "-", "'", ",", ".", "/",
-                                           "_", "~", "\t", "\x01", "\x7f", "\xC3\xA9", "\xCC\x81", "\xC5\x82"};
+  const std::vector<std::string> pieces = {
+      "a", "A", "b", "B", "z",  "0",    "9",    " ",        "-",        "'",       ",",
+      ".", "/", "_", "~", "\t", "\x01", "\x7f", "\xC3\xA9", "\xCC\x81", "\xC5\x82"};
   std::vector<std::string> texts;
   for (int i = 0; i < 600; ++i) {
     std::string text;
@@ -92,8 +98,9 @@ TEST(CollationTest, AsciiFastPathAgreesWithTheCollator) {
     for (std::size_t j = 0; j < texts.size(); j += 7) {
       const std::string a = trimmed(texts[i]);
       const std::string b = trimmed(texts[j]);
-      const UCollationResult r = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()),
-                                                  b.data(), static_cast<int32_t>(b.size()), &status);
+      const UCollationResult r =
+          ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                           static_cast<int32_t>(b.size()), &status);
       const int expected = r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
       const int got = CompareText(texts[i], texts[j]);
       if ((got < 0 ? -1 : (got == 0 ? 0 : 1)) != expected && ++differences < 10) {
@@ -111,11 +118,11 @@ TEST(CollationTest, PrefixesMatchByTheirLettersAlone) {
     const char* prefix;
     bool starts;
   } cases[] = {
-      {"Álvarez", "alv", true},  {"ÁLVAREZ", "ALV", true},    {"ALVES", "álv", true},
-      {"Bédard", "BED", true},   {"SMITH", "smi", true},      {"SMITH", "smx", false},
-      {"SM", "smi", false},      {"Kozłowski", "kozl", true}, {"KOZLOWSKI", "KOZŁ", true},
-      {"Straße", "strass", true}, {"STRASSE", "straß", true}, {"Алексеев", "але", true},
-      {"Алексеев", "алё", true}, {"anything", "", true},     {"", "a", false},
+      {"Álvarez", "alv", true},   {"ÁLVAREZ", "ALV", true},    {"ALVES", "álv", true},
+      {"Bédard", "BED", true},    {"SMITH", "smi", true},      {"SMITH", "smx", false},
+      {"SM", "smi", false},       {"Kozłowski", "kozl", true}, {"KOZLOWSKI", "KOZŁ", true},
+      {"Straße", "strass", true}, {"STRASSE", "straß", true},  {"Алексеев", "але", true},
+      {"Алексеев", "алё", true},  {"anything", "", true},      {"", "a", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StartsWithText(c.text, c.prefix), c.starts) << c.text << " / " << c.prefix;

@@ -69,9 +69,8 @@ TEST(TextTest, HtmlColour) {
   struct Case {
     long long colour;
     const char* want;
-  } cases[] = {{255, "#FF0000"},       {65280, "#00FF00"}, {16711680, "#0000FF"},
-               {15, "#0F0000"},        {0, "#000000"},     {16777215, "#FFFFFF"},
-               {0x123456, "#563412"}};
+  } cases[] = {{255, "#FF0000"}, {65280, "#00FF00"},    {16711680, "#0000FF"}, {15, "#0F0000"},
+               {0, "#000000"},   {16777215, "#FFFFFF"}, {0x123456, "#563412"}};
   for (const auto& c : cases) EXPECT_EQ(HtmlColour(c.colour), c.want) << c.colour;
 }
 

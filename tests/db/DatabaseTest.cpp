@@ -1,7 +1,5 @@
 // Creating and opening tree files, table definitions as the file keeps them, and what survives
 // a process that dies in the middle of a transaction.
-#include "db/Database.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "StoreTestSupport.h"
+#include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
 
@@ -23,9 +22,11 @@ constexpr std::string_view kLocale = ";LANGID=0x0409;CP=1252;COUNTRY=0";
 
 std::string QueryText(sqlite3* db, const char* sql) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return "<" + std::string(sqlite3_errmsg(db)) + ">";
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+    return "<" + std::string(sqlite3_errmsg(db)) + ">";
   std::string text;
-  if (sqlite3_step(stmt) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  if (sqlite3_step(stmt) == SQLITE_ROW)
+    text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
   sqlite3_finalize(stmt);
   return text;
 }
@@ -39,19 +40,21 @@ TEST(DatabaseTest, OpenRefusesWhatIsNotATreeAndChangesNothing) {
   kw::test::TempDir dir;
   sqlite3* foreign = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "foreign.db").c_str(), &foreign), SQLITE_OK);
-  sqlite3_exec(foreign, "CREATE TABLE IndiTbl (RIN INTEGER); INSERT INTO IndiTbl VALUES (1)", nullptr,
-               nullptr, nullptr);
+  sqlite3_exec(foreign, "CREATE TABLE IndiTbl (RIN INTEGER); INSERT INTO IndiTbl VALUES (1)",
+               nullptr, nullptr, nullptr);
   sqlite3_close(foreign);
   WriteFile(dir / "empty.kwt", "");
   WriteFile(dir / "text.kwt", "0 HEAD\r\n1 SOUR somebody\r\n0 TRLR\r\n");
   WriteFile(dir / "short.kwt", std::string("SQLite format 3\0", 16));
   std::filesystem::create_directory(dir / "folder.kwt");
 
-  for (const char* name : {"missing.kwt", "empty.kwt", "text.kwt", "short.kwt", "foreign.db", "folder.kwt"}) {
+  for (const char* name :
+       {"missing.kwt", "empty.kwt", "text.kwt", "short.kwt", "foreign.db", "folder.kwt"}) {
     SCOPED_TRACE(name);
     const auto path = dir / name;
     const bool existed = std::filesystem::exists(path);
-    const std::string before = existed && !std::filesystem::is_directory(path) ? ReadFile(path) : "";
+    const std::string before =
+        existed && !std::filesystem::is_directory(path) ? ReadFile(path) : "";
     EXPECT_THROW(Database::OpenDatabase(path), DbError);
     EXPECT_EQ(std::filesystem::exists(path), existed);
     if (existed && !std::filesystem::is_directory(path)) {

@@ -17,11 +17,15 @@ namespace {
 using kw::test::ReadFile;
 
 // The names as inserted and the order the Name index gives them.
-const std::vector<std::string> kNames = {"ZIMMERMAN", "ALVES", "ÁLVAREZ", "BÉDARD", "Bedard", "ALVAREZ"};
-const std::vector<std::string> kInKeyOrder = {"ALVAREZ", "ÁLVAREZ", "ALVES", "Bedard", "BÉDARD", "ZIMMERMAN"};
+const std::vector<std::string> kNames = {"ZIMMERMAN", "ALVES",  "ÁLVAREZ",
+                                         "BÉDARD",    "Bedard", "ALVAREZ"};
+const std::vector<std::string> kInKeyOrder = {"ALVAREZ", "ÁLVAREZ", "ALVES",
+                                              "Bedard",  "BÉDARD",  "ZIMMERMAN"};
 
 TableDef NameTable() {
-  return {"People", {{"Surname", FieldType::Text, 40}, {"N", FieldType::Long}}, {{"Name", {"Surname"}}}};
+  return {"People",
+          {{"Surname", FieldType::Text, 40}, {"N", FieldType::Long}},
+          {{"Name", {"Surname"}}}};
 }
 
 std::vector<std::string> InNameOrder(Database& db) {
@@ -86,7 +90,8 @@ TEST(KeyOrderTest, ATreeOfAnEarlierVersionIsReindexedOnceWhenOpenedForWriting) {
     EXPECT_EQ(db->KeyOrder(), common::KeyOrderMark());
     EXPECT_EQ(InNameOrder(*db), kInKeyOrder);
     sqlite3_stmt* check = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db->Handle(), "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db->Handle(), "PRAGMA integrity_check", -1, &check, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
     sqlite3_finalize(check);

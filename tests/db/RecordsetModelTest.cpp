@@ -121,8 +121,8 @@ class ModelWalk {
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
   Value RandomText() {
-    static const std::vector<Value> texts = {kNull, "", " ", "a", "A", "a  ", "ab", "AB ", "b",
-                                             "B", "ba", "\xE9", "z", "Zz", "a b"};
+    static const std::vector<Value> texts = {kNull, "",  " ",  "a",    "A", "a  ", "ab", "AB ",
+                                             "b",   "B", "ba", "\xE9", "z", "Zz",  "a b"};
     return texts[Pick(static_cast<int>(texts.size()))];
   }
   Value RandomNumber() {
@@ -159,9 +159,7 @@ class ModelWalk {
     return std::nullopt;
   }
 
-  void ExpectThrow(const std::function<void()>& action) {
-    EXPECT_THROW(action(), DbError);
-  }
+  void ExpectThrow(const std::function<void()>& action) { EXPECT_THROW(action(), DbError); }
 
   std::string Step() {
     const bool on = pos_.state == Position::On;
@@ -265,7 +263,8 @@ class ModelWalk {
           rs_.MoveLast();
         }
         const auto& sorted = model_.Sorted();
-        Land(sorted.empty() ? std::nullopt : std::optional<Row>(first ? sorted.front() : sorted.back()),
+        Land(sorted.empty() ? std::nullopt
+                            : std::optional<Row>(first ? sorted.front() : sorted.back()),
              Position::BofEof);
         return first ? "MoveFirst" : "MoveLast";
       }
@@ -274,7 +273,8 @@ class ModelWalk {
         const bool own = Pick(2) == 0;
         if (own && !on) return "no tag";
         if (!own && model_.rows.empty()) return "nothing to tag";
-        Row& row = own ? *model_.Find(pos_.key.rowid) : model_.rows[Pick(static_cast<int>(model_.rows.size()))];
+        Row& row = own ? *model_.Find(pos_.key.rowid)
+                       : model_.rows[Pick(static_cast<int>(model_.rows.size()))];
         Recordset& rs = own ? rs_ : other_;
         if (!own) other_.SetBookmark(row.rowid);
         row.tag = ++lastTag_;
@@ -387,7 +387,8 @@ TEST_P(RecordsetModelTest, RandomChangesMovesAndSeeksMatchTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, RecordsetModelTest,
-                         ::testing::Values(ModelCase{"Both", 2, false}, ModelCase{"First", 1, false},
+                         ::testing::Values(ModelCase{"Both", 2, false},
+                                           ModelCase{"First", 1, false},
                                            ModelCase{"Both", 2, true}),
                          [](const auto& test) {
                            return std::string(test.param.index) +

@@ -1,7 +1,5 @@
 // The record set contract the rest of the program relies on: seeks, moves, order of keys,
 // adding, editing and deleting, bookmarks, counts and errors.
-#include "db/Recordset.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,6 +9,7 @@
 
 #include "StoreTestSupport.h"
 #include "db/Database.h"
+#include "db/Recordset.h"
 #include "db/Schema.h"
 
 namespace kw::db {
@@ -64,19 +63,19 @@ TEST_F(RecordsetTest, SeekLandsWhereTheComparisonSays) {
     long rin;  // 0: no match
   } cases[] = {
       {"=", {"Smith", "Anne"}, 2},
-      {"=", {"SMITH", "JOHN"}, 1},          // upper-cased keys land on mixed case
-      {"=", {"Smith   ", "John "}, 1},      // padded keys land on unpadded values
-      {"=", {"Smith"}, 2},                  // partial key: first of the Smiths (Anne)
+      {"=", {"SMITH", "JOHN"}, 1},      // upper-cased keys land on mixed case
+      {"=", {"Smith   ", "John "}, 1},  // padded keys land on unpadded values
+      {"=", {"Smith"}, 2},              // partial key: first of the Smiths (Anne)
       {"=", {"Smyth"}, 0},
       {"=", {"Smith", "Bob"}, 0},
-      {">=", {"Smith", "B"}, 1},            // the first John, before the padded "john  "
+      {">=", {"Smith", "B"}, 1},  // the first John, before the padded "john  "
       {">=", {"SMITH", "JOHN"}, 1},
       {">=", {"Smi"}, 2},
       {">=", {"Smyth"}, 4},
       {">=", {"Smz"}, 0},
       {">=", {"A"}, 3},
       {">", {"Smith"}, 4},
-      {"<=", {"Smith"}, 5},                 // last Smith in index order
+      {"<=", {"Smith"}, 5},  // last Smith in index order
       {"<", {"Smith"}, 3},
       {"<", {"Brown"}, 0},
   };
@@ -229,7 +228,8 @@ TEST_F(RecordsetTest, UniqueIndexRefusesADuplicateAndKeepsThePendingRecord) {
     indi->Update();
     FAIL() << "a duplicate RIN was saved";
   } catch (const DbError& e) {
-    EXPECT_NE(std::string(e.what()).find("unique index \"RIN\" of \"IndiTbl\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("unique index \"RIN\" of \"IndiTbl\""), std::string::npos)
+        << e.what();
   }
   EXPECT_EQ(indi->GetEditMode(), Recordset::EditMode::AddNew);
   indi->SetField("RIN", 8);
@@ -337,20 +337,34 @@ TEST_F(RecordsetTest, ANewIndexMakesItsFirstRecordCurrentForEveryUse) {
     Value expected;
   } cases[] = {
       {"Field", [&] { return indi->Field("RIN"); }, Value(3)},
-      {"MoveNext", [&] { indi->MoveNext(); return indi->Field("RIN"); }, Value(2)},
+      {"MoveNext",
+       [&] {
+         indi->MoveNext();
+         return indi->Field("RIN");
+       },
+       Value(2)},
       {"Eof", [&] { return Value(indi->Eof()); }, Value(false)},
-      {"a Seek refused", [&] {
+      {"a Seek refused",
+       [&] {
          EXPECT_THROW(indi->Seek("=", {}), DbError);
          return indi->Field("RIN");
-       }, Value(3)},
-      {"Edit", [&] {
+       },
+       Value(3)},
+      {"Edit",
+       [&] {
          indi->Edit();
          indi->SetField("Titl", "Dr");
          indi->Update();
          return indi->Field("RIN");
-       }, Value(3)},
+       },
+       Value(3)},
       {"a bookmark", [&] { return Value(indi->GetBookmark()); }, Value(3)},
-      {"Seek", [&] { indi->Seek("=", {"Cole"}); return indi->Field("RIN"); }, Value(1)},
+      {"Seek",
+       [&] {
+         indi->Seek("=", {"Cole"});
+         return indi->Field("RIN");
+       },
+       Value(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,7 +447,8 @@ TEST_F(RecordsetTest, EveryAddedRecordStartsWithEveryFieldNull) {
   indi->Update();
   indi->Index("RIN");
   EXPECT_EQ(All(*indi, "RIN"), Numbers({1, 2, 4}));
-  EXPECT_EQ(All(*indi, "Surname"), (std::vector<Value>{"a surname longer than any short text", kNull, kNull}));
+  EXPECT_EQ(All(*indi, "Surname"),
+            (std::vector<Value>{"a surname longer than any short text", kNull, kNull}));
   EXPECT_EQ(All(*indi, "Titl"), (std::vector<Value>{"Sir", kNull, kNull}));
   EXPECT_EQ(All(*indi, "GivenNames"), (std::vector<Value>{kNull, "Bo", kNull}));
   // An edit between adds changes only the fields it sets.
@@ -450,8 +465,11 @@ TEST_F(RecordsetTest, EveryAddedRecordStartsWithEveryFieldNull) {
 
 TEST_F(RecordsetTest, ValuesAreConvertedToTheFieldTypeOrRefused) {
   db->CreateTable({"Kinds",
-                   {{"L", FieldType::Long}, {"I", FieldType::Integer}, {"B", FieldType::Boolean},
-                    {"T", FieldType::Text, 3}, {"M", FieldType::Memo}},
+                   {{"L", FieldType::Long},
+                    {"I", FieldType::Integer},
+                    {"B", FieldType::Boolean},
+                    {"T", FieldType::Text, 3},
+                    {"M", FieldType::Memo}},
                    {}});
   auto rs = db->OpenRecordset("Kinds");
   rs->AddNew();
@@ -460,19 +478,28 @@ TEST_F(RecordsetTest, ValuesAreConvertedToTheFieldTypeOrRefused) {
     Value in;
     Value stored;
   } goods[] = {
-      {"L", " 42 ", 42},          {"L", 2147483647, 2147483647}, {"L", -2147483647L - 1, -2147483647L - 1},
-      {"I", -32768, -32768},      {"I", true, 1},                {"B", 5, true},
-      {"B", "false", false},      {"B", "0", false},             {"T", 123, "123"},
+      {"L", " 42 ", 42},
+      {"L", 2147483647, 2147483647},
+      {"L", -2147483647L - 1, -2147483647L - 1},
+      {"I", -32768, -32768},
+      {"I", true, 1},
+      {"B", 5, true},
+      {"B", "false", false},
+      {"B", "0", false},
+      {"T", 123, "123"},
       {"T", "\xE9t\xE9", "\xE9t\xE9"},  // three bytes of a single-byte code page: three characters
       {"T", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // UTF-8: three characters in five bytes
-      {"T", "ab ", "ab "},        {"M", "0123", "0123"},         {"M", std::string(100000, 'x'), std::string(100000, 'x')},
+      {"T", "ab ", "ab "},
+      {"M", "0123", "0123"},
+      {"M", std::string(100000, 'x'), std::string(100000, 'x')},
       {"T", kNull, kNull},
   };
   // Text goes in through SetText and through SetField alike (SetField last: Null ends it).
   for (const bool asText : {true, false}) {
     for (const Good& g : goods) {
       if (asText && !g.in.IsText()) continue;
-      SCOPED_TRACE(std::string(g.field) + " <- " + g.in.AsText().substr(0, 20) + (asText ? " (text)" : ""));
+      SCOPED_TRACE(std::string(g.field) + " <- " + g.in.AsText().substr(0, 20) +
+                   (asText ? " (text)" : ""));
       if (asText) {
         rs->SetText(rs->FieldOf(g.field), g.in.TextView());
       } else {

@@ -1,7 +1,5 @@
 // A new tree holds exactly the tables, fields and indexes of the tree's schema and its two
 // starting records, read from the file's own SQLite catalogue rather than through the store.
-#include "db/Schema.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -13,6 +11,7 @@
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/Schema.h"
 
 namespace kw::db {
 namespace {
@@ -32,26 +31,54 @@ struct ExpectedTable {
 const std::vector<ExpectedTable>& Expected() {
   static const std::vector<ExpectedTable> tables = {
       {"IndiTbl",
-       {{"RIN", "Long"}, {"SeqNo", "Long"}, {"GivenNames", "Text"}, {"Surname", "Text"},
-        {"Titl", "Text"}, {"Occu", "Text(91)"}, {"Refn", "Text"}, {"Sex", "Text(1)"},
-        {"BirtDate", "Text"}, {"BirtPlac", "Text"}, {"AdopDate", "Text"}, {"AdopPlac", "Text"},
-        {"BapmDate", "Text"}, {"BapmPlac", "Text"}, {"DeatDate", "Text"}, {"DeatPlac", "Text"},
-        {"DeatAge", "Text"}, {"BuriDate", "Text"}, {"BuriPlac", "Text"}},
+       {{"RIN", "Long"},
+        {"SeqNo", "Long"},
+        {"GivenNames", "Text"},
+        {"Surname", "Text"},
+        {"Titl", "Text"},
+        {"Occu", "Text(91)"},
+        {"Refn", "Text"},
+        {"Sex", "Text(1)"},
+        {"BirtDate", "Text"},
+        {"BirtPlac", "Text"},
+        {"AdopDate", "Text"},
+        {"AdopPlac", "Text"},
+        {"BapmDate", "Text"},
+        {"BapmPlac", "Text"},
+        {"DeatDate", "Text"},
+        {"DeatPlac", "Text"},
+        {"DeatAge", "Text"},
+        {"BuriDate", "Text"},
+        {"BuriPlac", "Text"}},
        {{"IndiTbl_RIN", true, {"RIN"}}, {"IndiTbl_Name", false, {"Surname", "GivenNames"}}}},
       {"ChildTbl",
        {{"MRIN", "Long"}, {"RIN", "Long"}},
        {{"ChildTbl_ChildMRIN", false, {"MRIN"}}, {"ChildTbl_ChildRIN", false, {"RIN"}}}},
       {"FamTbl",
-       {{"MRIN", "Long"}, {"Husb", "Long"}, {"Wife", "Long"}, {"MarrNo", "Integer"},
-        {"MarrDate", "Text"}, {"MarrPlac", "Text"}, {"Div", "Text(1)"}},
-       {{"FamTbl_MRIN", false, {"MRIN"}}, {"FamTbl_HRIN", false, {"Husb", "MarrNo"}},
+       {{"MRIN", "Long"},
+        {"Husb", "Long"},
+        {"Wife", "Long"},
+        {"MarrNo", "Integer"},
+        {"MarrDate", "Text"},
+        {"MarrPlac", "Text"},
+        {"Div", "Text(1)"}},
+       {{"FamTbl_MRIN", false, {"MRIN"}},
+        {"FamTbl_HRIN", false, {"Husb", "MarrNo"}},
         {"FamTbl_WRIN", false, {"Wife", "MarrNo"}}}},
       {"NotesTbl", {{"RIN", "Long"}, {"Notes", "MemoText"}}, {{"NotesTbl_Notes", false, {"RIN"}}}},
       {"RegiTbl",
-       {{"Gen", "Long"}, {"RIN", "Long"}, {"Spouse", "Long"}, {"Marr", "Integer"},
-        {"MarrDate", "Text"}, {"MarrPlac", "Text"}, {"Div", "Text(1)"}, {"SeqNo", "Long"},
-        {"MRIN", "Long"}, {"Children", "Boolean"}},
-       {{"RegiTbl_Gen", false, {"Gen"}}, {"RegiTbl_SeqNo", false, {"SeqNo"}},
+       {{"Gen", "Long"},
+        {"RIN", "Long"},
+        {"Spouse", "Long"},
+        {"Marr", "Integer"},
+        {"MarrDate", "Text"},
+        {"MarrPlac", "Text"},
+        {"Div", "Text(1)"},
+        {"SeqNo", "Long"},
+        {"MRIN", "Long"},
+        {"Children", "Boolean"}},
+       {{"RegiTbl_Gen", false, {"Gen"}},
+        {"RegiTbl_SeqNo", false, {"SeqNo"}},
         {"RegiTbl_RegRIN", false, {"RIN"}}}},
       {"Options",
        {{"InclNotes", "Integer"},      {"UseBkgnd", "Integer"},      {"BkgndFile", "Text"},
@@ -80,7 +107,8 @@ const std::vector<ExpectedTable>& Expected() {
 std::vector<std::string> Rows(sqlite3* db, const std::string& sql) {
   std::vector<std::string> rows;
   sqlite3_stmt* stmt = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
   while (sqlite3_step(stmt) == SQLITE_ROW) {
     std::string row;
     for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
@@ -118,19 +146,20 @@ TEST_F(SchemaTest, ANewTreeHoldsEveryTableFieldAndIndex) {
   // The store's own table (the locale and which index is primary) comes first.
   std::vector<std::string> tableNames = {"KwMeta"};
   for (const ExpectedTable& table : Expected()) tableNames.push_back(table.name);
-  EXPECT_EQ(Rows(raw, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
-            [&] {
-              std::vector<std::string> marked;
-              for (const auto& name : tableNames) marked.push_back(name + "'");
-              return marked;
-            }());
+  EXPECT_EQ(Rows(raw, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"), [&] {
+    std::vector<std::string> marked;
+    for (const auto& name : tableNames) marked.push_back(name + "'");
+    return marked;
+  }());
 
   for (const ExpectedTable& table : Expected()) {
     SCOPED_TRACE(table.name);
     std::vector<std::string> fields;
     // SQLite reports the declared type in capitals when it is one of its own names ("TEXT").
-    for (const auto& [name, type] : table.fields) fields.push_back(name + "'|" + common::ToUpper(type) + "'");
-    EXPECT_EQ(Rows(raw, "SELECT name, upper(type) FROM pragma_table_info('" + table.name + "') ORDER BY cid"),
+    for (const auto& [name, type] : table.fields)
+      fields.push_back(name + "'|" + common::ToUpper(type) + "'");
+    EXPECT_EQ(Rows(raw, "SELECT name, upper(type) FROM pragma_table_info('" + table.name +
+                            "') ORDER BY cid"),
               fields);
 
     std::vector<std::string> indexes;
@@ -138,18 +167,26 @@ TEST_F(SchemaTest, ANewTreeHoldsEveryTableFieldAndIndex) {
       indexes.push_back(index.sqlName + "'|" + (index.unique ? "1" : "0"));
       std::vector<std::string> keys;
       for (const auto& field : index.fields) keys.push_back(field + "'");
-      EXPECT_EQ(Rows(raw, "SELECT name FROM pragma_index_info('" + index.sqlName + "') ORDER BY seqno"), keys);
+      EXPECT_EQ(
+          Rows(raw, "SELECT name FROM pragma_index_info('" + index.sqlName + "') ORDER BY seqno"),
+          keys);
       // Text keys use the store's collation; the others the default.
       for (const auto& field : index.fields) {
         bool text = false;
-        for (const auto& [name, type] : table.fields) text = text || (name == field && type.starts_with("Text"));
-        EXPECT_EQ(Rows(raw, "SELECT coll FROM pragma_index_xinfo('" + index.sqlName + "') WHERE name = '" + field + "'"),
+        for (const auto& [name, type] : table.fields)
+          text = text || (name == field && type.starts_with("Text"));
+        EXPECT_EQ(Rows(raw, "SELECT coll FROM pragma_index_xinfo('" + index.sqlName +
+                                "') WHERE name = '" + field + "'"),
                   std::vector<std::string>{text ? "KWTEXT'" : "BINARY'"});
       }
     }
-    EXPECT_EQ(Rows(raw, "SELECT m.name, l.\"unique\" FROM sqlite_master m JOIN pragma_index_list(m.tbl_name) l "
-                        "ON l.name = m.name WHERE m.tbl_name = '" + table.name + "' ORDER BY m.rowid"),
-              indexes);
+    EXPECT_EQ(
+        Rows(
+            raw,
+            "SELECT m.name, l.\"unique\" FROM sqlite_master m JOIN pragma_index_list(m.tbl_name) l "
+            "ON l.name = m.name WHERE m.tbl_name = '" +
+                table.name + "' ORDER BY m.rowid"),
+        indexes);
   }
   EXPECT_EQ(Rows(raw, "SELECT Name, Value FROM KwMeta WHERE Name LIKE 'Primary:%' ORDER BY Name"),
             (std::vector<std::string>{"Primary:AhnenTbl'|Seqno'", "Primary:IndiTbl'|RIN'"}));
@@ -169,7 +206,9 @@ TEST_F(SchemaTest, ANewTreeHoldsOneOptionsAndOneStatsRecordAndNothingElse) {
   EXPECT_EQ(Rows(raw, "SELECT * FROM StatsTbl"), std::vector<std::string>{"'|0|0"});
   for (const char* table : {"IndiTbl", "ChildTbl", "FamTbl", "NotesTbl", "RegiTbl", "AhnenTbl",
                             "IndiXRef", "FamXRef"}) {
-    EXPECT_EQ(Rows(raw, std::string("SELECT count(*) FROM ") + table), std::vector<std::string>{"0"}) << table;
+    EXPECT_EQ(Rows(raw, std::string("SELECT count(*) FROM ") + table),
+              std::vector<std::string>{"0"})
+        << table;
   }
 
   // The same through the store, as the options dialog reads it.

@@ -41,11 +41,13 @@ namespace kw::db {
 void PrintTo(const TableDef& def, std::ostream* out) {
   *out << def.name << " (";
   for (const FieldDef& field : def.fields) {
-    *out << field.name << " " << DeclaredType(field) << (field.allowZeroLength ? "" : " not empty") << ", ";
+    *out << field.name << " " << DeclaredType(field) << (field.allowZeroLength ? "" : " not empty")
+         << ", ";
   }
   *out << ")";
   for (const IndexDef& index : def.indexes) {
-    *out << " [" << index.name << (index.primary ? " primary" : "") << (index.unique ? " unique" : "") << ":";
+    *out << " [" << index.name << (index.primary ? " primary" : "")
+         << (index.unique ? " unique" : "") << ":";
     for (const std::string& field : index.fields) *out << " " << field;
     *out << "]";
   }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "StoreTestSupport.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/TableRows.h"
-#include "StoreTestSupport.h"
 
 namespace kw::db {
 namespace {
@@ -55,7 +55,8 @@ TEST_F(TableRowsTest, KeyedRowsFindTheFirstRecordOfAKey) {
   fam.Delete();
   std::vector<std::string> dates;
   byRow.Range(0, 100);
-  while (byRow.Next()) dates.push_back(std::string(byRow.Text(0)) + "@" + std::to_string(byRow.Bookmark()));
+  while (byRow.Next())
+    dates.push_back(std::string(byRow.Text(0)) + "@" + std::to_string(byRow.Bookmark()));
   EXPECT_EQ(dates.size(), 2u);
   EXPECT_EQ(dates[0].substr(0, 10), "1 MAY 1900");
   EXPECT_EQ(dates[1].substr(0, 10), "3 JUL 1902");
@@ -94,7 +95,8 @@ TEST_F(TableRowsTest, ClearTableStopsWhereCancelled) {
     RowAppender rows(*tree->Db, "AhnenTbl", {"SeqNo", "RIN"});
     for (long long seqNo : {3, 1, 4, 2}) rows.Add({seqNo, 10 * seqNo});
     int asked = 0;
-    bool cleared = ClearTable(*tree->Db, "AhnenTbl", "SeqNo", [&] { return ++asked == c.cancelAt; });
+    bool cleared =
+        ClearTable(*tree->Db, "AhnenTbl", "SeqNo", [&] { return ++asked == c.cancelAt; });
     EXPECT_EQ(cleared, c.cancelAt == 0);
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(Rins(), c.left);

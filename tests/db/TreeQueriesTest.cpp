@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "StoreTestSupport.h"
 #include "db/Database.h"
 #include "db/FamilyLinks.h"
 #include "db/Recordset.h"
 #include "db/TreeQueries.h"
-#include "StoreTestSupport.h"
 
 namespace kw::db {
 namespace {

@@ -93,17 +93,21 @@ TEST(GedReaderTest, TerminatorModesAndLines) {
 // UTF-16 with its byte-order mark comes out as UTF-8 lines, whichever way a refill cuts a
 // character or a surrogate pair.
 TEST(GedReaderTest, Utf16IsReadAsUtf8) {
-  const std::u16string text = u"0 HEAD\r\n1 CHAR UNICODE\r\n1 NAME Jos\u00E9 /\u0410\u043B\u0435\u043A/ \U0001D11E\r\n"
-                              u"1 NOTE lone \xD800 half\r\n0 TRLR\r\n\xDC00";
-  const Lines lines = {"0 HEAD", "1 CHAR UNICODE", "1 NAME José /Алек/ 𝄞", "1 NOTE lone \uFFFD half",
-                       "0 TRLR", "\uFFFD"};
+  const std::u16string text =
+      u"0 HEAD\r\n1 CHAR UNICODE\r\n1 NAME Jos\u00E9 /\u0410\u043B\u0435\u043A/ \U0001D11E\r\n"
+      u"1 NOTE lone \xD800 half\r\n0 TRLR\r\n\xDC00";
+  const Lines lines = {
+      "0 HEAD", "1 CHAR UNICODE", "1 NAME José /Алек/ 𝄞", "1 NOTE lone \uFFFD half",
+      "0 TRLR", "\uFFFD"};
   test::TempDir dir;
   for (bool little : {true, false}) {
     test::WriteFile(dir / "t.ged", test::Utf16File(text, little));
-    for (std::size_t chunk : {std::size_t{4}, std::size_t{5}, std::size_t{7}, std::size_t{1} << 20}) {
+    for (std::size_t chunk :
+         {std::size_t{4}, std::size_t{5}, std::size_t{7}, std::size_t{1} << 20}) {
       SCOPED_TRACE(std::string(little ? "LE" : "BE") + ", chunk " + std::to_string(chunk));
       GedReader reader(dir / "t.ged", chunk);
-      EXPECT_EQ(reader.GetEncoding(), little ? GedReader::Encoding::Utf16Le : GedReader::Encoding::Utf16Be);
+      EXPECT_EQ(reader.GetEncoding(),
+                little ? GedReader::Encoding::Utf16Le : GedReader::Encoding::Utf16Be);
       EXPECT_EQ(reader.GetMode(), GedReader::Mode::CR);
       EXPECT_EQ(ReadAll(reader), lines);
     }
@@ -157,7 +161,11 @@ TEST(GedReaderTest, RefusesWhatIsNotAGedcomFile) {
       {"no line break", "0 HEAD 1 CHAR ANSEL 0 TRLR", "holds no line break"},
       {"UTF-16 without a mark", std::string("0\0 \0H\0E\0A\0D\0\n\0", 14),
        "NUL byte (at byte 1): it is binary data or UTF-16 text without a byte-order mark"},
-      {"UTF-16 holding a NUL", std::string("\xFF\xFE" "0\0\0\0\n\0", 8), "holds a NUL character"},
+      {"UTF-16 holding a NUL",
+       std::string("\xFF\xFE"
+                   "0\0\0\0\n\0",
+                   8),
+       "holds a NUL character"},
       {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary data"},
       {"NUL further on", "0 HEAD\n0 TRLR\n" + std::string(1, '\0'), "NUL byte (at byte 14)"},
       {"a line of several megabytes", "0 HEAD\n1 NOTE " + std::string(3 << 20, 'x') + "\n",

@@ -1,6 +1,5 @@
 // The tree and import operations called as a library user would: no window, no host, no App.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -46,10 +45,11 @@ class ScriptedProgress : public common::Progress {
 std::vector<std::string> Indexes(db::Tree& tree) {
   std::vector<std::string> indexes;
   sqlite3_stmt* stmt = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(tree.Db->Handle(),
-                               "SELECT name || ' ' || ifnull(sql, '') FROM sqlite_master WHERE type = 'index' "
-                               "ORDER BY name",
-                               -1, &stmt, nullptr),
+  EXPECT_EQ(sqlite3_prepare_v2(
+                tree.Db->Handle(),
+                "SELECT name || ' ' || ifnull(sql, '') FROM sqlite_master WHERE type = 'index' "
+                "ORDER BY name",
+                -1, &stmt, nullptr),
             SQLITE_OK);
   while (sqlite3_step(stmt) == SQLITE_ROW) {
     indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
@@ -166,7 +166,8 @@ TEST(ImportFileTest, CancelAndFailureLeaveTheTreeAsItWas) {
   }
   // A completed import builds again every index it set aside.
   ScriptedProgress progress;
-  EXPECT_EQ(ImportFile(*tree, dir / "family.ged", progress).outcome, ImportResult::Outcome::Imported);
+  EXPECT_EQ(ImportFile(*tree, dir / "family.ged", progress).outcome,
+            ImportResult::Outcome::Imported);
   EXPECT_EQ(Indexes(*tree), indexes);
   EXPECT_STREQ(FailureTitle(ImportResult::Failure::Routine), "Kinweaver");
   EXPECT_STREQ(FailureTitle(ImportResult::Failure::Read), "Load GEDCOM");
@@ -179,12 +180,13 @@ TEST(ImportFileTest, EveryCharacterSetImportsToTheSameText) {
   // as the set writes "Renée", "Bédard" and "Kraków".
   auto file = [](const std::string& charLine, const std::string& renee, const std::string& bedard,
                  const std::string& krakow) {
-    return "0 HEAD\r\n1 SOUR X\r\n2 NAME " + renee + "\r\n" + charLine + "1 GEDC\r\n2 VERS 5.5\r\n" +
-           "0 @I1@ INDI\r\n1 NAME " + renee + " /" + bedard + "/\r\n1 BIRT\r\n2 PLAC " + krakow +
-           "\r\n0 TRLR\r\n";
+    return "0 HEAD\r\n1 SOUR X\r\n2 NAME " + renee + "\r\n" + charLine +
+           "1 GEDC\r\n2 VERS 5.5\r\n" + "0 @I1@ INDI\r\n1 NAME " + renee + " /" + bedard +
+           "/\r\n1 BIRT\r\n2 PLAC " + krakow + "\r\n0 TRLR\r\n";
   };
-  const std::u16string wide = u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Ren\u00E9e /B\u00E9dard/\r\n"
-                              u"1 BIRT\r\n2 PLAC Krak\u00F3w\r\n0 TRLR\r\n";
+  const std::u16string wide =
+      u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Ren\u00E9e /B\u00E9dard/\r\n"
+      u"1 BIRT\r\n2 PLAC Krak\u00F3w\r\n0 TRLR\r\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -192,27 +194,77 @@ TEST(ImportFileTest, EveryCharacterSetImportsToTheSameText) {
     long readAs1252;
   } cases[] = {
       {"UTF-8", file("1 CHAR UTF-8\r\n", "Renée", "Bédard", "Kraków"), common::Charset::Utf8, 0},
-      {"UTF-8 with a mark", "\xEF\xBB\xBF" + file("", "Renée", "Bédard", "Kraków"), common::Charset::Utf8, 0},
-      {"ANSEL", file("1 CHAR ANSEL\r\n", "Ren\xE2" "ee", "B\xE2" "edard", "Krak\xE2" "ow"),
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + file("", "Renée", "Bédard", "Kraków"),
+       common::Charset::Utf8, 0},
+      {"ANSEL",
+       file("1 CHAR ANSEL\r\n",
+            "Ren\xE2"
+            "ee",
+            "B\xE2"
+            "edard",
+            "Krak\xE2"
+            "ow"),
        common::Charset::Ansel, 0},
-      {"ANSI", file("1 CHAR ANSI\r\n", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+      {"ANSI",
+       file("1 CHAR ANSI\r\n",
+            "Ren\xE9"
+            "e",
+            "B\xE9"
+            "dard",
+            "Krak\xF3w"),
        common::Charset::Windows1252, 0},
-      {"IBMPC", file("1 CHAR IBMPC\r\n", "Ren\x82" "e", "B\x82" "dard", "Krak\xA2w"),
+      {"IBMPC",
+       file("1 CHAR IBMPC\r\n",
+            "Ren\x82"
+            "e",
+            "B\x82"
+            "dard",
+            "Krak\xA2w"),
        common::Charset::Cp437, 0},
-      {"MACINTOSH", file("1 CHAR MACINTOSH\r\n", "Ren\x8E" "e", "B\x8E" "dard", "Krak\x97w"),
+      {"MACINTOSH",
+       file("1 CHAR MACINTOSH\r\n",
+            "Ren\x8E"
+            "e",
+            "B\x8E"
+            "dard",
+            "Krak\x97w"),
        common::Charset::MacRoman, 0},
       {"UTF-16 little-endian", test::Utf16File(wide, true), common::Charset::Utf16, 0},
       {"UTF-16 big-endian", test::Utf16File(wide, false), common::Charset::Utf16, 0},
       {"no CHAR line, UTF-8", file("", "Renée", "Bédard", "Kraków"), common::Charset::Utf8, 0},
-      {"no CHAR line, Windows-1252", file("", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+      {"no CHAR line, Windows-1252",
+       file("",
+            "Ren\xE9"
+            "e",
+            "B\xE9"
+            "dard",
+            "Krak\xF3w"),
        common::Charset::Utf8, 0},
-      {"an unknown CHAR value", file("1 CHAR EBCDIC\r\n", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+      {"an unknown CHAR value",
+       file("1 CHAR EBCDIC\r\n",
+            "Ren\xE9"
+            "e",
+            "B\xE9"
+            "dard",
+            "Krak\xF3w"),
        common::Charset::Utf8, 0},
       // Said to be UTF-8, but Windows-1252: the header's source name and the two lines of the
       // individual are read as Windows-1252 and counted.
-      {"a wrong CHAR line", file("1 CHAR UTF-8\r\n", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+      {"a wrong CHAR line",
+       file("1 CHAR UTF-8\r\n",
+            "Ren\xE9"
+            "e",
+            "B\xE9"
+            "dard",
+            "Krak\xF3w"),
        common::Charset::Utf8, 3},
-      {"ASCII with letters outside it", file("1 CHAR ASCII\r\n", "Ren\xE9" "e", "B\xE9" "dard", "Krak\xF3w"),
+      {"ASCII with letters outside it",
+       file("1 CHAR ASCII\r\n",
+            "Ren\xE9"
+            "e",
+            "B\xE9"
+            "dard",
+            "Krak\xF3w"),
        common::Charset::Ascii, 3},
   };
   TempDir dir;
@@ -271,7 +323,8 @@ TEST(ImportFileTest, CreateTreeReplacesOnlyWhenAskedAndNeverATreeInUse) {
     db::CreateTree(path, none, true);
     ADD_FAILURE() << "a tree in use was replaced";
   } catch (const db::DbError& e) {
-    EXPECT_EQ(std::string(e.what()), "the tree \"" + path.string() + "\" is in use by another program");
+    EXPECT_EQ(std::string(e.what()),
+              "the tree \"" + path.string() + "\" is in use by another program");
   }
   db::CloseTree(held);
   EXPECT_FALSE(held);

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "ImportFixture.h"
-#include "forms/Menu.h"
 #include "common/Text.h"
 #include "forms/DbStats.h"
+#include "forms/Menu.h"
 
 namespace kw::gedcom {
 namespace {
@@ -99,9 +99,13 @@ TEST_F(ImportTest, AFileCutShortIsSaidToBeCutShortAfterTheStatistics) {
 
 TEST_F(ImportTest, LinesNotValidInTheNamedSetAreCountedAfterTheStatistics) {
   auto path = f.dir / "wrong.ged";
-  test::WriteFile(path, "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME Ren\xE9" "e /B\xE9" "dard/\n0 TRLR\n");
+  test::WriteFile(path,
+                  "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME Ren\xE9"
+                  "e /B\xE9"
+                  "dard/\n0 TRLR\n");
   f.host.ChooseFile(path.string());
-  f.host.OnModal("ImportStatus", [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
+  f.host.OnModal("ImportStatus",
+                 [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
   f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
   Window().ImportCommand();
   EXPECT_EQ(f.host.MessageTexts(),

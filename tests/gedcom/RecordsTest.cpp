@@ -35,9 +35,12 @@ TEST_F(ImportTest, FieldsOfAnIndividual) {
       {"NAME without slashes has no surname", "1 NAME Hotspur\n", "Surname", ""},
       {"NAME with three slashes", "1 NAME Gerald R/Jr/Ford/\n", "Surname", "JR"},
       {"NAME with one slash", "1 NAME Ann /Lee\n", "Surname", "LEE"},
-      {"NAME in capitals by Unicode's rules", "1 NAME /\xC3\xA9milie/\n", "Surname", "\xC3\x89MILIE"},
-      {"NAME: sharp s in capitals", "1 NAME /Gro\xC3\x9F-Stra\xC3\x9F" "enmeister/\n", "Surname",
-       "GROSS-STRASSENMEISTER"},
+      {"NAME in capitals by Unicode's rules", "1 NAME /\xC3\xA9milie/\n", "Surname",
+       "\xC3\x89MILIE"},
+      {"NAME: sharp s in capitals",
+       "1 NAME /Gro\xC3\x9F-Stra\xC3\x9F"
+       "enmeister/\n",
+       "Surname", "GROSS-STRASSENMEISTER"},
       {"TITL cut to 15 characters", "1 TITL Lord of the Manor of Hull\n", "Titl",
        "Lord of the Man"},
       {"TITL cut then trimmed", "1 TITL  Duke of Somersetshire\n", "Titl", "Duke of Somers"},
@@ -182,7 +185,7 @@ TEST_F(ImportTest, SpousesAndChildren) {
 // Cross-reference numbers held far apart and close together, met in any order: a number seen
 // again keeps the RIN it was first given, wherever the lookup keeps it.
 TEST_F(ImportTest, CrossReferencesOfAnySpreadFindTheirIndividuals) {
-  std::string body = "0 @I69000@ INDI\n0 @I2147483647@ INDI\n0 @I0@ INDI\n";  // RINs 1, 2, 3
+  std::string body = "0 @I69000@ INDI\n0 @I2147483647@ INDI\n0 @I0@ INDI\n";        // RINs 1, 2, 3
   for (int i = 1; i <= 2300; ++i) body += "0 @I" + std::to_string(i) + "@ INDI\n";  // 4..2303
   body +=
       "0 @I69500@ INDI\n0 @P69000@ INDI\n0 @X2300@ INDI\n"  // 2304, 2305, 2306
@@ -267,8 +270,8 @@ TEST_F(ImportTest, UnstoredCountsAddUpAcrossRecordsAndKinds) {
   }
   Import(text + "0 TRLR");
   UnstoredCounts expected = {
-      {{"HEAD", "HEAD"}, 1},       {{"HEAD", "SOUR"}, 1},     {{"INDI", "SOUR"}, 3},
-      {{"INDI", "_LONGERTAG"}, 3}, {{"INDI", "_A"}, 3},       {{"INDI", "_AA"}, 6},
+      {{"HEAD", "HEAD"}, 1},       {{"HEAD", "SOUR"}, 1},       {{"INDI", "SOUR"}, 3},
+      {{"INDI", "_LONGERTAG"}, 3}, {{"INDI", "_A"}, 3},         {{"INDI", "_AA"}, 6},
       {{"SOUR", "SOUR"}, 6},       {{"SOUR", "_LONGERTAG"}, 3}, {{"TRLR", "TRLR"}, 1},
   };
   EXPECT_EQ(Window().Unstored, expected);

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +18,8 @@
 
 #include "app/App.h"
 #include "forms/BrowseList.h"
-#include "forms/TreeCommands.h"
 #include "forms/Options.h"
+#include "forms/TreeCommands.h"
 #include "qt/QtHost.h"
 #include "support/TreeFixture.h"
 

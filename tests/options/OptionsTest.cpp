@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/App.h"
-#include "forms/Menu.h"
-#include "forms/BrowseList.h"
 #include "common/Text.h"
 #include "db/Recordset.h"
+#include "forms/BrowseList.h"
 #include "forms/DirList.h"
-#include "forms/Options.h"
 #include "forms/GenStatus.h"
+#include "forms/Menu.h"
+#include "forms/Options.h"
 #include "support/TreeFixture.h"
 
 namespace kw::forms {
@@ -97,10 +97,10 @@ TEST_F(OptionsTest, LoadingOnATreeWithoutIndividualsSetsTheDefaults) {
   EXPECT_EQ(o.AftYear.Text(), std::to_string(local.tm_year + 1900 - 75));
 
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &o.FileMax, &o.FileMaxLabel, &o.GenSurnameList, &o.GENDEXList, &o.NewPage,
-           &o.ReportOptions, &o.BkgndChoose, &o.BkgndFile, &o.BannChoose, &o.URLFrame,
-           &o.HomeTextSel, &o.HomeImageSel, &o.HomeText, &o.HomeImage, &o.HomeImageChoose,
-           &o.EMailFrame, &o.EMailTextSel, &o.EMailImageSel, &o.EMailText, &o.EMailImage,
+           &o.FileMax,       &o.FileMaxLabel, &o.GenSurnameList, &o.GENDEXList, &o.NewPage,
+           &o.ReportOptions, &o.BkgndChoose,  &o.BkgndFile,      &o.BannChoose, &o.URLFrame,
+           &o.HomeTextSel,   &o.HomeImageSel, &o.HomeText,       &o.HomeImage,  &o.HomeImageChoose,
+           &o.EMailFrame,    &o.EMailTextSel, &o.EMailImageSel,  &o.EMailText,  &o.EMailImage,
            &o.EMailChoose}) {
     EXPECT_FALSE(c->Enabled()) << c->Name();
   }
@@ -121,13 +121,28 @@ TEST_F(OptionsTest, LoadingOnATreeWithoutIndividualsSetsTheDefaults) {
 
 TEST_F(OptionsTest, LoadingShowsTheStoredOptionsAndTheFirstIndividualByName) {
   AddPeople();
-  Store({{"UseBkgnd", 1}, {"BkgndFile", "paper.gif"}, {"BGColor", 0x336699},
-         {"UseTitle", 1}, {"BannTitle", "Our Family"}, {"UseBanner", 0}, {"BannFile", "b.gif"},
-         {"BTFont", 2}, {"INFont", 4}, {"VLColor", 0x00FF00}, {"InclNotes", 1},
-         {"UseURLOption", 1}, {"HomeURL", "http://example.org"}, {"HomeImageSel", true},
-         {"HomeTextSel", false}, {"HomeImage", "home.gif"}, {"HomeText", "<Home>"},
-         {"UseEMailOption", 1}, {"EMailAddress", "me@example.org"}, {"EMailImageSel", true},
-         {"EMailTextSel", false}, {"EMailImage", "mail.gif"}});
+  Store({{"UseBkgnd", 1},
+         {"BkgndFile", "paper.gif"},
+         {"BGColor", 0x336699},
+         {"UseTitle", 1},
+         {"BannTitle", "Our Family"},
+         {"UseBanner", 0},
+         {"BannFile", "b.gif"},
+         {"BTFont", 2},
+         {"INFont", 4},
+         {"VLColor", 0x00FF00},
+         {"InclNotes", 1},
+         {"UseURLOption", 1},
+         {"HomeURL", "http://example.org"},
+         {"HomeImageSel", true},
+         {"HomeTextSel", false},
+         {"HomeImage", "home.gif"},
+         {"HomeText", "<Home>"},
+         {"UseEMailOption", 1},
+         {"EMailAddress", "me@example.org"},
+         {"EMailImageSel", true},
+         {"EMailTextSel", false},
+         {"EMailImage", "mail.gif"}});
   o.Load();
 
   EXPECT_EQ(o.StartName.Caption(), "John ADAMS, Sir");
@@ -170,14 +185,14 @@ TEST_F(OptionsTest, EachReportTypeAppliesItsPresets) {
     std::string title, prefix, fileMax, startName;
     bool fileMaxOn, surnameOn, gendexOn, newPageOn, notesOn, generationOn, startOn;
   } cases[] = {
-      {1, "Descendants of John ADAMS, Sir", "DL", "", "John ADAMS, Sir", false, false, false,
-       false, false, false, true},
-      {2, "Descendants of John ADAMS, Sir", "MR", "", "John ADAMS, Sir", false, false, false,
-       true, true, true, true},
+      {1, "Descendants of John ADAMS, Sir", "DL", "", "John ADAMS, Sir", false, false, false, false,
+       false, false, true},
+      {2, "Descendants of John ADAMS, Sir", "MR", "", "John ADAMS, Sir", false, false, false, true,
+       true, true, true},
       {3, "Family Group Records for ", "FR", "10", "All", true, true, true, false, true, false,
        false},
-      {4, "Ascendants of John ADAMS, Sir", "AH", "", "John ADAMS, Sir", false, false, false,
-       false, false, true, true},
+      {4, "Ascendants of John ADAMS, Sir", "AH", "", "John ADAMS, Sir", false, false, false, false,
+       false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -205,8 +220,8 @@ TEST_F(OptionsTest, EachReportTypeAppliesItsPresets) {
     EXPECT_EQ(o.UseTitle.Value(), groups ? 1 : 0);
     EXPECT_EQ(o.GenSurnameList.Value(), groups ? 1 : 0);
     EXPECT_EQ(o.InclNotes.Value(), groups ? 1 : 0);
-    for (ui::Control* on : std::initializer_list<ui::Control*>{
-             &o.ReportOptions, &o.OmitDates, &o.BTFont, &o.BTChoose, &o.Frame1}) {
+    for (ui::Control* on : std::initializer_list<ui::Control*>{&o.ReportOptions, &o.OmitDates,
+                                                               &o.BTFont, &o.BTChoose, &o.Frame1}) {
       EXPECT_TRUE(on->Enabled()) << on->Name();
     }
   }
@@ -232,9 +247,9 @@ TEST_F(OptionsTest, AnotherTypeAfterFamilyGroupRecordsKeepsTheChecksButNotTheNam
 TEST_F(OptionsTest, LinkOptionButtonsAndCheckBoxesKeepTheWindowConsistent) {
   o.Load();
   o.UseURLOption.SetValue(1);
-  for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &o.URLFrame, &o.HomeTextSel, &o.HomeImageSel, &o.HomeText, &o.HomeImage,
-           &o.HomeImageChoose}) {
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&o.URLFrame, &o.HomeTextSel, &o.HomeImageSel,
+                                           &o.HomeText, &o.HomeImage, &o.HomeImageChoose}) {
     EXPECT_TRUE(c->Enabled()) << c->Name();
   }
   o.HomeText.SetText("<Home>");
@@ -389,7 +404,8 @@ TEST_F(OptionsTest, ValidateOptionsChecksEveryGroupInOrder) {
     std::function<void(Options&)> set;
     Shown expected;
   } cases[] = {
-      {"background without a name", [](Options& w) { w.UseBkgnd.SetValue(1); },
+      {"background without a name",
+       [](Options& w) { w.UseBkgnd.SetValue(1); },
        {{"Missing File Name", "Backgound Image File"}}},
       {"background not found",
        [](Options& w) {
@@ -403,7 +419,8 @@ TEST_F(OptionsTest, ValidateOptionsChecksEveryGroupInOrder) {
          w.BkgndFile.SetText("here.gif");
        },
        {}},
-      {"banner without a name", [](Options& w) { w.UseBanner.SetValue(1); },
+      {"banner without a name",
+       [](Options& w) { w.UseBanner.SetValue(1); },
        {{"Missing File Name", "Banner Image File"}}},
       {"banner not found",
        [](Options& w) {
@@ -411,7 +428,8 @@ TEST_F(OptionsTest, ValidateOptionsChecksEveryGroupInOrder) {
          w.BannFile.SetText("gone.gif");
        },
        {{"File Not Found", "Banner Image File"}}},
-      {"title without text", [](Options& w) { w.UseTitle.SetValue(1); },
+      {"title without text",
+       [](Options& w) { w.UseTitle.SetValue(1); },
        {{"Missing Banner Title", "Banner Image File"}}},
       {"no URL, text link without text: the image checks are skipped",
        [](Options& w) { w.UseURLOption.SetValue(1); },

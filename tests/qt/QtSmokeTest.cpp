@@ -8,11 +8,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "forms/About.h"
 #include "app/App.h"
-#include "forms/Menu.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "forms/About.h"
+#include "forms/Menu.h"
 #include "forms/TreeCommands.h"
 #include "qt/QtHost.h"
 #include "support/TreeDump.h"

@@ -29,13 +29,13 @@
 
 #include "NameTree.h"
 #include "app/App.h"
-#include "forms/Menu.h"
-#include "forms/BrowseList.h"
-#include "forms/NameGrid.h"
 #include "db/Recordset.h"
-#include "forms/TreeCommands.h"
+#include "forms/BrowseList.h"
 #include "forms/DirList.h"
+#include "forms/Menu.h"
+#include "forms/NameGrid.h"
 #include "forms/Options.h"
+#include "forms/TreeCommands.h"
 #include "qt/GridModel.h"
 #include "qt/QtHost.h"
 #include "support/TreeFixture.h"
@@ -127,11 +127,14 @@ TEST(WindowsQtTest, TheSearchBoxHasTheFocusOnEveryArrival) {
   p.app.Menu().ViewDatabase.Click();
   User second({[&] { arrive("second View > Database"); }});
   p.app.Menu().ViewDatabase.Click();
-  User chooser({[&] { o.RepType.SetListIndex(1); o.IndiBrowse.Press(); },
+  User chooser({[&] {
+                  o.RepType.SetListIndex(1);
+                  o.IndiBrowse.Press();
+                },
                 [&] { arrive("person chooser"); }, [&] { o.Hide(); }});
   p.app.Menu().ReportOptions.Click();
-  EXPECT_EQ(arrivals, (QStringList{"first View > Database", "second View > Database",
-                                   "person chooser"}));
+  EXPECT_EQ(arrivals,
+            (QStringList{"first View > Database", "second View > Database", "person chooser"}));
 }
 
 TEST(WindowsQtTest, TextBoxesShowLongValuesFromTheirStartAndLabelsDoNotWrap) {
@@ -151,9 +154,12 @@ TEST(WindowsQtTest, TextBoxesShowLongValuesFromTheirStartAndLabelsDoNotWrap) {
     const char* box;
     const char* value;
   } fits[] = {
-      {&b, "BirtDate", "ABT 24 MAY 1819"}, {&b, "DeatDate", "BET 1870 AND 1875"},
-      {&b, "BirtPlac", "Kensington Palace, London"}, {&b, "Rin", "1000000"},
-      {&b, "Refn", "User Reference No"}, {&b, "DeatAge", "88 years"},
+      {&b, "BirtDate", "ABT 24 MAY 1819"},
+      {&b, "DeatDate", "BET 1870 AND 1875"},
+      {&b, "BirtPlac", "Kensington Palace, London"},
+      {&b, "Rin", "1000000"},
+      {&b, "Refn", "User Reference No"},
+      {&b, "DeatAge", "88 years"},
       {&b, "SrchString", "HANOVER,Victoria Alexandrina"},
   };
   for (const Fit& f : fits) {

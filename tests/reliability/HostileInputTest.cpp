@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/App.h"
-#include "forms/Menu.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "forms/ImportStatus.h"
+#include "forms/Menu.h"
 #include "gedcom/TreeWriter.h"
 #include "reliability/Reliability.h"
 #include "support/TreeDump.h"
@@ -113,9 +113,10 @@ TEST_F(HostileInputTest, FilesThatAreNotGedcomAreRefusedAndTheTreeKept) {
       {"a family numbered beyond 32 bits", std::string(kFamily) + "0 @F2147483648@ FAM\n",
        "@F2147483648@ is larger than 2147483647"},
       {"a child numbered with 40 digits",
-       std::string(kFamily) + "0 @F2@ FAM\n1 CHIL @I" + std::string(40, '9') + "@\n", "is larger than"},
-      {"a negative number beyond 32 bits", std::string(kFamily) + "0 @F2@ FAM\n1 HUSB @I-99999999999@\n",
+       std::string(kFamily) + "0 @F2@ FAM\n1 CHIL @I" + std::string(40, '9') + "@\n",
        "is larger than"},
+      {"a negative number beyond 32 bits",
+       std::string(kFamily) + "0 @F2@ FAM\n1 HUSB @I-99999999999@\n", "is larger than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,7 +150,8 @@ TEST_F(HostileInputTest, NegativeNumbersAreTheDigitsTheyEndWith) {
 
 TEST_F(HostileInputTest, ThousandsOfNotesOnOnePersonAreCappedNotLost) {
   std::string text = "0 @I1@ INDI\n1 NAME Many /Notes/\n";
-  for (int i = 1; i <= 5000; ++i) text += "1 NOTE Line " + std::to_string(i) + " of a long story.\n";
+  for (int i = 1; i <= 5000; ++i)
+    text += "1 NOTE Line " + std::to_string(i) + " of a long story.\n";
   text += "0 @I2@ INDI\n1 NAME Next /One/\n1 NOTE short\n0 TRLR\n";
   EXPECT_EQ(Import(text), "");
   std::string note = Note(4);
@@ -176,10 +178,11 @@ TEST_F(HostileInputTest, FamiliesInCyclesImportAndEveryReportEnds) {
       SCOPED_TRACE(std::string(type) + " from " + std::to_string(start));
       auto out = fx.dir / ("out-" + std::string(type) + std::to_string(start));
       fs::create_directory(out);
-      ProcessResult r = Cli({"generate", fx.treePath.string(), "--type", type, "--out", out.string(),
-                             "--start", std::to_string(start)});
+      ProcessResult r = Cli({"generate", fx.treePath.string(), "--type", type, "--out",
+                             out.string(), "--start", std::to_string(start)});
       // Either the pages, or a message that says why there are none.
-      EXPECT_TRUE(r.exitCode == 0 || (r.exitCode == 1 && !r.err.empty())) << r.exitCode << " " << r.err;
+      EXPECT_TRUE(r.exitCode == 0 || (r.exitCode == 1 && !r.err.empty()))
+          << r.exitCode << " " << r.err;
       if (r.exitCode == 0) {
         EXPECT_FALSE(fs::is_empty(out));
       }
@@ -193,16 +196,17 @@ TEST_F(HostileInputTest, AWifeListedOverAndOverAsHerOwnChildIsShownOnceThenRefer
   // written once, every other meeting is one line saying it is shown above (a crafted file of
   // 10,000 such rows takes a fraction of a second; each meeting used to read all the rows).
   constexpr int kRows = 50;
-  std::string ged = "0 @I1@ INDI\n1 NAME Hal /Crafted/\n1 SEX M\n1 FAMS @F1@\n"
-                    "0 @I2@ INDI\n1 NAME Wyn /Crafted/\n1 SEX F\n1 FAMS @F1@\n1 FAMC @F1@\n"
-                    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
+  std::string ged =
+      "0 @I1@ INDI\n1 NAME Hal /Crafted/\n1 SEX M\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Wyn /Crafted/\n1 SEX F\n1 FAMS @F1@\n1 FAMC @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
   for (int i = 0; i < kRows; ++i) ged += "1 CHIL @I2@\n";
   EXPECT_EQ(Import(ged + "0 TRLR\n"), "");
   fx.app.Menu().CloseDb.Click();
   auto out = fx.dir / "out";
   fs::create_directory(out);
-  ProcessResult r = Cli({"generate", fx.treePath.string(), "--type", "descendancy", "--out", out.string(),
-                         "--start", "4"});
+  ProcessResult r = Cli({"generate", fx.treePath.string(), "--type", "descendancy", "--out",
+                         out.string(), "--start", "4"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string page = ReadFile(r.out.substr(0, r.out.find('\n')));
   std::size_t referred = 0;

@@ -4,7 +4,6 @@
 // points are spread over the time one whole run takes, measured first and corrected whenever
 // a run ends before its kill.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +31,8 @@ constexpr double kKillPoints[] = {0.03, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 
 
 // Starts kinweaver-cli with `args` and kills it `after` its start. Returns nullopt when it was
 // killed, otherwise how long it ran (it ended before the kill).
-std::optional<Clock::duration> RunAndKill(const std::vector<std::string>& args, Clock::duration after) {
+std::optional<Clock::duration> RunAndKill(const std::vector<std::string>& args,
+                                          Clock::duration after) {
   auto started = Clock::now();
   pid_t pid = StartCli(args);
   if (pid <= 0) throw std::runtime_error("cannot start " KW_CLI_PATH);
@@ -87,7 +87,9 @@ class KillTest : public ::testing::Test {
   KillTest() {
     Generate(big, kIndividuals);
     EXPECT_EQ(Cli({"new", base.string()}).exitCode, 0);
-    EXPECT_EQ(Cli({"import", base.string(), std::string(KW_SOURCE_DIR) + "/examples/sample.ged"}).exitCode, 0);
+    EXPECT_EQ(Cli({"import", base.string(), std::string(KW_SOURCE_DIR) + "/examples/sample.ged"})
+                  .exitCode,
+              0);
   }
 
   TempDir dir;
@@ -104,14 +106,16 @@ TEST_F(KillTest, AKilledImportLeavesTheTreeAsItWasBefore) {
   const std::string after = DumpTreeFile(work, ImportedRecords());
   ASSERT_NE(after, DumpTreeFile(base, ImportedRecords()));
 
-  int killed = KillSeries(import, whole, [&] { CopyTree(base, work); }, [&](double point) {
-    SCOPED_TRACE("killed at " + std::to_string(point) + " of the import");
-    std::string now = DumpTreeFile(work);  // opens, checks integrity
-    // Killed after the import was saved, the tree holds all of it; otherwise none of it.
-    if (DumpTreeFile(work, ImportedRecords()) != after) {
-      EXPECT_EQ(now, before);
-    }
-  });
+  int killed = KillSeries(
+      import, whole, [&] { CopyTree(base, work); },
+      [&](double point) {
+        SCOPED_TRACE("killed at " + std::to_string(point) + " of the import");
+        std::string now = DumpTreeFile(work);  // opens, checks integrity
+        // Killed after the import was saved, the tree holds all of it; otherwise none of it.
+        if (DumpTreeFile(work, ImportedRecords()) != after) {
+          EXPECT_EQ(now, before);
+        }
+      });
   EXPECT_GE(killed, 10) << "too few kills fell inside the import";
 }
 
@@ -123,21 +127,23 @@ TEST_F(KillTest, AKilledReportLeavesATreeWhoseNextReportSucceeds) {
     fs::remove_all(out);
     fs::create_directory(out);
   };
-  const std::vector<std::string> report = {"generate", work.string(), "--type", "register",
+  const std::vector<std::string> report = {"generate", work.string(), "--type",  "register",
                                            "--out",    out.string(),  "--start", "1"};
   CopyTree(base, work);
   emptyOut();
   Clock::duration whole = Timed(report);
 
-  int killed = KillSeries(report, whole, [&] { CopyTree(base, work); }, [&](double point) {
-    SCOPED_TRACE("killed at " + std::to_string(point) + " of the report");
-    EXPECT_EQ(DumpTreeFile(work, ImportedRecords()), imported);  // opens, checks integrity
-    emptyOut();
-    ProcessResult next = Cli(report);
-    EXPECT_EQ(next.exitCode, 0) << next.err;
-    std::string firstPage = next.out.substr(0, next.out.find('\n'));
-    EXPECT_TRUE(!firstPage.empty() && fs::exists(firstPage)) << "the first page: " << next.out;
-  });
+  int killed = KillSeries(
+      report, whole, [&] { CopyTree(base, work); },
+      [&](double point) {
+        SCOPED_TRACE("killed at " + std::to_string(point) + " of the report");
+        EXPECT_EQ(DumpTreeFile(work, ImportedRecords()), imported);  // opens, checks integrity
+        emptyOut();
+        ProcessResult next = Cli(report);
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        std::string firstPage = next.out.substr(0, next.out.find('\n'));
+        EXPECT_TRUE(!firstPage.empty() && fs::exists(firstPage)) << "the first page: " << next.out;
+      });
   EXPECT_GE(killed, 10) << "too few kills fell inside the report";
 }
 

@@ -32,7 +32,8 @@ TEST(OneFileTest, AfterEveryJobTheTreeFileAloneHoldsTheTree) {
 
   const std::vector<std::pair<std::vector<std::string>, int>> jobs = {
       {{"import", tree.string(), std::string(KW_SOURCE_DIR) + "/examples/sample.ged"}, 0},
-      {{"generate", tree.string(), "--type", "register", "--start", "1", "--out", site.string()}, 0},
+      {{"generate", tree.string(), "--type", "register", "--start", "1", "--out", site.string()},
+       0},
       {{"options", tree.string(), "BannTitle=Saved"}, 0},
       {{"import", tree.string(), dir.Path().string()}, 1},  // a folder: refused
   };

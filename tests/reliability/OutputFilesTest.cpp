@@ -2,7 +2,6 @@
 // the place of a file the report writes is replaced, not written through, and `site` keeps its
 // temporary tree in a folder no one else can guess or enter.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +24,9 @@ TEST(OutputFilesTest, LinksInTheOutputFolderAreReplacedNotFollowed) {
   fs::create_directory(out);
   WriteFile(victim, "keep me");
   ASSERT_EQ(Cli({"new", tree.string()}).exitCode, 0);
-  ASSERT_EQ(Cli({"import", tree.string(), std::string(KW_SOURCE_DIR) + "/examples/sample.ged"}).exitCode, 0);
+  ASSERT_EQ(
+      Cli({"import", tree.string(), std::string(KW_SOURCE_DIR) + "/examples/sample.ged"}).exitCode,
+      0);
   // Symbolic links for files the run writes without deleting them first, a hard link for one
   // it deletes (a page of the prefix).
   fs::create_symlink(victim, out / "gendex.txt");
@@ -63,8 +64,9 @@ TEST(OutputFilesTest, SiteWorksInAFolderOfItsOwn) {
   TempDir dir;
   const fs::path temp = dir / "tmp";
   fs::create_directory(temp);
-  ProcessResult r = RunProcess({"/usr/bin/env", "TMPDIR=" + temp.string(), KW_CLI_PATH, "site",
-                                std::string(KW_SOURCE_DIR) + "/examples/sample.ged", (dir / "out").string()});
+  ProcessResult r =
+      RunProcess({"/usr/bin/env", "TMPDIR=" + temp.string(), KW_CLI_PATH, "site",
+                  std::string(KW_SOURCE_DIR) + "/examples/sample.ged", (dir / "out").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_empty(temp));
   EXPECT_TRUE(fs::exists(dir / "out" / "FRsurn.htm"));

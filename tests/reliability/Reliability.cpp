@@ -2,15 +2,14 @@
 #include "reliability/Reliability.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,9 +17,9 @@
 #include <stdexcept>
 
 #include "app/App.h"
-#include "forms/Menu.h"
 #include "db/Database.h"
 #include "forms/ImportStatus.h"
+#include "forms/Menu.h"
 #include "forms/Options.h"
 #include "support/TreeDump.h"
 
@@ -60,8 +59,10 @@ pid_t StartCli(const std::vector<std::string>& args, const fs::path& out, const 
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   const std::string outName = out.empty() ? "/dev/null" : out.string();
   const std::string errName = err.empty() ? "/dev/null" : err.string();
-  posix_spawn_file_actions_addopen(&actions, 1, outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/App.h"
-#include "forms/Menu.h"
 #include "db/Database.h"
+#include "forms/Menu.h"
 #include "reliability/Reliability.h"
 #include "support/TreeDump.h"
 
@@ -29,7 +29,8 @@ class TreeFileTest : public ::testing::Test {
     std::size_t before = fx.host.messages.size();
     fx.OpenTree(tree);
     std::string shown;
-    for (std::size_t i = before; i < fx.host.messages.size(); ++i) shown += fx.host.messages[i].text;
+    for (std::size_t i = before; i < fx.host.messages.size(); ++i)
+      shown += fx.host.messages[i].text;
     return shown;
   }
 
@@ -47,7 +48,8 @@ TEST_F(TreeFileTest, ATreeFileCutShortIsRefusedAndLeftAsItIs) {
     std::string shown = Open(cut);
     EXPECT_FALSE(fx.app.Tree);
     EXPECT_NE(shown.find("Database does not exist"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("is damaged (database disk image is malformed)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("is damaged (database disk image is malformed)"), std::string::npos)
+        << shown;
     EXPECT_EQ(ReadFile(cut), bytes) << "opening changed the file";
     fx.app.Tree.reset();
   }
@@ -104,9 +106,12 @@ TEST_F(TreeFileTest, AnOutputFolderThatDisappearsEndsTheReport) {
   const fs::path out = fx.dir / "site";
   fs::create_directory(out);
   // The Family Group Records with one individual a page: a new page at every step.
-  std::string shown = GenerateThroughWindow(
-      fx, {.type = kFamilyGroupRecords, .dir = out, .perPage = 1, .at = 5,
-           .during = [&] { fs::remove_all(out); }, .completes = false});
+  std::string shown = GenerateThroughWindow(fx, {.type = kFamilyGroupRecords,
+                                                 .dir = out,
+                                                 .perPage = 1,
+                                                 .at = 5,
+                                                 .during = [&] { fs::remove_all(out); },
+                                                 .completes = false});
   EXPECT_TRUE(shown.starts_with("The report ended early.")) << shown;
   EXPECT_NE(shown.find(out.string()), std::string::npos) << shown;
   EXPECT_EQ(Rows(fx), before);

@@ -1,9 +1,8 @@
 // Two programs on one tree: a tree that one kinweaver-cli is importing into or writing a report
 // from is not replaced by `new --force` in another; the job goes on and what it reports is what
 // the tree holds.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

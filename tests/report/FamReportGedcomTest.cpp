@@ -111,7 +111,8 @@ TEST_P(FamReportGedcomTest, LinksIndexAndGendexAreWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, FamReportGedcomTest, ::testing::ValuesIn(test::SharedGedcomFiles()),
+INSTANTIATE_TEST_SUITE_P(Shared, FamReportGedcomTest,
+                         ::testing::ValuesIn(test::SharedGedcomFiles()),
                          [](const ::testing::TestParamInfo<std::string>& file) {
                            std::string name = file.param.empty() ? "none" : file.param;
                            for (char& c : name) {

@@ -43,7 +43,8 @@ std::string Family() {
          "1 DEAT\n2 DATE 1970\n1 FAMC @F1@\n1 FAMS @F2@\n"
          "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 BIRT\n2 DATE 1902\n1 DEAT\n2 DATE 1980\n"
          "1 FAMC @F3@\n1 FAMS @F2@\n"
-         "0 @I3@ INDI\n1 NAME Ann Rosalind /Smith/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR " + young +
+         "0 @I3@ INDI\n1 NAME Ann Rosalind /Smith/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR " +
+         young +
          "\n2 PLAC Whitby Hospital\n1 FAMC @F2@\n"
          "0 @I4@ INDI\n1 NAME Henry /Smith/\n1 SEX M\n1 BIRT\n2 DATE 1870\n1 DEAT\n2 DATE 1940\n"
          "1 FAMS @F1@\n1 FAMS @F4@\n"
@@ -85,9 +86,9 @@ class ModernPagesTest : public ::testing::Test {
                                          const std::string& start = "Ann Rosalind") {
     ReportSettings s;
     s.Type = type;
-    s.StartRin = RinOf(type == ReportType::DescendancyList || type == ReportType::ModifiedRegister
-                           ? "Henry"
-                           : start);
+    s.StartRin =
+        RinOf(type == ReportType::DescendancyList || type == ReportType::ModifiedRegister ? "Henry"
+                                                                                          : start);
     s.Folder = (dir / ("site" + std::to_string(++runs))).string();
     fs::create_directory(s.Folder);
     s.Prefix = "P";
@@ -149,8 +150,9 @@ TEST_F(ModernPagesTest, EveryReportWritesAWholeSiteWhoseLinksResolve) {
       SCOPED_TRACE(name);
       EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF<!DOCTYPE html>\r\n<html lang=\"en\">"));
       EXPECT_NE(text.find("<meta name=\"viewport\""), std::string::npos);
-      EXPECT_NE(text.find(name == "index.html" ? "<title>The Smiths" : "<title>" + ReportTypeName(type)),
-                std::string::npos);
+      EXPECT_NE(
+          text.find(name == "index.html" ? "<title>The Smiths" : "<title>" + ReportTypeName(type)),
+          std::string::npos);
       EXPECT_NE(text.find("id=\"kw-q\""), std::string::npos);
       EXPECT_TRUE(text.ends_with("</footer>\r\n</body>\r\n</html>\r\n"));
       // No classic markup in a modern page.
@@ -224,9 +226,9 @@ TEST(IndexSectionTest, NamesFileUnderTheLetterTheySortUnder) {
   struct Case {
     const char* surname;
     const char* section;
-  } cases[] = {{"Smith", "S"},   {"smith", "S"}, {"Ångström", "A"}, {"Élise", "E"},
-               {"", "0"},        {"  ", "0"},    {"123", "0"},      {"'t Hooft", "0"},
-               {"Zwart", "Z"},   {"Иванов", "1"}, {"ÆTHEL", "A"}};
+  } cases[] = {{"Smith", "S"}, {"smith", "S"},  {"Ångström", "A"}, {"Élise", "E"},
+               {"", "0"},      {"  ", "0"},     {"123", "0"},      {"'t Hooft", "0"},
+               {"Zwart", "Z"}, {"Иванов", "1"}, {"ÆTHEL", "A"}};
   for (const Case& c : cases) {
     EXPECT_EQ(IndexSection(c.surname), c.section) << c.surname;
     // The hint of the name before gives the same answer.

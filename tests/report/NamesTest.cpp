@@ -62,7 +62,7 @@ TEST(NamesTest, DatesOmittedAfterYear) {
       {true, "1900", "ABT 1901", "", true},
       {true, "1900", "1900", "", false},  // born in the year itself keeps the dates
       {true, "1900", "", "", false},
-      {true, "1900", "", "7 MAR 1901", true},    // christening when there is no birth date
+      {true, "1900", "", "7 MAR 1901", true},       // christening when there is no birth date
       {true, "1900", "1850", "7 MAR 1901", false},  // the birth date counts first
       {true, " 1900 ", "1901", "", true},
       {true, "1900.5", "1901", "", true},

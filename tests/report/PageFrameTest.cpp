@@ -104,8 +104,7 @@ TEST(PageFrameTest, Head) {
          o.BTFont = 4;
        },
        {kBody, "<CENTER><IMG SRC='b.gif'></CENTER>", "<BR>",
-        "<CENTER><FONT SIZE='+4' COLOR=#008000>Descendants of John Smith</FONT></CENTER>",
-        "<HR>"}},
+        "<CENTER><FONT SIZE='+4' COLOR=#008000>Descendants of John Smith</FONT></CENTER>", "<HR>"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,16 +131,21 @@ TEST(PageFrameTest, Foot) {
     Lines links;  // before the lines every foot ends with
   } cases[] = {
       {"neither option", [](PageOptions&) {}, {}},
-      {"home text", homeText("Back to <my home> page"),
+      {"home text",
+       homeText("Back to <my home> page"),
        {"<BR><BR>", "<CENTER>Back to <A HREF='http://example.org/ '>my home</A> page</CENTER>"}},
-      {"home text all link", homeText("<Home>"),
+      {"home text all link",
+       homeText("<Home>"),
        {"<BR><BR>", "<CENTER><A HREF='http://example.org/ '>Home</A></CENTER>"}},
-      {"home text with > before <", homeText("a>b<c>d"),
+      {"home text with > before <",
+       homeText("a>b<c>d"),
        {"<BR><BR>", "<CENTER>a&gt;b<A HREF='http://example.org/ '></A>b&lt;c&gt;d</CENTER>"}},
       // Words around the marks are text, never markup; quotes cannot leave an attribute.
-      {"home text with markup", homeText("Go <home> <img src=x onerror=alert(2)> & back"),
-       {"<BR><BR>", "<CENTER>Go <A HREF='http://example.org/ '>home</A> &lt;img src=x "
-                    "onerror=alert(2)&gt; &amp; back</CENTER>"}},
+      {"home text with markup",
+       homeText("Go <home> <img src=x onerror=alert(2)> & back"),
+       {"<BR><BR>",
+        "<CENTER>Go <A HREF='http://example.org/ '>home</A> &lt;img src=x "
+        "onerror=alert(2)&gt; &amp; back</CENTER>"}},
       {"e-mail address with a quote",
        [](PageOptions& o) {
          o.UseEMailOption = true;
@@ -149,7 +153,8 @@ TEST(PageFrameTest, Foot) {
          o.EMailAddress = "me@x.org' onmouseover='alert(3)";
          o.EMailText = "<me>";
        },
-       {"<BR><BR>", "<CENTER><A HREF='mailto:me@x.org&#39; onmouseover=&#39;alert(3)'>me</A></CENTER>"}},
+       {"<BR><BR>",
+        "<CENTER><A HREF='mailto:me@x.org&#39; onmouseover=&#39;alert(3)'>me</A></CENTER>"}},
       {"home image",
        [](PageOptions& o) {
          o.UseURLOption = true;
@@ -173,8 +178,7 @@ TEST(PageFrameTest, Foot) {
          o.EMailAddress = " me@example.org ";
          o.EMailImage = "mail.gif";
        },
-       {"<BR><BR>",
-        "<CENTER><A HREF='mailto:me@example.org'><IMG SRC='mail.gif '></A></CENTER>"}},
+       {"<BR><BR>", "<CENTER><A HREF='mailto:me@example.org'><IMG SRC='mail.gif '></A></CENTER>"}},
       {"both",
        [](PageOptions& o) {
          o.UseURLOption = true;
@@ -202,10 +206,25 @@ TEST(PageFrameTest, AddressesThatRunScriptEndTheRun) {
     const char* name;
     std::function<void(PageOptions&)> set;
   } cases[] = {
-      {"home URL", [](PageOptions& o) { o.UseURLOption = o.HomeTextSel = true, o.HomeText = "<h>", o.HomeURL = "javascript:alert(1)"; }},
-      {"home URL, spaced and in capitals", [](PageOptions& o) { o.UseURLOption = o.HomeTextSel = true, o.HomeText = "<h>", o.HomeURL = " \tJava\nScript:x"; }},
-      {"home image", [](PageOptions& o) { o.UseURLOption = o.HomeImageSel = true, o.HomeURL = "h.htm", o.HomeImage = "data:image/svg+xml,x"; }},
-      {"e-mail image", [](PageOptions& o) { o.UseEMailOption = o.EMailImageSel = true, o.EMailAddress = "a@b", o.EMailImage = "vbscript:x"; }},
+      {"home URL",
+       [](PageOptions& o) {
+         o.UseURLOption = o.HomeTextSel = true, o.HomeText = "<h>",
+         o.HomeURL = "javascript:alert(1)";
+       }},
+      {"home URL, spaced and in capitals",
+       [](PageOptions& o) {
+         o.UseURLOption = o.HomeTextSel = true, o.HomeText = "<h>", o.HomeURL = " \tJava\nScript:x";
+       }},
+      {"home image",
+       [](PageOptions& o) {
+         o.UseURLOption = o.HomeImageSel = true, o.HomeURL = "h.htm",
+         o.HomeImage = "data:image/svg+xml,x";
+       }},
+      {"e-mail image",
+       [](PageOptions& o) {
+         o.UseEMailOption = o.EMailImageSel = true, o.EMailAddress = "a@b",
+         o.EMailImage = "vbscript:x";
+       }},
       {"banner", [](PageOptions& o) { o.UseBanner = true, o.BannFile = "javascript:x"; }},
       {"background", [](PageOptions& o) { o.BkgndFile = "DATA:x"; }},
   };
@@ -219,7 +238,8 @@ TEST(PageFrameTest, AddressesThatRunScriptEndTheRun) {
                  }),
                  std::runtime_error);
   }
-  for (const char* fine : {"http://example.org/javascript:x", "datafile.gif", "java.gif", "mailto:me"}) {
+  for (const char* fine :
+       {"http://example.org/javascript:x", "datafile.gif", "java.gif", "mailto:me"}) {
     EXPECT_FALSE(common::IsScriptAddress(fine)) << fine;
   }
 }
@@ -264,10 +284,10 @@ TEST(PageFrameTest, GenerationWords) {
     long long g;
     const char* word;
   } cases[] = {
-      {1, "First"},         {2, "Second"},        {12, "Twelfth"},      {20, "Twentieth"},
-      {21, "Twenty-first"}, {22, "Twenty-second"}, {30, "Thirtieth"},   {43, "Forty-third"},
-      {99, "Ninety-ninth"}, {100, "100th"},        {101, "101st"},      {102, "102nd"},
-      {103, "103rd"},       {111, "111th"},        {112, "112th"},      {113, "113th"},
+      {1, "First"},         {2, "Second"},         {12, "Twelfth"},   {20, "Twentieth"},
+      {21, "Twenty-first"}, {22, "Twenty-second"}, {30, "Thirtieth"}, {43, "Forty-third"},
+      {99, "Ninety-ninth"}, {100, "100th"},        {101, "101st"},    {102, "102nd"},
+      {103, "103rd"},       {111, "111th"},        {112, "112th"},    {113, "113th"},
       {121, "121st"},       {1000, "1000th"},
   };
   for (const Case& c : cases) EXPECT_EQ(GenerationWord(c.g), c.word) << c.g;

@@ -23,9 +23,15 @@ TEST(LatestYearTest, TheLatestStandaloneYearOfADate) {
     const char* date;
     int year;
   } cases[] = {
-      {"12 JAN 1920", 1920}, {"ABT 1950", 1950},   {"BET 1840 AND 1850", 1850},
-      {"FROM 1900 TO 1910", 1910}, {"1750/51", 1750}, {"(text)", 0},
-      {"EST 850", 850},      {"12 JAN", 0},        {"12345", 0},
+      {"12 JAN 1920", 1920},
+      {"ABT 1950", 1950},
+      {"BET 1840 AND 1850", 1850},
+      {"FROM 1900 TO 1910", 1910},
+      {"1750/51", 1750},
+      {"(text)", 0},
+      {"EST 850", 850},
+      {"12 JAN", 0},
+      {"12345", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(LatestYear(c.date), c.year) << c.date;
 }
@@ -39,11 +45,11 @@ TEST(FindLivingTest, TheRuleOnATableOfPeople) {
       {{.rin = 1, .birtDate = "4 MAY 1996"}, true},
       {{.rin = 2, .birtDate = "4 MAY 1996", .buriPlac = "Leeds"}, false},
       {{.rin = 3, .birtDate = "1876"}, false},
-      {{.rin = 4}, true},     // no dates; child 40 born 50 years ago
+      {{.rin = 4}, true},  // no dates; child 40 born 50 years ago
       {{.rin = 40, .birtDate = "1976"}, true},
-      {{.rin = 5}, false},    // no dates; parent 50 born 130 years ago
+      {{.rin = 5}, false},  // no dates; parent 50 born 130 years ago
       {{.rin = 50, .birtDate = "1896"}, false},
-      {{.rin = 6}, false},    // no dates anywhere near
+      {{.rin = 6}, false},  // no dates anywhere near
       {{.rin = 7, .bapmDate = "12 MAR 1960"}, true},
       {{.rin = 8, .birtDate = "ABT 1950"}, true},
       {{.rin = 9, .birtDate = "1927"}, true},    // 99 years
@@ -81,7 +87,10 @@ class PrivacyAuditTest : public ::testing::Test {
   PrivacyAuditTest() {
     AddPerson(fx.app, {.rin = 1, .given = "Alice", .surname = "Walker", .birtDate = "3 MAR 1990"});
     AddPerson(fx.app, {.rin = 2, .given = "Anne & Marie", .surname = "Dubois"});
-    AddPerson(fx.app, {.rin = 3, .given = "Harold", .surname = "Walker", .birtDate = "3 MAR 1990",
+    AddPerson(fx.app, {.rin = 3,
+                       .given = "Harold",
+                       .surname = "Walker",
+                       .birtDate = "3 MAR 1990",
                        .deatDate = "4 APR 2001"});
     AddPerson(fx.app, {.rin = 4, .given = "Tom", .surname = "Walker", .deatDate = "2020"});
     AddPerson(fx.app, {.rin = 5, .given = "Alice Walker", .surname = "Jones", .deatDate = "1950"});
@@ -105,7 +114,7 @@ TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
     long long rin;  // 0: nothing found
     const char* text;
   } cases[] = {
-      {"<p>Alice Walker Smith</p>", 0, ""},       // the given names of a published person
+      {"<p>Alice Walker Smith</p>", 0, ""},  // the given names of a published person
       {"<p>Walker, Alice</p>", 1, "Walker, Alice"},
       {"<a href=\"#1\">Walker, Alice</a>", 1, "Walker, Alice"},
       {"<b>WALKER, ALICE</b>", 1, "WALKER, ALICE"},
@@ -201,7 +210,8 @@ TEST(PrivacyAuditLargeTest, FindsEachOfManyPeople) {
 }
 
 TEST(PrivacySummaryTest, CountsWithThousandsAndSingulars) {
-  EXPECT_EQ(PrivacySummary(37, 0, 5212), "privacy: 37 living people withheld, 0 found in 5,212 files");
+  EXPECT_EQ(PrivacySummary(37, 0, 5212),
+            "privacy: 37 living people withheld, 0 found in 5,212 files");
   EXPECT_EQ(PrivacySummary(1, 1, 1), "privacy: 1 living person withheld, 1 found in 1 file");
 }
 

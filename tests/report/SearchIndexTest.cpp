@@ -1,8 +1,6 @@
 // The search box's index: keys, the rows of the data files and the script's table of keys. A
 // data file's rows are JSON text inside a single-quoted script string, so a backslash of the
 // JSON is doubled there and a quote is \'.
-#include "report/SearchIndex.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "common/Collation.h"
+#include "report/SearchIndex.h"
 
 namespace kw::report {
 namespace {
@@ -53,19 +52,21 @@ TEST(SearchIndexTest, SurnamesFoldAsThePageScriptFoldsThemAndFileUnderTheirFirst
   } cases[] = {
       {"Ångström", "angstrom", "an"},
       {"BÉDARD", "bedard", "be"},
-      {"Bédard", "bedard", "be"},                     // NFC é and...
-      {"Be\xCC\x81" "dard", "bedard", "be"},          // ...e with a combining accent
-      {"İnce", "ince", "in"},                          // the dot above goes with the accents
-      {"Kozłowski", "kozłowski", "ko"},                // ł does not decompose: kept
-      {"Łukasz", "łukasz", "_u"},                      // so a first ł files under _
+      {"Bédard", "bedard", "be"},  // NFC é and...
+      {"Be\xCC\x81"
+       "dard",
+       "bedard", "be"},                  // ...e with a combining accent
+      {"İnce", "ince", "in"},            // the dot above goes with the accents
+      {"Kozłowski", "kozłowski", "ko"},  // ł does not decompose: kept
+      {"Łukasz", "łukasz", "_u"},        // so a first ł files under _
       {"Øster", "øster", "_s"},
       {"Straße", "straße", "st"},
       {"Алексеев", "алексеев", "__"},
-      {"ΣΟΦΟΣ", "σοφος", "__"},                        // a final sigma as at the word's end
+      {"ΣΟΦΟΣ", "σοφος", "__"},  // a final sigma as at the word's end
       {"O'Brien", "o'brien", "o_"},
       {"van der Berg", "van der berg", "va"},
       {"1900", "1900", "__"},
-      {"X", "x", "x_"},                                // shorter than the key
+      {"X", "x", "x_"},  // shorter than the key
       {"", "", "__"},
   };
   for (const Case& c : cases) {
@@ -87,8 +88,8 @@ TEST(SearchIndexTest, NamesAreSafeScriptStrings) {
       {R"(O"Hara \ Smith)", R"("O\"Hara \\ Smith")"},
       {"a\nb\tc\x7F", R"("a\u000ab\u0009c\u007f")"},
       {"line\xE2\x80\xA8para\xE2\x80\xA9", R"("line\u2028para\u2029")"},
-      {"bad\xFF\xC3", R"("bad\ufffd\ufffd")"},         // not UTF-8
-      {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},     // an encoded surrogate is not UTF-8 either
+      {"bad\xFF\xC3", R"("bad\ufffd\ufffd")"},      // not UTF-8
+      {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},  // an encoded surrogate is not UTF-8 either
       {"Tom & Jerry's", R"("Tom \u0026 Jerry's")"},
       {"𝔄", "\"𝔄\""},
   };
@@ -143,8 +144,7 @@ TEST(SearchIndexTest, ALargeLetterIsSplitByItsFirstTwoLetters) {
   EXPECT_EQ(index.Write(sink),
             (std::vector<std::string>{"search-ba.js", "search-be.js", "search-br.js",
                                       "search-b_.js", "search-c.js", "search.js"}));
-  EXPECT_EQ(KeysLine(sink, "search.js"),
-            R"(  var KEYS = {"b":["ba","be","br","b_"],"c":1};)");
+  EXPECT_EQ(KeysLine(sink, "search.js"), R"(  var KEYS = {"b":["ba","be","br","b_"],"c":1};)");
   EXPECT_EQ(Rows(sink.files.at("search-ba.js")),
             (std::vector<std::string>{R"(["Baker","Given1","","p.htm#I1"],\)",
                                       R"(["Baker","Given6","","p.htm#I6"]\)"}));

@@ -92,7 +92,8 @@ TEST_F(TrimmedValuesTest, SpacesGoTabsStayChildDatesAsStored) {
     std::vector<std::string> lines = Lines(pages[c.page]);
     for (const std::string& line : c.lines) {
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-          << "missing: " << line << "\n" << pages[c.page];
+          << "missing: " << line << "\n"
+          << pages[c.page];
     }
   }
 }

@@ -56,7 +56,7 @@ ui::Answer FakeHost::MsgBox(const std::string& text, int style, const std::strin
   if (buttons != ui::mb::OKOnly) {
     ADD_FAILURE() << "No answer queued for the question \"" << text << "\" (" << title << ")";
     return buttons == ui::mb::YesNo || buttons == ui::mb::YesNoCancel ? ui::Answer::No
-                                                                       : ui::Answer::Cancel;
+                                                                      : ui::Answer::Cancel;
   }
   return ui::Answer::OK;
 }

@@ -79,8 +79,8 @@ class FakeHost : public ui::Host {
   std::optional<std::string> ShowOpen(const ui::FileRequest& request) override;
   std::optional<long> ShowColor(long initial) override;
   bool StartProgram(const std::vector<std::string>& argv) override;
-  std::string GetSetting(const std::string& app, const std::string& section,
-                         const std::string& key, const std::string& fallback) override;
+  std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& fallback) override;
   void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                    const std::string& value) override;
   void Help(const std::string& helpFolder, common::HelpCommand command, long data) override;

@@ -16,9 +16,15 @@ namespace {
 
 void Append(std::string& out, const db::Value& value) {
   switch (value.GetKind()) {
-    case db::Value::Kind::Null: out += "N"; break;
-    case db::Value::Kind::Number: out += "#" + std::to_string(value.AsLong()); break;
-    case db::Value::Kind::Boolean: out += value.AsBool() ? "T" : "F"; break;
+    case db::Value::Kind::Null:
+      out += "N";
+      break;
+    case db::Value::Kind::Number:
+      out += "#" + std::to_string(value.AsLong());
+      break;
+    case db::Value::Kind::Boolean:
+      out += value.AsBool() ? "T" : "F";
+      break;
     case db::Value::Kind::Text: {
       std::string_view text = value.TextView();
       out += "'" + std::to_string(text.size()) + ":";
@@ -70,7 +76,8 @@ std::string IntegrityCheck(db::Database& db) {
     if (!result.empty()) result += '\n';
     result += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
   }
-  if (rc != SQLITE_DONE) result += (result.empty() ? "" : "\n") + std::string(sqlite3_errmsg(db.Handle()));
+  if (rc != SQLITE_DONE)
+    result += (result.empty() ? "" : "\n") + std::string(sqlite3_errmsg(db.Handle()));
   sqlite3_finalize(stmt);
   return result;
 }

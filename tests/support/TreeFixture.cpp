@@ -1,16 +1,15 @@
 // A started program with a fresh tree.
 #include "support/TreeFixture.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#include "forms/Menu.h"
 #include "forms/CreateStatus.h"
+#include "forms/Menu.h"
 
 namespace kw::test {
 
