@@ -1,6 +1,7 @@
 // The one seam between the program and the outside world: windows, message boxes, the file
 // and colour dialogs, the mouse pointer, starting programs, the per-user settings and help.
-// The desktop program, the command-line program and the tests each implement it.
+// The desktop program (QtHost) and the tests (FakeHost) implement it; the command-line program
+// has no windows and needs none.
 #pragma once
 
 #include <optional>
