@@ -1,6 +1,9 @@
 // The commands of the command-line program.
 #include "cli/Commands.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/Terminal.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TreeAccess.h"
 #include "common/Names.h"
@@ -81,7 +85,16 @@ void PrintOptions(std::ostream& out, db::Tree& tree) {
       if (f.Kind == db::OptionKind::Style) {
         out << PageStyleName(values.PageStyle);
       } else {
-        std::visit([&](auto member) { out << values.*member; }, f.Member);
+        std::visit(
+            [&](auto member) {
+              using T = std::remove_cvref_t<decltype(values.*member)>;
+              if constexpr (std::is_same_v<T, std::string>) {
+                out << Printable(values.*member);
+              } else {
+                out << values.*member;
+              }
+            },
+            f.Member);
       }
       out << "\n";
       continue;
@@ -99,7 +112,7 @@ void PrintOptions(std::ostream& out, db::Tree& tree) {
           out << (v.AsBool() ? 1 : 0);
           break;
         case db::OptionKind::Text:
-          out << v.AsText();
+          out << Printable(v.AsText());
           break;
         default:
           out << v.AsLong();
@@ -311,36 +324,92 @@ int GenerateCommand(Streams io, const std::filesystem::path& path, const Generat
   return RunReport(io, *tree, g);
 }
 
-std::filesystem::path MakePrivateFolder(std::string& why) {
+namespace {
+
+constexpr const char* kSiteFolderPrefix = "kinweaver-site-";
+constexpr const char* kSiteLockName = ".in-use";
+
+// Removes the temporary folders that runs of `site` killed on the way left behind: those of
+// this user whose lock file no running program holds. A folder without a lock file is not
+// known to be one of ours and stays.
+void RemoveLeftoverSiteFolders(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code e;
+    if (!name.starts_with(kSiteFolderPrefix) || entry.is_symlink(e) || !entry.is_directory(e)) {
+      continue;
+    }
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid()) continue;
+    const int fd = ::open((entry.path() / kSiteLockName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) std::filesystem::remove_all(entry.path(), e);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+std::filesystem::path MakePrivateFolder(std::string& why, int& lock) {
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   if (ec) {
     why = ec.message();
     return {};
   }
-  std::string pattern = (base / "kinweaver-site-XXXXXX").string();
+  RemoveLeftoverSiteFolders(base);
+  std::string pattern = (base / (std::string(kSiteFolderPrefix) + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {  // mode 0700
     why = std::strerror(errno);
     return {};
   }
+  // Held until the program ends: a folder whose lock nobody holds was left by a killed run.
+  lock = ::open((std::filesystem::path(pattern) / kSiteLockName).c_str(),
+                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock >= 0) ::flock(lock, LOCK_EX);
   return pattern;
 }
 
+namespace {
+
+// True when `inner` is `folder` or lies inside it (both as the file system resolves them).
+bool Inside(const std::filesystem::path& inner, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(inner, ec);
+  if (ec) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto [end, rest] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+  return end == b.end() || (std::next(end) == b.end() && end->empty());
+}
+
+}  // namespace
+
 int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOptions& g) {
   std::error_code ec;
+  // The pages never go where they could replace the file they are made from.
+  if (Inside(ged, g.out)) {
+    io.err << "kinweaver-cli: the output folder " << Printable(g.out) << " holds the GEDCOM file "
+           << Printable(ged.string()) << "; choose a folder of its own for the site\n";
+    return 1;
+  }
   std::string why;
-  const std::filesystem::path folder = MakePrivateFolder(why);
+  int lock = -1;
+  const std::filesystem::path folder = MakePrivateFolder(why, lock);
   if (folder.empty()) {
     io.err << "kinweaver-cli: cannot make a temporary folder: " << why << "\n";
     return 1;
   }
   struct Cleanup {
     std::filesystem::path path;
+    int lock;
     ~Cleanup() {
       std::error_code e;
       std::filesystem::remove_all(path, e);
+      if (lock >= 0) ::close(lock);
     }
-  } cleanup{folder};
+  } cleanup{folder, lock};
   std::filesystem::create_directories(g.out, ec);
   GenerateOptions site = g;
   if (site.type.empty()) site.type = "family";

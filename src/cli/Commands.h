@@ -47,8 +47,10 @@ int GenerateCommand(Streams io, const std::filesystem::path& tree, const Generat
 int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOptions& options);
 
 // A new folder of a name no one can guess ("kinweaver-site-" and six random characters) in
-// the system's temporary folder, readable and writable by its owner alone. Empty, with `why`
-// set, when it cannot be made.
-std::filesystem::path MakePrivateFolder(std::string& why);
+// the system's temporary folder, readable and writable by its owner alone, with a lock file
+// inside that `lock` holds (close it once the folder is removed). Folders that killed runs left
+// there (their lock held by no one) are removed first. Empty, with `why` set, when it cannot be
+// made.
+std::filesystem::path MakePrivateFolder(std::string& why, int& lock);
 
 }  // namespace kw::cli

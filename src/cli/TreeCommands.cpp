@@ -46,8 +46,8 @@ std::unique_ptr<db::Tree> OpenForCommand(Streams io, const fs::path& path,
     if (!stats.Eof()) stats["IndiCnt"].AsLong();
     return tree;
   } catch (const db::DbError& e) {
-    // The second line says why: a file that is missing, damaged, read-only or not a tree.
-    Say(io.err, "Open Database", "Database does not exist\r\n" + std::string(e.what()));
+    // The first line says why (missing, in use, read-only, not a tree...), the second in detail.
+    Say(io.err, "Open Database", db::OpenRefusal(e, dbPath) + "\r\n" + std::string(e.what()));
     return nullptr;
   }
 }
@@ -93,7 +93,14 @@ int NewCommand(Streams io, const fs::path& tree, bool force) {
   // The name the file is made (and an existing file asked about) under.
   const std::string dbPath = db::WithTreeExtension(fs::absolute(tree).string());
   std::error_code ec;
-  const bool exists = fs::exists(dbPath, ec);
+  const bool exists = fs::exists(fs::symlink_status(dbPath, ec));
+  if (exists && !db::IsTreeFile(dbPath)) {
+    // Not even --force replaces a file that is not a tree: it may be the GEDCOM file itself.
+    Say(io.err, kTitle,
+        common::ShortPath(dbPath) + " is not a family tree file; choose another name");
+    io.err << "kinweaver-cli: no tree was created\n";
+    return 1;
+  }
   if (exists) {
     Say(io.err, kTitle, common::ShortPath(dbPath) + " Already Exists\r\nOverwrite?",
         force ? "Yes" : "No");

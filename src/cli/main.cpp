@@ -105,23 +105,28 @@ int main(int argc, char** argv) {
 
   kw::cli::InstallInterruptHandler();
   kw::cli::Streams io{std::cout, std::cerr};
-  try {
-    if (*cNew) return kw::cli::NewCommand(io, tree, force);
-    if (*cImport) return kw::cli::ImportCommand(io, tree, ged);
-    if (*cStats) return kw::cli::StatsCommand(io, tree);
-    if (*cFind) return kw::cli::FindCommand(io, tree, text);
-    if (*cOptions) return kw::cli::OptionsCommand(io, tree, assignments);
-    if (*cGenerate) return kw::cli::GenerateCommand(io, tree, gen);
-    if (*cSite) {
-      if (site.out.empty()) site.out = out;
-      return kw::cli::SiteCommand(io, ged, site);
+  const int status = [&] {
+    try {
+      if (*cNew) return kw::cli::NewCommand(io, tree, force);
+      if (*cImport) return kw::cli::ImportCommand(io, tree, ged);
+      if (*cStats) return kw::cli::StatsCommand(io, tree);
+      if (*cFind) return kw::cli::FindCommand(io, tree, text);
+      if (*cOptions) return kw::cli::OptionsCommand(io, tree, assignments);
+      if (*cGenerate) return kw::cli::GenerateCommand(io, tree, gen);
+      if (*cSite) {
+        if (site.out.empty()) site.out = out;
+        return kw::cli::SiteCommand(io, ged, site);
+      }
+    } catch (const std::bad_alloc&) {
+      std::cerr << "kinweaver-cli: out of memory\n";
+      return 1;
+    } catch (const std::exception& e) {
+      std::cerr << "kinweaver-cli: " << kw::cli::Printable(e.what()) << "\n";
+      return 1;
     }
-  } catch (const std::bad_alloc&) {
-    std::cerr << "kinweaver-cli: out of memory\n";
-    return 1;
-  } catch (const std::exception& e) {
-    std::cerr << "kinweaver-cli: " << kw::cli::Printable(e.what()) << "\n";
-    return 1;
-  }
-  return 2;
+    return 2;
+  }();
+  // A second interrupt that came while the tree was being written ends the program now.
+  kw::cli::EndIfExitPending();
+  return status;
 }

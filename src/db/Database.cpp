@@ -1,11 +1,14 @@
 // Database: the tree file, its catalogue of tables and the transactions.
 #include "db/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <fstream>
 #include <set>
@@ -19,6 +22,24 @@
 #include "db/TableState.h"
 
 namespace kw::db {
+
+namespace {
+
+// The write transactions open in this program (a lock-free counter, read by signal handlers).
+std::atomic<int> openWrites{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Counts a write transaction of its own for as long as it lives.
+struct CountedWrite {
+  CountedWrite() { ++openWrites; }
+  ~CountedWrite() { --openWrites; }
+  CountedWrite(const CountedWrite&) = delete;
+  CountedWrite& operator=(const CountedWrite&) = delete;
+};
+
+}  // namespace
+
+bool WriteInProgress() noexcept { return openWrites.load() > 0; }
 
 namespace {
 
@@ -55,8 +76,11 @@ void CheckTreeHeader(const std::filesystem::path& path) {
                   ec.message());  // a link loop
   }
   if (!std::filesystem::exists(status))
-    throw DbError("the tree file " + PathText(path) + " does not exist");
-  if (!std::filesystem::is_regular_file(status)) throw DbError(PathText(path) + " is not a file");
+    throw DbError("the tree file " + PathText(path) + " does not exist", 0,
+                  DbError::Reason::Missing);
+  if (!std::filesystem::is_regular_file(status)) {
+    throw DbError(PathText(path) + " is not a file", 0, DbError::Reason::NotATree);
+  }
 
   std::array<unsigned char, 100> header{};
   std::ifstream in(path, std::ios::binary);
@@ -65,18 +89,71 @@ void CheckTreeHeader(const std::filesystem::path& path) {
   static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
   if (in.gcount() != static_cast<std::streamsize>(header.size()) ||
       !std::equal(kMagic, kMagic + sizeof kMagic, header.begin())) {
-    throw DbError(PathText(path) + " is not a tree database (not an SQLite file)");
+    throw DbError(PathText(path) + " is not a tree database (not an SQLite file)", 0,
+                  DbError::Reason::NotATree);
   }
   const std::uint32_t id = (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) |
                            (std::uint32_t{header[70]} << 8) | std::uint32_t{header[71]};
   if (id != kApplicationId) {
-    throw DbError(PathText(path) +
-                  " is not a tree database (an SQLite database of another program)");
+    throw DbError(
+        PathText(path) + " is not a tree database (an SQLite database of another program)", 0,
+        DbError::Reason::NotATree);
   }
+}
+
+// True when an interrupted job left a journal beside the tree that the next writing open rolls
+// back (a hot journal: it starts with the journal's mark, which a finished job zeroes or
+// removes).
+bool HasHotJournal(const std::filesystem::path& path) {
+  std::ifstream in(path.string() + "-journal", std::ios::binary);
+  if (!in) return false;
+  static constexpr unsigned char kJournalMark[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  std::array<unsigned char, sizeof kJournalMark> header{};
+  in.read(reinterpret_cast<char*>(header.data()), header.size());
+  return in.gcount() == static_cast<std::streamsize>(header.size()) &&
+         std::equal(header.begin(), header.end(), kJournalMark);
+}
+
+// True when another program holds a lock on the tree (SQLite's lock bytes at 1 GiB).
+bool LockedByAnother(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0x40000000;
+  probe.l_len = 512 + 2;
+  const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return locked;
+}
+
+// True when the tree file is in write-ahead-log mode (as trees of an earlier version were): its
+// header's read and write versions are 2.
+bool InWalMode(const std::filesystem::path& path) {
+  std::array<unsigned char, 20> header{};
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(header.data()), header.size());
+  return in.gcount() == static_cast<std::streamsize>(header.size()) && header[18] == 2 &&
+         header[19] == 2;
 }
 
 std::string InUse(const std::filesystem::path& path) {
   return "the tree " + PathText(path) + " is in use by another program";
+}
+
+DbError InUseError(const std::filesystem::path& path, int code = 0) {
+  return DbError(InUse(path), code, DbError::Reason::InUse);
+}
+
+// The refusal of a read-only open of a tree that an earlier version made: it would answer in
+// the old order of names (and a write-ahead log would leave files beside it).
+DbError OutdatedError(const std::filesystem::path& path) {
+  return DbError("the tree " + PathText(path) +
+                     " was made by an earlier version of the program; open it once for writing "
+                     "(File > Open in the desktop program, or kinweaver-cli import or options "
+                     "with a change) to bring it up to date",
+                 0, DbError::Reason::Outdated);
 }
 
 // The device and inode of the file at `path`, or {0, 0} when there is none.
@@ -237,6 +314,7 @@ void Database::AddField(std::string_view table, const FieldDef& field, std::int6
   const std::string fill = "UPDATE " + detail::Quote(def.name) + " SET " +
                            detail::Quote(field.name) + " = " + std::to_string(initial);
   NoticeOutsideChanges();
+  CountedWrite counted;
   detail::ExecSql(db_, "BEGIN");
   try {
     detail::ExecSql(db_, sql);
@@ -369,6 +447,14 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
   CheckTreeHeader(path);
   ConfigureLibrary();
   const bool writing = access == Access::ReadWrite;
+  if (!writing && HasHotJournal(path)) {
+    if (LockedByAnother(path)) throw InUseError(path);
+    throw DbError("the tree " + PathText(path) +
+                      " was left unfinished by an interrupted job; it will be repaired when "
+                      "opened for writing",
+                  0, DbError::Reason::Unfinished);
+  }
+  if (!writing && InWalMode(path)) throw OutdatedError(path);
   const auto identity = FileIdentity(path);
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(
@@ -377,7 +463,8 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
   std::unique_ptr<Database> db(new Database(path, raw));
   detail::Check(raw, rc, "cannot open the tree " + PathText(path));
   if (writing && sqlite3_db_readonly(raw, "main") == 1) {
-    throw DbError("cannot open the tree " + PathText(path) + " for writing: the file is read-only");
+    throw DbError("cannot open the tree " + PathText(path) + " for writing: the file is read-only",
+                  0, DbError::Reason::ReadOnly);
   }
   std::int64_t id = 0;
   try {
@@ -387,33 +474,38 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::filesystem::path& pa
     id = QueryInt(raw, "PRAGMA application_id");
     if (writing) LockExclusively(raw);
   } catch (const DbError& e) {
-    if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), e.SqliteCode());
+    if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw InUseError(path, e.SqliteCode());
     if ((e.SqliteCode() & 0xFF) == SQLITE_CORRUPT || (e.SqliteCode() & 0xFF) == SQLITE_NOTADB) {
       // A file cut short or overwritten: say so, not which setting happened to read it first.
       throw DbError(
           "the tree " + PathText(path) + " is damaged (" + sqlite3_errstr(e.SqliteCode()) + ")",
-          e.SqliteCode());
+          e.SqliteCode(), DbError::Reason::Damaged);
     }
     throw;
   }
   if (id != kApplicationId ||
       QueryInt(raw, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" +
                         std::string(kMetaTable) + "'") != 1) {
-    throw DbError(PathText(path) + " is not a tree database");
+    throw DbError(PathText(path) + " is not a tree database", 0, DbError::Reason::NotATree);
   }
   // The program makes tables and indexes only: a trigger or a view would run or show what the
   // program never wrote (a trigger stored in a file can change any table behind its back).
   if (QueryInt(raw, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')") != 0) {
-    throw DbError(PathText(path) + " is not a tree database (it holds triggers or views)");
+    throw DbError(PathText(path) + " is not a tree database (it holds triggers or views)", 0,
+                  DbError::Reason::NotATree);
   }
   // The lock came with the first read. A program that replaced the tree while this one waited
   // for it has left this one holding the old file: the tree was in use.
-  if (identity != FileIdentity(path)) throw DbError(InUse(path));
+  if (identity != FileIdentity(path)) throw InUseError(path);
   db->device_ = identity.first;
   db->inode_ = identity.second;
   if (writing) UseRollbackJournal(raw);
   db->LoadCatalogue();
-  if (writing) db->ReindexInKeyOrder();
+  if (writing) {
+    db->ReindexInKeyOrder();
+  } else if (db->keyOrder_ != common::KeyOrderMark()) {
+    throw OutdatedError(path);
+  }
   return db;
 }
 
@@ -422,6 +514,7 @@ void Database::ReindexInKeyOrder() {
   if (keyOrder_ == mark) return;
   // A tree made by an earlier version (or with other collation data) has its text indexes in
   // another order: they are rebuilt once, all or nothing, and the mark says so from then on.
+  CountedWrite counted;
   detail::ExecSql(db_, "BEGIN");
   try {
     detail::ExecSql(db_, std::string("REINDEX ") + kKeyCollation);
@@ -439,7 +532,10 @@ void Database::Close() {
   if (db_ == nullptr) return;
   for (Recordset* recordset : recordsets_) recordset->Detach();
   recordsets_.clear();
-  if (transDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (transDepth_ > 0) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    --openWrites;
+  }
   transDepth_ = 0;
   tables_.clear();
   sqlite3* db = db_;
@@ -559,6 +655,7 @@ void Database::CreateTable(const TableDef& def) {
   sql += ")";
   NoticeOutsideChanges();
   DropCursors(nullptr);
+  CountedWrite counted;
   detail::ExecSql(db_, "BEGIN");
   try {
     detail::ExecSql(db_, sql);
@@ -661,10 +758,13 @@ void Database::Exec(const char* sql) { detail::ExecSql(db_, sql); }
 void Database::BeginTrans() {
   if (db_ == nullptr) throw DbError("the tree database is closed");
   if (transDepth_ == 0) {
+    // Counted before BEGIN, so that no moment of the transaction goes uncounted.
+    ++openWrites;
     try {
       Exec("BEGIN IMMEDIATE");
     } catch (const DbError& e) {
-      if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path_), e.SqliteCode());
+      --openWrites;
+      if ((e.SqliteCode() & 0xFF) == SQLITE_BUSY) throw InUseError(path_, e.SqliteCode());
       throw;
     }
   } else {
@@ -685,6 +785,7 @@ void Database::CommitTrans() {
     }
     BuildDeferredIndexes();
     Exec("COMMIT");
+    --openWrites;
   } else {
     Exec(("RELEASE kw" + std::to_string(transDepth_ - 1)).c_str());
   }
@@ -697,6 +798,9 @@ void Database::Rollback() {
   DropCursors(nullptr);
   if (transDepth_ == 1) {
     deferredIndexes_.clear();  // the rollback brings them back
+    struct Ended {
+      ~Ended() { --openWrites; }
+    } ended;
     Exec("ROLLBACK");
   } else {
     const std::string name = "kw" + std::to_string(transDepth_ - 1);
@@ -750,6 +854,15 @@ void Database::Execute(std::string_view sql) {
   InvalidateAll();
 }
 
+bool IsTreeFile(const std::filesystem::path& path) {
+  try {
+    CheckTreeHeader(path);
+    return true;
+  } catch (const DbError&) {
+    return false;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The lock taken before a tree is replaced
 
@@ -769,7 +882,7 @@ std::unique_ptr<TreeLock> TreeLock::Take(const std::filesystem::path& path) {
     rc = sqlite3_exec(lock->db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT",
                       nullptr, nullptr, nullptr);
   }
-  if ((rc & 0xFF) == SQLITE_BUSY) throw DbError(InUse(path), rc);
+  if ((rc & 0xFF) == SQLITE_BUSY) throw InUseError(path, rc);
   return lock;
 }
 

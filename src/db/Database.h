@@ -184,6 +184,17 @@ class TreeLock {
 
 // Rolls back in its destructor unless Commit was called: a job that throws or returns early
 // leaves the tree as it was.
+// True while any tree of this program has a write transaction open, from its BEGIN until its
+// COMMIT or ROLLBACK has ended. Safe to call from a signal handler: a front end that must end at
+// once on a signal waits while this is true, so that no tree is left with a hot journal beside
+// it.
+bool WriteInProgress() noexcept;
+
+// True when the file at `path` is a tree file of this program by its header (an SQLite file
+// with the program's mark); the file is only read. A file to be replaced by a new tree must be
+// one: anything else (a GEDCOM file, a page, a document) is never overwritten by a tree.
+bool IsTreeFile(const std::filesystem::path& path);
+
 class Transaction {
  public:
   explicit Transaction(Database& db) : db_(db) { db_.BeginTrans(); }

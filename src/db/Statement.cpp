@@ -3,10 +3,41 @@
 
 namespace kw::db::detail {
 
+namespace {
+
+// What a user can do something about, in words; SQLite's own text for anything else. Never the
+// statement itself: it means nothing to a user.
+std::string Reason(sqlite3* db, int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_NOMEM:
+      return "there is not enough memory (a memory limit may be set)";
+    case SQLITE_CANTOPEN:
+      return "a file could not be opened (too many files open, or no permission)";
+    case SQLITE_IOERR:
+      return (rc == SQLITE_IOERR_NOMEM) ? "there is not enough memory (a memory limit may be set)"
+                                        : "the tree file could not be read or written (" +
+                                              std::string(sqlite3_errstr(rc)) + ")";
+    case SQLITE_READONLY:
+      return "the tree file is read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the tree is in use by another program";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return "the tree file is damaged";
+    default:
+      return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  }
+}
+
+}  // namespace
+
 void Fail(sqlite3* db, int rc, std::string_view what) {
   std::string message(what);
   message += ": ";
-  message += db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  message += Reason(db, rc);
   throw DbError(message, rc);
 }
 
@@ -16,7 +47,7 @@ void Check(sqlite3* db, int rc, std::string_view what) {
 
 void ExecSql(sqlite3* db, const std::string& sql) {
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) Fail(db, rc, "SQL failed (" + sql + ")");
+  if (rc != SQLITE_OK) Fail(db, rc, "the tree store could not carry out a step");
 }
 
 // The number of characters of a text: UTF-8 characters when the bytes are UTF-8, else bytes.
@@ -89,7 +120,7 @@ Statement::Statement(sqlite3* db, std::string sql) : sql_(std::move(sql)) {
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    Fail(db, rc, "cannot prepare " + sql_);
+    Fail(db, rc, "the tree store could not prepare a step");
   }
 }
 
@@ -100,10 +131,10 @@ bool Statement::Step() {
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   sqlite3* db = sqlite3_db_handle(stmt_);
-  std::string message = sqlite3_errmsg(db);
   rc = sqlite3_extended_errcode(db);
+  std::string message = "the tree store could not carry out a step: " + Reason(db, rc);
   Reset();
-  throw DbError(message + " (" + sql_ + ")", rc);
+  throw DbError(message, rc);
 }
 
 void Statement::Reset() noexcept { sqlite3_reset(stmt_); }
@@ -126,18 +157,18 @@ void Statement::Bind(int param, const Value& value) {
       break;
     }
   }
-  if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, "cannot bind a value to " + sql_);
+  if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, "the tree store could not take a value");
 }
 
 void Statement::BindInt(int param, std::int64_t value) {
   int rc = sqlite3_bind_int64(stmt_, param, value);
-  if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, "cannot bind a value to " + sql_);
+  if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, "the tree store could not take a value");
 }
 
 void Statement::BindCopy(int param, std::string_view text) {
   int rc =
       sqlite3_bind_text(stmt_, param, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, "cannot bind a value to " + sql_);
+  if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, "the tree store could not take a value");
 }
 
 std::string_view Statement::ColumnText(int column) const {

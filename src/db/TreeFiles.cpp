@@ -101,22 +101,61 @@ CreateOutcome CreateTree(const std::filesystem::path& where, common::Progress& p
   return CreateOutcome::Created;
 }
 
+namespace {
+
+void OpenRecordsets(Tree& tree) {
+  Database& db = *tree.Db;
+  tree.FamTbl = db.OpenRecordset("FamTbl");
+  tree.IndiTbl = db.OpenRecordset("IndiTbl");
+  tree.NotesTbl = db.OpenRecordset("NotesTbl");
+  tree.ChildTbl = db.OpenRecordset("ChildTbl");
+  tree.RegiTbl = db.OpenRecordset("RegiTbl");
+  tree.Options = db.OpenRecordset("Options");
+  tree.StatsTbl = db.OpenRecordset("StatsTbl");
+  tree.AhnenTbl = db.OpenRecordset("AhnenTbl");
+  tree.IndiXRef = db.OpenRecordset("IndiXRef");
+  tree.FamXRef = db.OpenRecordset("FamXref");
+}
+
+}  // namespace
+
 std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path, Database::Access access) {
   auto tree = std::make_unique<Tree>();
   tree->Db = Database::OpenDatabase(path, access);
   Database& db = *tree->Db;
   if (access == Database::Access::ReadWrite) AddMissingOptions(db);
-  tree->FamTbl = db.OpenRecordset("FamTbl");
-  tree->IndiTbl = db.OpenRecordset("IndiTbl");
-  tree->NotesTbl = db.OpenRecordset("NotesTbl");
-  tree->ChildTbl = db.OpenRecordset("ChildTbl");
-  tree->RegiTbl = db.OpenRecordset("RegiTbl");
-  tree->Options = db.OpenRecordset("Options");
-  tree->StatsTbl = db.OpenRecordset("StatsTbl");
-  tree->AhnenTbl = db.OpenRecordset("AhnenTbl");
-  tree->IndiXRef = db.OpenRecordset("IndiXRef");
-  tree->FamXRef = db.OpenRecordset("FamXref");
+  try {
+    OpenRecordsets(*tree);
+  } catch (const DbError& e) {
+    // A tree of this program that lacks one of its tables was damaged by another.
+    if (e.Why() != DbError::Reason::Other) throw;
+    throw DbError(e.what(), e.SqliteCode(), DbError::Reason::Damaged);
+  }
   return tree;
+}
+
+std::string OpenRefusal(const DbError& error, const std::filesystem::path& path) {
+  using R = DbError::Reason;
+  switch (error.Why()) {
+    case R::Missing:
+      return "Database does not exist";
+    case R::NotATree:
+      return path.filename().string() + " is not a family tree file";
+    case R::InUse:
+      return "The tree is in use by another program";
+    case R::ReadOnly:
+      return "The tree is read-only";
+    case R::Unfinished:
+      return "The tree was left unfinished by an interrupted job; it will be repaired when "
+             "opened for writing";
+    case R::Damaged:
+      return "The tree is damaged";
+    case R::Outdated:
+      return "The tree was made by an earlier version and must be opened once for writing";
+    case R::Other:
+      break;
+  }
+  return "The tree cannot be opened";
 }
 
 void CloseTree(std::unique_ptr<Tree>& tree) {

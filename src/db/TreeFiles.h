@@ -13,6 +13,7 @@
 #include <string>
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Tree.h"
 
 namespace kw::common {
@@ -51,6 +52,11 @@ CreateOutcome CreateTree(const std::filesystem::path& path, common::Progress& pr
 // file is created or changed then. A command that only reads opens with Access::ReadOnly.
 std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path,
                                Database::Access access = Database::Access::ReadWrite);
+
+// The first line of the message that refuses to open the tree at `path`, by the reason of
+// `error` ("Database does not exist", "family.kwt is not a family tree file", "The tree is in
+// use by another program", ...); the error's own text, the second line, gives the details.
+std::string OpenRefusal(const DbError& error, const std::filesystem::path& path);
 
 // Closes the open tree, record sets first, then the database; `tree` is null afterwards.
 void CloseTree(std::unique_ptr<Tree>& tree);

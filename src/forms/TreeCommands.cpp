@@ -90,8 +90,8 @@ void OpenDbFile(app::App& app, const std::string& path) {
   } catch (const DbError& e) {
     app.Tree.reset();
     app.host.SetPointer(ui::Pointer::Default);
-    // The second line says why: a file that is missing, damaged, read-only or not a tree.
-    app.host.MsgBox("Database does not exist" + app.LineBreak + e.what(),
+    // The first line says why (missing, in use, read-only, not a tree...), the second in detail.
+    app.host.MsgBox(db::OpenRefusal(e, app.DbPath) + app.LineBreak + e.what(),
                     ui::mb::OKOnly | ui::mb::Exclamation, "Open Database");
     return;
   }

@@ -223,7 +223,15 @@ TEST(TreeCommandsTest, OpenRefusesWhatIsNotATree) {
   }
   WriteFile(t.dir / "empty.kwt", "");
   WriteFile(t.dir / "text.kwt", "0 HEAD\n1 CHAR ANSI\n0 TRLR\n");
-  for (std::string name : {"missing.kwt", "empty.kwt", "text.kwt", "foreign.db", "dropped.kwt"}) {
+  // The first line of the message says why, the second in detail.
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing.kwt", "Database does not exist\r\n"},
+      {"empty.kwt", "empty.kwt is not a family tree file\r\n"},
+      {"text.kwt", "text.kwt is not a family tree file\r\n"},
+      {"foreign.db", "foreign.db is not a family tree file\r\n"},
+      {"dropped.kwt", "The tree is damaged\r\n"},
+  };
+  for (const auto& [name, first] : cases) {
     SCOPED_TRACE(name);
     auto path = t.dir / name;
     bool existed = std::filesystem::exists(path);
@@ -232,8 +240,7 @@ TEST(TreeCommandsTest, OpenRefusesWhatIsNotATree) {
     t.OpenTree(path);
     EXPECT_FALSE(t.app.Tree);
     ASSERT_EQ(t.host.messages.size(), 1u);
-    EXPECT_TRUE(t.host.messages[0].text.starts_with("Database does not exist\r\n"))
-        << t.host.messages[0].text;
+    EXPECT_TRUE(t.host.messages[0].text.starts_with(first)) << t.host.messages[0].text;
     EXPECT_EQ(t.host.messages[0].style, ui::mb::Exclamation);
     EXPECT_EQ(t.host.messages[0].title, "Open Database");
     EXPECT_EQ(std::filesystem::exists(path), existed);

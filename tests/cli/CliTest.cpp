@@ -221,6 +221,15 @@ TEST(CliTest, RefusalsAndUsageErrors) {
   test::WriteFile(dir / "text.kwt", "just text\n");
   std::string out = (dir / "out").string();
   fs::create_directory(out);
+  // A copy of the tree with the journal an interrupted job leaves (its mark and nothing more).
+  const std::string unfinished = (dir / "unfinished.kwt").string();
+  fs::copy_file(tree, unfinished);
+  test::WriteFile(unfinished + "-journal", std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
+  const std::string ged = (dir / "family.ged").string();
+  fs::copy_file(kSample, ged);
+  const std::string gedFolder = (dir / "gp").string();
+  fs::create_directory(gedFolder);
+  fs::copy_file(kSample, dir / "gp" / "family.ged");
 
   struct Case {
     std::vector<std::string> args;
@@ -228,8 +237,19 @@ TEST(CliTest, RefusalsAndUsageErrors) {
     std::string message;
   } cases[] = {
       {{"stats", (dir / "missing.kwt").string()}, 1, "Database does not exist"},
-      {{"stats", (dir / "text.kwt").string()}, 1, "Database does not exist"},
+      {{"stats", (dir / "text.kwt").string()},
+       1,
+       "Open Database: text.kwt is not a family tree file"},
       {{"new", tree}, 1, "Already Exists"},
+      {{"stats", unfinished},
+       1,
+       "Open Database: The tree was left unfinished by an interrupted job; it will be repaired "
+       "when opened for writing"},
+      {{"new", ged, "--force"},
+       1,
+       "Create Database: " + ged + " is not a family tree file; choose another name"},
+      {{"site", ged, dir.Path().string()}, 1, "holds the GEDCOM file"},
+      {{"site", gedFolder + "/family.ged", gedFolder}, 1, "holds the GEDCOM file"},
       {{"generate", tree, "--type", "family", "--out", out, "--prefix", "1ab"},
        1,
        "Invalid File Prefix"},
@@ -253,6 +273,11 @@ TEST(CliTest, RefusalsAndUsageErrors) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+  // Nothing was written over the GEDCOM files, nor into the folders that hold them.
+  EXPECT_EQ(ReadFile(ged), ReadFile(kSample));
+  EXPECT_EQ(ReadFile(dir / "gp" / "family.ged"), ReadFile(kSample));
+  EXPECT_FALSE(fs::exists(dir / "index.html"));
+  EXPECT_FALSE(fs::exists(dir / "gp" / "index.html"));
   EXPECT_EQ(Cli({"new", tree, "--force"}).exitCode, 0);
 
   // A name without an extension gets the tree's; a wrong file imported is refused with exit 1.
@@ -261,6 +286,36 @@ TEST(CliTest, RefusalsAndUsageErrors) {
   EXPECT_TRUE(fs::exists(dir / "royal.kwt"));
   EXPECT_EQ(Cli({"new", (dir / "royal").string()}).exitCode, 1);
   EXPECT_EQ(Cli({"import", tree, (dir / "text.kwt").string()}).exitCode, 1);
+}
+
+// Texts of a tree reach the terminal inert: C0 and C1 controls and the characters that turn
+// the direction of text are shown escaped, by `options`, `find` and `stats` alike.
+TEST(CliTest, TextsFromTheTreeReachTheTerminalInert) {
+  TempDir dir;
+  const std::string tree = (dir / "family.kwt").string();
+  ASSERT_EQ(Cli({"new", tree}).exitCode, 0);
+  // ESC ] 0 ; ... BEL retitles a terminal; U+009B is a one-character CSI; U+0085 a line end;
+  // U+202E turns the rest of the line around.
+  const std::string hostile =
+      "A\x1B]0;owned\x07"
+      "B\xC2\x9B"
+      "2J\xC2\x85\xE2\x80\xAE"
+      "C";
+  test::WriteFile(dir / "hostile.ged",
+                  "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME " + hostile + " /Smith/\n0 TRLR\n");
+  ASSERT_EQ(Cli({"import", tree, (dir / "hostile.ged").string()}).exitCode, 0);
+  ASSERT_EQ(Cli({"options", tree, "UseTitle=1", "BannTitle=" + hostile}).exitCode, 0);
+  const std::string escaped = "A\\x1B]0;owned\\x07B\\u{009B}2J\\u{0085}\\u{202E}C";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"options", tree}, {"find", tree, "Smith"}}) {
+    SCOPED_TRACE(args[0]);
+    ProcessResult r = Cli(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(escaped), std::string::npos) << r.out;
+    for (const std::string raw : {"\x1B", "\x07", "\xC2\x9B", "\xC2\x85", "\xE2\x80\xAE"}) {
+      EXPECT_EQ(r.out.find(raw), std::string::npos);
+    }
+  }
 }
 
 TEST(CliTest, SiteLinksResolve) {

@@ -78,13 +78,18 @@ TEST(KeyOrderTest, ATreeOfAnEarlierVersionIsReindexedOnceWhenOpenedForWriting) {
   }
   MakeOld(path);
   const std::string old = ReadFile(path);
-  {
-    // Read-only: the file is not touched (a seek may miss, but every record is read).
-    auto db = Database::OpenDatabase(path, Database::Access::ReadOnly);
-    EXPECT_EQ(db->KeyOrder(), "");
-    EXPECT_EQ(db->OpenRecordset("People")->RecordCount(), 6);
+  try {
+    // Read-only, it would answer in the old order: refused, saying how to bring it up to date,
+    // and the file is not touched.
+    Database::OpenDatabase(path, Database::Access::ReadOnly);
+    ADD_FAILURE() << "an outdated tree was opened read-only";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.Why(), DbError::Reason::Outdated);
+    EXPECT_NE(std::string(e.what()).find("open it once for writing"), std::string::npos);
   }
   EXPECT_EQ(ReadFile(path), old);
+  EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(path.string() + "-shm"));
   {
     auto db = Database::OpenDatabase(path);
     EXPECT_EQ(db->KeyOrder(), common::KeyOrderMark());

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "reliability/Reliability.h"
 #include "support/TreeDump.h"
@@ -187,6 +188,44 @@ TEST_F(KillTest, ACtrlCAtAnyPointOfAnImportEndsHonestly) {
   }
   EXPECT_GT(cancelled, 0);
   EXPECT_EQ(saved + cancelled + starting, 8);
+}
+
+// Two Ctrl-Cs 10 ms apart at any point of an import or a report: the second one never ends the
+// program while the tree is being written, so the tree file alone (copied without any journal
+// beside it) is whole and holds either all of the import or none of it.
+TEST_F(KillTest, TwoInterruptsLeaveTheTreeFileAloneWhole) {
+  const std::string before = DumpTreeFile(base, ImportedRecords());
+  const std::vector<std::string> import = {"import", work.string(), big.string()};
+  const fs::path out = dir / "site";
+  fs::create_directory(out);
+  const std::vector<std::string> report = {"generate", work.string(), "--type",    "family",
+                                           "--out",    out.string(),  "--surnames"};
+  CopyTree(base, work);
+  const Clock::duration wholeImport = Timed(import);
+  const std::string after = DumpTreeFile(work, ImportedRecords());
+  const fs::path imported = dir / "imported.kwt";
+  CopyTree(work, imported);
+  const Clock::duration wholeReport = Timed(report);
+  const fs::path alone = dir / "alone.kwt";
+  using Job = std::tuple<const std::vector<std::string>*, const fs::path*, Clock::duration>;
+  for (const auto& [job, from, whole] :
+       {Job{&import, &base, wholeImport}, Job{&report, &imported, wholeReport}}) {
+    for (double point : {0.05, 0.2, 0.4, 0.6, 0.8, 0.9, 0.97, 1.0}) {
+      SCOPED_TRACE((*job)[0] + " interrupted twice at " + std::to_string(point));
+      CopyTree(*from, work);
+      pid_t pid = StartCli(*job, dir / "out.txt", dir / "err.txt");
+      std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(whole * point));
+      ::kill(pid, SIGINT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::kill(pid, SIGINT);
+      const int status = WaitFor(pid);
+      EXPECT_TRUE(status == 0 || status == 1 || status == 130 || status == 128 + SIGINT)
+          << status << ": " << ReadFile(dir / "err.txt");
+      CopyTree(work, alone);
+      const std::string now = DumpTreeFile(alone, ImportedRecords());  // opens, checks integrity
+      EXPECT_TRUE(now == before || now == after) << "the tree file alone is neither";
+    }
+  }
 }
 
 }  // namespace

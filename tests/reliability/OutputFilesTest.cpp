@@ -46,8 +46,9 @@ TEST(OutputFilesTest, LinksInTheOutputFolderAreReplacedNotFollowed) {
 
 TEST(OutputFilesTest, SiteWorksInAFolderOfItsOwn) {
   std::string why;
-  const fs::path first = cli::MakePrivateFolder(why);
-  const fs::path second = cli::MakePrivateFolder(why);
+  int firstLock = -1, secondLock = -1;
+  const fs::path first = cli::MakePrivateFolder(why, firstLock);
+  const fs::path second = cli::MakePrivateFolder(why, secondLock);
   ASSERT_FALSE(first.empty()) << why;
   ASSERT_FALSE(second.empty()) << why;
   EXPECT_NE(first, second);
@@ -56,9 +57,17 @@ TEST(OutputFilesTest, SiteWorksInAFolderOfItsOwn) {
   struct stat st {};
   ASSERT_EQ(::stat(first.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_TRUE(fs::is_empty(first));
-  fs::remove(first);
-  fs::remove(second);
+  // A folder whose lock is held stays when the next one is made; once its lock is let go (the
+  // program that made it was killed), the next one removes it.
+  ::close(secondLock);
+  int thirdLock = -1;
+  const fs::path third = cli::MakePrivateFolder(why, thirdLock);
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_FALSE(fs::exists(second));
+  ::close(firstLock);
+  ::close(thirdLock);
+  fs::remove_all(first);
+  fs::remove_all(third);
 
   // The command leaves nothing behind in the temporary folder it was given.
   TempDir dir;

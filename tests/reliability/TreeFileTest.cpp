@@ -47,7 +47,7 @@ TEST_F(TreeFileTest, ATreeFileCutShortIsRefusedAndLeftAsItIs) {
     WriteFile(cut, bytes);
     std::string shown = Open(cut);
     EXPECT_FALSE(fx.app.Tree);
-    EXPECT_NE(shown.find("Database does not exist"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.starts_with("The tree is damaged")) << shown;
     EXPECT_NE(shown.find("is damaged (database disk image is malformed)"), std::string::npos)
         << shown;
     EXPECT_EQ(ReadFile(cut), bytes) << "opening changed the file";
@@ -65,8 +65,7 @@ TEST_F(TreeFileTest, AReadOnlyTreeIsRefusedAndLeftAsItIs) {
 
   std::string shown = Open(fx.treePath);
   EXPECT_FALSE(fx.app.Tree);
-  EXPECT_NE(shown.find("Database does not exist"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("read-only"), std::string::npos) << shown;
+  EXPECT_TRUE(shown.starts_with("The tree is read-only")) << shown;
   ProcessResult r = Cli({"import", fx.treePath.string(), kSample.string()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
