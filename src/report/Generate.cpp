@@ -4,6 +4,7 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,7 +68,7 @@ bool IsOldSearchFile(std::string_view name, std::string_view prefix) {
 // (the very same file) stays as it is; one of the same name is replaced. A name with a folder
 // in it was typed so on purpose: the pages point at that place, and nothing is copied. Throws
 // PageError, naming the image and the system's reason, when a copy fails.
-void CopyImages(const ReportSettings& s) {
+void CopyImages(const ReportSettings& s, const ProtectedFiles& keep) {
   // Each image in use: the name the checks looked up, and the name the pages give it.
   std::vector<std::pair<std::string, std::string>> images;
   if (s.UseBanner) images.emplace_back(s.BannFile, s.BannFile);
@@ -89,7 +90,7 @@ void CopyImages(const ReportSettings& s) {
     std::error_code ec;
     if (fs::equivalent(from, to, ec)) continue;
     try {
-      CopyReplacingLinks(from, to);
+      CopyReplacingLinks(from, to, &keep);
     } catch (const std::system_error& e) {
       throw PageError("Cannot copy the image " + from.string() + " into " + dir.string() + ": " +
                       e.code().message());
@@ -97,11 +98,13 @@ void CopyImages(const ReportSettings& s) {
   }
 }
 
-// Deletes the pages earlier runs wrote with the run's prefix and extension.
-void DeleteOldPages(const ReportRun& run) {
+// Deletes the pages earlier runs wrote with the run's prefix and extension. A protected file
+// or a FIFO, socket or device under such a name fails the run before anything is deleted.
+void DeleteOldPages(const ReportRun& run, const ProtectedFiles& keep) {
   fs::path dir(run.Settings().Folder);
   std::error_code missing;
   if (!fs::is_directory(dir, missing)) return;  // opening the first page will tell
+  std::vector<fs::path> old;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     std::error_code ec;
     if (entry.is_directory(ec)) continue;  // never a folder, nor a link to one
@@ -109,8 +112,21 @@ void DeleteOldPages(const ReportRun& run) {
     if (!IsOldPage(name, run.Prefix(), run.Extension()) && !IsOldSearchFile(name, run.Prefix())) {
       continue;
     }
-    fs::remove(entry.path());
+    if (std::string refused = RefusalToReplace(entry.path(), &keep); !refused.empty()) {
+      throw PageError("Cannot write the page " + entry.path().string() + ": " + refused);
+    }
+    old.push_back(entry.path());
   }
+  // The files of fixed names that a run may write, looked at before anything is written.
+  for (const std::string& name :
+       {run.PageName("0001"), run.PageName("surn"), run.PageName("indx"),
+        run.Prefix() + "search.js", std::string("gendex.txt"), std::string(ModernStyle::kEntryPage),
+        std::string(ModernStyle::kStyleSheet)}) {
+    if (std::string refused = RefusalToReplace(dir / name, &keep); !refused.empty()) {
+      throw PageError("Cannot write the page " + (dir / name).string() + ": " + refused);
+    }
+  }
+  for (const fs::path& page : old) fs::remove(page);
 }
 
 using ReportBody = void (*)(ReportRun&);
@@ -268,12 +284,16 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
 }  // namespace
 
 RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progress& progress) {
-  FolderPages pages(settings.Folder);
+  // The pages never replace the tree they are made from (nor its journal).
+  auto keep = std::make_shared<ProtectedFiles>();
+  keep->Add(tree.Db->Path(), "the open tree");
+  keep->Add(tree.Db->Path().string() + "-journal", "the journal of the open tree");
+  FolderPages pages(settings.Folder, keep);
   RunResult result = Run(
       tree, settings, progress, pages,
-      [&settings](ReportRun& run) {
-        CopyImages(settings);
-        DeleteOldPages(run);
+      [&settings, &keep](ReportRun& run) {
+        CopyImages(settings, *keep);
+        DeleteOldPages(run, *keep);
       },
       [&tree, &settings](ReportRun& run, const Living& living) {
         // Every file written is read back: not one withheld detail may be in any of them.

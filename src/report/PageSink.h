@@ -35,19 +35,26 @@ class PageSink : public PageLines {
 // link in its place never written through).
 class FolderPages final : public PageSink {
  public:
-  explicit FolderPages(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // `keep`: the files the pages may never replace (see PageFile::Open); may be null.
+  explicit FolderPages(std::filesystem::path folder,
+                       std::shared_ptr<const ProtectedFiles> keep = nullptr)
+      : folder_(std::move(folder)), keep_(std::move(keep)) {}
 
   void Open(std::string_view name, Kind kind) override {
     file_.Open(folder_ / name,
-               kind == Kind::WebPage ? PageFile::Start::ByteOrderMark : PageFile::Start::Plain);
+               kind == Kind::WebPage ? PageFile::Start::ByteOrderMark : PageFile::Start::Plain,
+               keep_.get());
   }
   void WriteHTMLLine(std::string_view line) override { file_.WriteHTMLLine(line); }
   void Close() override { file_.Close(); }
   void Abandon() noexcept override { file_.Abandon(); }
-  std::unique_ptr<PageSink> Beside() override { return std::make_unique<FolderPages>(folder_); }
+  std::unique_ptr<PageSink> Beside() override {
+    return std::make_unique<FolderPages>(folder_, keep_);
+  }
 
  private:
   std::filesystem::path folder_;
+  std::shared_ptr<const ProtectedFiles> keep_;
   PageFile file_;
 };
 
