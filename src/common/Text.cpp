@@ -149,9 +149,85 @@ std::string WithThousands(long long value) {
   return value < 0 ? "-" + result : result;
 }
 
+namespace {
+
+// The text as a browser reads an attribute value: character references decoded (numeric ones
+// with or without their ";", the named ones that can spell a scheme). Only the characters
+// below 128 matter for a scheme; others are kept as a placeholder.
+std::string DecodeReferences(std::string_view text) {
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"colon", ':'}, {"tab", '\t'}, {"newline", '\n'}, {"amp", '&'}, {"lt", '<'},
+      {"gt", '>'},    {"quot", '"'}, {"apos", '\''},    {"sol", '/'}, {"nbsp", ' '}};
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] != '&') {
+      out += text[i++];
+      continue;
+    }
+    std::size_t k = i + 1;
+    if (k < text.size() && text[k] == '#') {
+      ++k;
+      const bool hex = k < text.size() && (text[k] == 'x' || text[k] == 'X');
+      if (hex) ++k;
+      unsigned long code = 0;
+      std::size_t digits = 0;
+      for (; k < text.size(); ++k, ++digits) {
+        const char c = text[k];
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0) break;
+        code = std::min(code * (hex ? 16 : 10) + static_cast<unsigned long>(d), 0x110000UL);
+      }
+      if (digits > 0) {
+        if (k < text.size() && text[k] == ';') ++k;
+        out += code < 0x80 ? static_cast<char>(code) : '\x7F';
+        i = k;
+        continue;
+      }
+    } else {
+      std::size_t end = k;
+      while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+      const std::string name = ToLower(text.substr(k, end - k));
+      bool decoded = false;
+      for (const auto& [entity, c] : kNamed) {
+        if (name == entity) {
+          out += c;
+          i = end < text.size() && text[end] == ';' ? end + 1 : end;
+          decoded = true;
+          break;
+        }
+      }
+      if (decoded) continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string EscapeMarkup(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 bool IsScriptAddress(std::string_view address) {
+  const std::string decoded = DecodeReferences(address);
   std::string scheme;
-  for (char c : address) {
+  for (char c : decoded) {
+    // Browsers drop tabs and line breaks anywhere, and spaces and controls in front.
     if (c == '\t' || c == '\n' || c == '\r') continue;
     if (scheme.empty() && static_cast<unsigned char>(c) <= ' ') continue;
     if (c == ':') break;
@@ -160,7 +236,7 @@ bool IsScriptAddress(std::string_view address) {
   }
   const std::string lower = ToLower(scheme);
   return (lower == "javascript" || lower == "vbscript" || lower == "data") &&
-         address.find(':') != std::string_view::npos;
+         decoded.find(':') != std::string::npos;
 }
 
 }  // namespace kw::common

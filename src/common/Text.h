@@ -63,12 +63,17 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // `inAttribute` the quote characters are escaped too.
 std::string HtmlEscape(std::string_view text, bool inAttribute = false);
 
+// The text with "<" and ">" written as "&lt;" and "&gt;", so that it starts no markup; "&" and
+// everything else stay as they are (a reference typed into an option keeps working).
+std::string EscapeMarkup(std::string_view text);
+
 // A number with thousands separators: 1204 -> "1,204".
 std::string WithThousands(long long value);
 
 // True when a link or image address would run script in a browser: it starts with the scheme
-// "javascript:", "vbscript:" or "data:" in any letter case, read as browsers read it (spaces
-// and control characters in front, tabs and line breaks anywhere, are ignored).
+// "javascript:", "vbscript:" or "data:" in any letter case, read as browsers read an attribute
+// (character references such as "&#106;", "&#x6A", "&colon;" decoded; spaces and control
+// characters in front, tabs and line breaks anywhere, ignored).
 bool IsScriptAddress(std::string_view address);
 
 }  // namespace kw::common

@@ -59,6 +59,8 @@ std::vector<CheckMessage> CheckOptions(const db::StoredOptions& o) {
   if (o.UseEMailOption) {
     if (o.EMailAddress.empty()) {
       fail("Missing E-Mail Address", "E-Mail Address");
+    } else if (common::IsScriptAddress(o.EMailAddress)) {
+      fail("Script Not Allowed as E-Mail Address", "E-Mail Address");
     } else if (o.EMailImageSel) {
       checkImage(o.EMailImage, "EMail Image File", "EMail Image File");
     }

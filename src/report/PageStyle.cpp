@@ -7,7 +7,9 @@ namespace kw::report {
 
 ClassicStyle::ClassicStyle(const ReportSettings& s) {
   frame_.Version = std::string(common::kVersion);
-  frame_.TitleText = s.BannTitle;
+  // The title is text: a "<" in it (typed, or from a name in a preset) starts no markup. What
+  // else it holds ("&" and the references typed with it) stays as typed.
+  frame_.TitleText = common::EscapeMarkup(s.BannTitle);
   frame_.BGColor = common::HtmlColour(s.BGColor);
   frame_.FGColor = common::HtmlColour(s.FGColor);
   frame_.LKColor = common::HtmlColour(s.LKColor);

@@ -8,6 +8,7 @@
 #include "common/Text.h"
 #include "report/PageFile.h"
 #include "report/PageFrame.h"
+#include "report/PageStyle.h"
 #include "support/TreeFixture.h"
 
 namespace kw::report {
@@ -238,10 +239,39 @@ TEST(PageFrameTest, AddressesThatRunScriptEndTheRun) {
                  }),
                  std::runtime_error);
   }
+  // Read as a browser reads an attribute: character references decoded, with or without their
+  // ";", before the scheme is looked at.
+  for (const char* script :
+       {"&#106;avascript:x", "&#x6A;avascript:x", "&#X6a;avascript:x", "&#106avascript:x",
+        "java&#x09;script:x", "java&#9;script:x", "javascript&colon;x", "javascript&COLON;x",
+        "jav&#x0A;ascript:x", "&#0000106;avascript:x", "java&Tab;script:x", "&#32;javascript:x",
+        "vbscript&#58;x", "data&#x3a;text/html,x"}) {
+    EXPECT_TRUE(common::IsScriptAddress(script)) << script;
+  }
   for (const char* fine :
-       {"http://example.org/javascript:x", "datafile.gif", "java.gif", "mailto:me"}) {
+       {"http://example.org/javascript:x", "datafile.gif", "java.gif", "mailto:me",
+        "http://example.org/?a=1&amp;b=2", "&#104;ttp://example.org", "java&script:x"}) {
     EXPECT_FALSE(common::IsScriptAddress(fine)) << fine;
   }
+}
+
+// The banner title is text: a "<" in it, typed or from a name, starts no markup on a classic
+// page; "&" stays as typed.
+TEST(PageFrameTest, TheBannerTitleIsWrittenAsText) {
+  ReportSettings s;
+  s.UseTitle = true;
+  s.BannTitle = "Descendants of <img src=x onerror=alert(1)> & <script>alert('T')</script>";
+  ClassicStyle style(s);
+  std::string page;
+  for (const std::string& line : WritePage([&](PageFile& p) { style.Head(p, "T"); })) {
+    page += line + "\n";
+  }
+  EXPECT_NE(page.find("Descendants of &lt;img src=x onerror=alert(1)&gt; & "
+                      "&lt;script&gt;alert('T')&lt;/script&gt;</FONT>"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("<img"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 
 TEST(PageFrameTest, SplitLinkText) {
