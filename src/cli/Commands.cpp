@@ -204,6 +204,7 @@ int OptionsCommand(Streams io, const std::filesystem::path& path,
     db::WriteStoredOptions(stored, values);
   } catch (const db::DbError& e) {
     Say(io.err, "HTML Output Options", "Error in ApplyButton\r\n" + std::string(e.what()));
+    io.err << "kinweaver-cli: the stored options are as they were\n";
     return 1;
   }
   PrintOptions(io.out, *tree);

@@ -115,6 +115,7 @@ int NewCommand(Streams io, const fs::path& tree, bool force) {
     db::CreateTree(dbPath, progress, exists);
   } catch (const db::DbError& e) {
     Say(io.err, kTitle, e.what());
+    io.err << "kinweaver-cli: no tree was created\n";
     return 1;
   }
   try {
@@ -178,6 +179,7 @@ int ImportInto(Streams io, db::Tree& tree, const fs::path& ged, bool summary) {
   switch (result.outcome) {
     case gedcom::ImportResult::Outcome::Failed:
       Say(io.err, gedcom::FailureTitle(result.failure), result.Message);
+      io.err << "kinweaver-cli: nothing of the file was imported; the tree is as it was\n";
       return 1;
     case gedcom::ImportResult::Outcome::Cancelled:
       Say(io.err, "Import GEDCOM", "Import Cancelled - Confirm?", "Yes");

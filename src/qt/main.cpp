@@ -1,7 +1,8 @@
 // The desktop program: starts the main window and runs until it closes. A tree file given on the
 // command line is opened, and a GEDCOM file given with it imported, once the window is up. Every
 // way it ends closes the open tree first: File > Exit, the close box, SIGTERM, SIGINT and SIGHUP
-// (through a pipe to the event loop), and an error that ends it.
+// (through a pipe to the event loop; a running job is cancelled and the program waits until no
+// tree is being written), and an error that ends it.
 #include <unistd.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "app/App.h"
 #include "common/Help.h"
 #include "common/Text.h"
+#include "db/Database.h"
 #include "forms/HelpCalls.h"
 #include "forms/StartFiles.h"
 #include "qt/QtHost.h"
@@ -39,7 +41,12 @@ void InstallEndSignals() {
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
-  for (int signo : {SIGTERM, SIGINT, SIGHUP}) sigaction(signo, &action, nullptr);
+  // A signal the program was started with ignored (nohup) stays ignored.
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction before {};
+    if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signo, &action, nullptr);
+  }
 }
 
 // Closes the open tree (an unfinished job rolls back) and ends with status 1, saying why.
@@ -136,11 +143,25 @@ int main(int argc, char** argv) {
   });
   InstallEndSignals();
   QSocketNotifier endSignal(signalPipe[0], QSocketNotifier::Read);
-  QObject::connect(&endSignal, &QSocketNotifier::activated, [&app] {
+  // A signal cancels the running job as its Cancel button does; the program ends once no tree
+  // is being written (the job has rolled back, or finished saving), with the tree closed, so
+  // that the tree file alone is the whole tree and no journal is left beside it.
+  QTimer endWhenWhole;
+  int endSigno = 0;
+  QObject::connect(&endWhenWhole, &QTimer::timeout, [&app, &endSigno] {
+    if (kw::db::WriteInProgress()) return;
+    try {
+      app.Tree.reset();
+    } catch (...) {
+    }
+    std::_Exit(128 + endSigno);
+  });
+  QObject::connect(&endSignal, &QSocketNotifier::activated, [&app, &endSigno, &endWhenWhole] {
     unsigned char signo = 0;
     if (::read(signalPipe[0], &signo, 1) != 1) signo = SIGTERM;
-    app.Tree.reset();
-    std::_Exit(128 + signo);
+    if (endSigno == 0) endSigno = signo;
+    app.Cancel = true;
+    endWhenWhole.start(20);
   });
   host.OnHelpKey = [&app](long topic) { kw::forms::HelpContext(app, topic); };
   kw::app::Main(app);
