@@ -8,7 +8,7 @@
 #include "common/Text.h"
 #include "report/PageFile.h"
 #include "report/PageFrame.h"
-#include "support/TreeFixture.h"
+#include "support/Files.h"
 
 namespace kw::report {
 namespace {
