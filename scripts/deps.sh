@@ -29,3 +29,10 @@ kw_build() {
   cmake -S "$KW_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "${KW_JOBS:-2}"
 }
+
+# The one configuration of build/ that scripts/run and scripts/test share (the same flags from
+# both, so that neither re-configures or rebuilds what the other built): the programs and the
+# tests, warnings as errors, no benchmarks (they have a Release folder of their own).
+kw_build_main() {
+  kw_build "$KW_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKW_WERROR=ON -DKW_BUILD_BENCH=OFF
+}

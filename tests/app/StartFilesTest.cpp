@@ -6,12 +6,12 @@
 #include "forms/ImportStatus.h"
 #include "forms/Menu.h"
 #include "forms/StartFiles.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::forms {
 namespace {
 
-using test::TreeFixture;
+using test::WindowFixture;
 
 TEST(StartFilesTest, SortsTheArguments) {
   struct Case {
@@ -47,11 +47,11 @@ long Individuals(app::App& app) {
 }
 
 TEST(StartFilesTest, OpensTheTreeThenImportsIntoIt) {
-  TreeFixture made;  // a tree made by File > New, closed again
+  WindowFixture made;  // a tree made by File > New, closed again
   made.app.Menu().CloseDb.Click();
   test::WriteFile(made.dir / "family.ged", kGedcom);
 
-  TreeFixture t(false);
+  WindowFixture t(false);
   t.host.OnModal("ImportStatus",
                  [](ui::Form& w) { static_cast<forms::ImportStatus&>(w).OkButton.Press(); });
   t.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
@@ -65,9 +65,9 @@ TEST(StartFilesTest, OpensTheTreeThenImportsIntoIt) {
 }
 
 TEST(StartFilesTest, RelativePathsAreMadeWhole) {
-  TreeFixture made;
+  WindowFixture made;
   made.app.Menu().CloseDb.Click();
-  TreeFixture t(false);
+  WindowFixture t(false);
   std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(made.dir.Path());
   OpenStartFiles(t.app, {"tree.kwt", "", ""});
@@ -77,7 +77,7 @@ TEST(StartFilesTest, RelativePathsAreMadeWhole) {
 }
 
 TEST(StartFilesTest, NoImportWithoutAnOpenTree) {
-  TreeFixture t(false);
+  WindowFixture t(false);
   test::WriteFile(t.dir / "family.ged", kGedcom);
   // A GEDCOM file alone: the user is told what to do first.
   OpenStartFiles(t.app, {"", (t.dir / "family.ged").string(), ""});

@@ -9,13 +9,13 @@
 #include "forms/DbStats.h"
 #include "forms/Menu.h"
 #include "forms/TreeCommands.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::forms {
 namespace {
 
 using test::ReadFile;
-using test::TreeFixture;
+using test::WindowFixture;
 using test::WriteFile;
 
 // The enabled state of the items the tree commands change, in one string ("1" on, "0" off):
@@ -30,7 +30,7 @@ std::string States(Menu& m) {
 }
 
 TEST(TreeCommandsTest, NewOpensAnEmptyTree) {
-  TreeFixture t;
+  WindowFixture t;
   Menu& m = t.app.Menu();
   EXPECT_EQ(States(m), "00110000");
   EXPECT_EQ(m.StatusBar1.SimpleText(), t.treePath.string());
@@ -47,7 +47,7 @@ TEST(TreeCommandsTest, NewOpensAnEmptyTree) {
 }
 
 TEST(TreeCommandsTest, CloseThenOpenFollowsTheIndividualCount) {
-  TreeFixture t;
+  WindowFixture t;
   Menu& m = t.app.Menu();
   m.CloseDb.Click();
   EXPECT_FALSE(t.app.Tree);
@@ -80,7 +80,7 @@ TEST(TreeCommandsTest, TheTreeExtensionIsAddedToANameWithout) {
 
   // File > New with the name "royal" makes royal.kwt, Open finds it under either name, and New
   // asks before replacing it.
-  TreeFixture t(false);
+  WindowFixture t(false);
   std::string bare = (t.dir / "royal").string();
   t.NewTree(bare);
   EXPECT_EQ(t.app.DbPath, bare + ".kwt");
@@ -104,7 +104,7 @@ TEST(TreeCommandsTest, TheTreeExtensionIsAddedToANameWithout) {
 TEST(TreeCommandsTest, NewOverAnExistingFile) {
   for (bool replace : {true, false}) {
     SCOPED_TRACE(replace ? "Yes" : "No");
-    TreeFixture t(false);
+    WindowFixture t(false);
     auto path = t.dir / "old.kwt";
     WriteFile(path, "not a tree");
     t.host.ChooseFile(path.string());
@@ -134,7 +134,7 @@ TEST(TreeCommandsTest, NewOverAnExistingFile) {
 
 TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
   // Another program (here another connection) has the tree open: it stays as it is.
-  TreeFixture t(false);
+  WindowFixture t(false);
   auto path = t.dir / "busy.kwt";
   t.NewTree(path);
   t.app.Menu().CloseDb.Click();
@@ -173,7 +173,7 @@ TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
 }
 
 TEST(TreeCommandsTest, CancelDuringTheBuildDeletesTheFile) {
-  TreeFixture t(false);
+  WindowFixture t(false);
   auto path = t.dir / "cancelled.kwt";
   t.host.ChooseFile(path.string());
   t.host.OnModal("CreateStatus", [&t](ui::Form& f) {
@@ -192,7 +192,7 @@ TEST(TreeCommandsTest, CancelDuringTheBuildDeletesTheFile) {
 }
 
 TEST(TreeCommandsTest, CancelBeforeStartCreatesNothing) {
-  TreeFixture t(false);
+  WindowFixture t(false);
   auto path = t.dir / "never.kwt";
   t.host.ChooseFile(path.string());
   t.host.OnModal("CreateStatus",
@@ -204,7 +204,7 @@ TEST(TreeCommandsTest, CancelBeforeStartCreatesNothing) {
 }
 
 TEST(TreeCommandsTest, OpenRefusesWhatIsNotATree) {
-  TreeFixture t(false);
+  WindowFixture t(false);
   auto foreign = t.dir / "foreign.db";
   {
     sqlite3* db = nullptr;
@@ -252,7 +252,7 @@ TEST(TreeCommandsTest, OpenRefusesWhatIsNotATree) {
 }
 
 TEST(TreeCommandsTest, CancelledFileDialogsDoNothing) {
-  TreeFixture t(false);
+  WindowFixture t(false);
   t.host.ChooseFile(std::nullopt);
   t.app.Menu().CreateDb.Click();
   t.host.ChooseFile(std::nullopt);

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "forms/BrowseList.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::test {
 
-struct BrowseFixture : TreeFixture {
+struct BrowseFixture : WindowFixture {
   // Adds an individual with the next RIN and returns it.
   long AddIndi(const std::string& surname, const std::string& given, const std::string& sex = "M",
                const std::string& titl = "");

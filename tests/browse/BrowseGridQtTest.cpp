@@ -16,7 +16,7 @@
 #include "forms/TreeCommands.h"
 #include "qt/GridModel.h"
 #include "qt/QtHost.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::qt {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/App.h"
 #include "forms/DirList.h"
 #include "forms/Options.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::forms {
 namespace {

@@ -15,7 +15,7 @@
 #include "db/Recordset.h"
 #include "db/Statement.h"
 #include "forms/NameGrid.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::forms {
 namespace {

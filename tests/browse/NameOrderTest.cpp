@@ -11,7 +11,7 @@
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "forms/NameOrder.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::forms {
 namespace {
@@ -25,7 +25,7 @@ struct Keys {
 
 // A tree holding individuals with these names, and their bookmarks in the order the record
 // set walks the "Name" index.
-struct NameTreeFixture : test::TreeFixture {
+struct NameTreeFixture : test::WindowFixture {
   explicit NameTreeFixture(const std::vector<Keys>& names) {
     db::Recordset& indi = *app.Tables().IndiTbl;
     long rin = 1;
@@ -84,7 +84,7 @@ TEST(NameOrderTest, SampleIsInNameOrderAndConsistentWithTheComparison) {
 }
 
 TEST(NameOrderTest, EmptyTable) {
-  test::TreeFixture f;
+  test::WindowFixture f;
   NameOrder order(*f.app.Tables().Db);
   EXPECT_EQ(order.BookmarkAt(0, false), std::nullopt);
   EXPECT_EQ(order.OffsetOf(1, true, 10), std::nullopt);
@@ -94,7 +94,7 @@ TEST(NameOrderTest, EmptyTable) {
 // The queries rely on ORDER BY Surname, GivenNames, rowid being the order of the "Name" index
 // under the columns' collation: then SQLite walks the index and never sorts the table.
 TEST(NameOrderTest, NameOrderRunsAlongTheIndexWithoutSorting) {
-  test::TreeFixture f;
+  test::WindowFixture f;
   sqlite3* db = f.app.Tables().Db->Handle();
   for (const char* order :
        {"Surname, GivenNames, rowid", "Surname DESC, GivenNames DESC, rowid DESC"}) {

@@ -6,8 +6,8 @@
 #include <regex>
 #include <set>
 
+#include "support/Files.h"
 #include "support/Process.h"
-#include "support/TreeFixture.h"
 
 namespace kw::cli {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "common/Help.h"
 #include "common/Text.h"
-#include "support/TreeFixture.h"
+#include "support/Files.h"
 
 namespace kw::common {
 namespace {

@@ -12,7 +12,7 @@
 #include "db/Recordset.h"
 #include "db/TableDef.h"
 #include "db/Tree.h"
-#include "support/TreeFixture.h"
+#include "support/Files.h"
 
 namespace kw::test {
 

@@ -9,7 +9,7 @@
 
 #include "gedcom/GedReader.h"
 #include "gedcom/GedcomError.h"
-#include "support/TreeFixture.h"
+#include "support/Files.h"
 
 namespace kw::gedcom {
 namespace {

@@ -12,7 +12,7 @@
 #include "db/Recordset.h"
 #include "db/TreeFiles.h"
 #include "gedcom/ImportFile.h"
-#include "support/TreeFixture.h"
+#include "support/Files.h"
 
 namespace kw::gedcom {
 namespace {

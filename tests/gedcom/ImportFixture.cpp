@@ -1,4 +1,4 @@
-// Importing through the program's own windows in tests.
+// Importing with the import operation in tests, and reading back what it wrote.
 #include "ImportFixture.h"
 
 #include "db/Database.h"
@@ -7,20 +7,7 @@
 
 namespace kw::gedcom {
 
-void ImportDriver::ImportFile(const std::filesystem::path& path) {
-  f.host.ChooseFile(path.string());
-  f.host.OnModal("ImportStatus",
-                 [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
-  f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
-  std::size_t before = f.host.messages.size();
-  try {
-    Window().ImportCommand();
-  } catch (const ui::ProgramEnded&) {
-    ADD_FAILURE() << "the import ended the program";
-  }
-  EXPECT_EQ(f.host.messages.size(), before)
-      << "unexpected message: " << f.host.messages.back().text;
-}
+void ImportDriver::ImportFile(const std::filesystem::path& path) { last = f.Import(path); }
 
 void ImportDriver::Import(const std::string& text) {
   auto path = f.dir / ("in" + std::to_string(++files_) + ".ged");
@@ -28,48 +15,30 @@ void ImportDriver::Import(const std::string& text) {
   ImportFile(path);
 }
 
-std::string ImportDriver::ImportFailing(const std::filesystem::path& path) {
-  f.host.ChooseFile(path.string());
-  f.host.OnModal("ImportStatus",
-                 [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
-  std::size_t before = f.host.messages.size();
-  // The message, then back to the main window: the program goes on with the tree open.
-  EXPECT_NO_THROW(Window().ImportCommand());
-  EXPECT_FALSE(f.host.programEnded);
-  EXPECT_TRUE(Window().Failed);
-  EXPECT_FALSE(Window().IsLoaded());
-  EXPECT_TRUE(f.app.Tree != nullptr);
-  if (f.host.messages.size() != before + 1) {
-    ADD_FAILURE() << "expected one message, got " << f.host.messages.size() - before;
-    return "";
-  }
-  return f.host.messages.back().text;
-}
-
-db::Value ImportDriver::Indi(long rin, const char* field) {
-  db::Recordset& t = *f.app.Tables().IndiTbl;
+db::Value TreeReader::Indi(long rin, const char* field) {
+  db::Recordset& t = *Tree().IndiTbl;
   t.Index("RIN");
   t.Seek("=", {rin});
   return t.NoMatch() ? db::Value() : t[field];
 }
 
-db::Value ImportDriver::Fam(long mrin, const char* field) {
-  db::Recordset& t = *f.app.Tables().FamTbl;
+db::Value TreeReader::Fam(long mrin, const char* field) {
+  db::Recordset& t = *Tree().FamTbl;
   t.Index("MRIN");
   t.Seek("=", {mrin});
   return t.NoMatch() ? db::Value() : t[field];
 }
 
-std::string ImportDriver::Note(long rin) {
-  db::Recordset& t = *f.app.Tables().NotesTbl;
+std::string TreeReader::Note(long rin) {
+  db::Recordset& t = *Tree().NotesTbl;
   t.Index("Notes");
   t.Seek("=", {rin});
   return t.NoMatch() ? "<none>" : t["Notes"].AsText();
 }
 
-std::vector<long> ImportDriver::Children(long mrin) {
+std::vector<long> TreeReader::Children(long mrin) {
   std::vector<long> rins;
-  db::Recordset& t = *f.app.Tables().ChildTbl;
+  db::Recordset& t = *Tree().ChildTbl;
   t.Index("ChildMRIN");
   t.Seek("=", {mrin});
   for (; !t.NoMatch() && !t.Eof() && t["MRIN"].AsLong() == mrin; t.MoveNext()) {
@@ -78,13 +47,11 @@ std::vector<long> ImportDriver::Children(long mrin) {
   return rins;
 }
 
-long ImportDriver::Count(const char* table) {
-  return f.app.Tables().Db->OpenRecordset(table)->RecordCount();
-}
+long TreeReader::Count(const char* table) { return Tree().Db->OpenRecordset(table)->RecordCount(); }
 
-TreeRows ImportDriver::Rows(bool withPath) {
+TreeRows TreeReader::Rows(bool withPath) {
   TreeRows rows;
-  db::Database& db = *f.app.Tables().Db;
+  db::Database& db = *Tree().Db;
   for (const db::TableDef& def : db::TreeTables()) {
     auto t = db.OpenRecordset(def.name);
     auto& list = rows[def.name];

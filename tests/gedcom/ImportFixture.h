@@ -1,5 +1,6 @@
-// A started program with a fresh tree, and the means to import GEDCOM text into it through
-// File > Import as a user would, and to read back what the import wrote.
+// A fresh tree, GEDCOM text imported into it by the import operation, and the means to read
+// back what the import wrote. The import window's tests (ImportWindowTest) import through the
+// windows and read back the same way.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,28 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "db/Tree.h"
 #include "db/Value.h"
-#include "forms/ImportStatus.h"
+#include "gedcom/ImportFile.h"
 #include "support/TreeFixture.h"
 
 namespace kw::gedcom {
 
-using forms::ImportStatus;
-
 // Every row of every table, in the order the rows were added.
 using TreeRows = std::map<std::string, std::vector<std::vector<db::Value>>>;
 
-class ImportDriver {
+// What an import wrote into a tree.
+class TreeReader {
  public:
-  // File > Import of `path`: Start is pressed and the statistics window closed again.
-  void ImportFile(const std::filesystem::path& path);
-  // Writes `text` (bytes as given; "\n" is not converted) to a file and imports it.
-  void Import(const std::string& text);
-  // File > Import of a file that the import refuses or fails on: returns the message shown;
-  // the program must have ended.
-  std::string ImportFailing(const std::filesystem::path& path);
-
-  ImportStatus& Window() { return f.app.ImportStatus(); }
+  virtual ~TreeReader() = default;
   // A field of the individual / family with that number (Null when there is no such record).
   db::Value Indi(long rin, const char* field);
   db::Value Fam(long mrin, const char* field);
@@ -42,8 +35,24 @@ class ImportDriver {
   // With `withPath` false the database path in StatsTbl is left out, to compare two trees.
   TreeRows Rows(bool withPath = true);
 
+ protected:
+  virtual db::Tree& Tree() = 0;
+};
+
+class ImportDriver : public TreeReader {
+ public:
+  // Imports the file at `path` with the import operation; it must succeed. The result is kept
+  // in `last`.
+  void ImportFile(const std::filesystem::path& path);
+  // Writes `text` (bytes as given; "\n" is not converted) to a file and imports it.
+  void Import(const std::string& text);
+
   test::TreeFixture f;
+  ImportResult last;
   int files_ = 0;
+
+ protected:
+  db::Tree& Tree() override { return f.Tables(); }
 };
 
 class ImportTest : public ::testing::Test, public ImportDriver {};

@@ -9,10 +9,69 @@
 #include "ImportFixture.h"
 #include "common/Text.h"
 #include "forms/DbStats.h"
+#include "forms/ImportStatus.h"
 #include "forms/Menu.h"
+#include "support/WindowFixture.h"
 
 namespace kw::gedcom {
 namespace {
+
+using forms::ImportStatus;
+
+// A started program with a fresh tree, importing through File > Import as a user would.
+class WindowImportDriver : public TreeReader {
+ public:
+  // File > Import of `path`: Start is pressed and the statistics window closed again.
+  void ImportFile(const std::filesystem::path& path) {
+    f.host.ChooseFile(path.string());
+    f.host.OnModal("ImportStatus",
+                   [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
+    f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
+    std::size_t before = f.host.messages.size();
+    try {
+      Window().ImportCommand();
+    } catch (const ui::ProgramEnded&) {
+      ADD_FAILURE() << "the import ended the program";
+    }
+    EXPECT_EQ(f.host.messages.size(), before)
+        << "unexpected message: " << f.host.messages.back().text;
+  }
+  // Writes `text` (bytes as given; "\n" is not converted) to a file and imports it.
+  void Import(const std::string& text) {
+    auto path = f.dir / ("in" + std::to_string(++files_) + ".ged");
+    test::WriteFile(path, text);
+    ImportFile(path);
+  }
+  // File > Import of a file that the import refuses or fails on: returns the message shown;
+  // the program must go on with the tree open.
+  std::string ImportFailing(const std::filesystem::path& path) {
+    f.host.ChooseFile(path.string());
+    f.host.OnModal("ImportStatus",
+                   [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
+    std::size_t before = f.host.messages.size();
+    // The message, then back to the main window: the program goes on with the tree open.
+    EXPECT_NO_THROW(Window().ImportCommand());
+    EXPECT_FALSE(f.host.programEnded);
+    EXPECT_TRUE(Window().Failed);
+    EXPECT_FALSE(Window().IsLoaded());
+    EXPECT_TRUE(f.app.Tree != nullptr);
+    if (f.host.messages.size() != before + 1) {
+      ADD_FAILURE() << "expected one message, got " << f.host.messages.size() - before;
+      return "";
+    }
+    return f.host.messages.back().text;
+  }
+
+  ImportStatus& Window() { return f.app.ImportStatus(); }
+
+  test::WindowFixture f;
+  int files_ = 0;
+
+ protected:
+  db::Tree& Tree() override { return f.app.Tables(); }
+};
+
+class ImportWindowTest : public ::testing::Test, public WindowImportDriver {};
 
 const char* kFamily =
     "0 HEAD\n"
@@ -32,7 +91,7 @@ const char* kMore =
     "0 @F8@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"
     "0 TRLR\n";
 
-TEST_F(ImportTest, FileDialogWindowAndStatistics) {
+TEST_F(ImportWindowTest, FileDialogWindowAndStatistics) {
   auto path = f.dir / "family.ged";
   test::WriteFile(path, kFamily);
   f.host.ChooseFile(path.string());
@@ -81,7 +140,7 @@ TEST_F(ImportTest, FileDialogWindowAndStatistics) {
   for (const Item& i : items) EXPECT_EQ(i.item.Enabled(), i.enabled) << i.item.Name();
 }
 
-TEST_F(ImportTest, AFileCutShortIsSaidToBeCutShortAfterTheStatistics) {
+TEST_F(ImportWindowTest, AFileCutShortIsSaidToBeCutShortAfterTheStatistics) {
   for (const char* text : {"0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Cut/\n1 BIRT\n2 DA", kFamily}) {
     auto path = f.dir / (std::to_string(Count("IndiTbl")) + ".ged");
     test::WriteFile(path, text);
@@ -97,7 +156,7 @@ TEST_F(ImportTest, AFileCutShortIsSaidToBeCutShortAfterTheStatistics) {
   EXPECT_EQ(Count("IndiTbl"), 4);
 }
 
-TEST_F(ImportTest, LinesNotValidInTheNamedSetAreCountedAfterTheStatistics) {
+TEST_F(ImportWindowTest, LinesNotValidInTheNamedSetAreCountedAfterTheStatistics) {
   auto path = f.dir / "wrong.ged";
   test::WriteFile(path,
                   "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME Ren\xE9"
@@ -113,7 +172,7 @@ TEST_F(ImportTest, LinesNotValidInTheNamedSetAreCountedAfterTheStatistics) {
   EXPECT_EQ(f.host.messages.back().style, ui::mb::OKOnly | ui::mb::Information);
 }
 
-TEST_F(ImportTest, CancelInTheFileDialogDoesNothing) {
+TEST_F(ImportWindowTest, CancelInTheFileDialogDoesNothing) {
   f.host.ChooseFile(std::nullopt);
   TreeRows before = Rows();
   f.app.Menu().ImportGEDCOM_Click();
@@ -121,7 +180,7 @@ TEST_F(ImportTest, CancelInTheFileDialogDoesNothing) {
   EXPECT_EQ(Rows(), before);
 }
 
-TEST_F(ImportTest, CancelBeforeStartLeavesTheTreeAlone) {
+TEST_F(ImportWindowTest, CancelBeforeStartLeavesTheTreeAlone) {
   Import(kFamily);
   TreeRows before = Rows();
   auto path = f.dir / "more.ged";
@@ -143,7 +202,7 @@ TEST_F(ImportTest, CancelBeforeStartLeavesTheTreeAlone) {
   EXPECT_TRUE(f.host.messages.empty());
 }
 
-TEST_F(ImportTest, CancelDuringTheImport) {
+TEST_F(ImportWindowTest, CancelDuringTheImport) {
   Import(kFamily);
   TreeRows before = Rows();
   auto path = f.dir / "more.ged";
@@ -172,7 +231,7 @@ TEST_F(ImportTest, CancelDuringTheImport) {
   }
 
   // Answered No: the import goes on as if nothing had happened.
-  ImportDriver plain;
+  WindowImportDriver plain;
   plain.Import(kFamily);
   plain.Import(kMore);
   f.host.ChooseFile(path.string());
@@ -190,7 +249,7 @@ TEST_F(ImportTest, CancelDuringTheImport) {
   EXPECT_EQ(Note(3), "child \r\n\r\nmore about Cy ");
 }
 
-TEST_F(ImportTest, BadInputIsRefusedAndTheTreeKept) {
+TEST_F(ImportWindowTest, BadInputIsRefusedAndTheTreeKept) {
   Import(kFamily);
   const TreeRows before = Rows();
   struct Case {
@@ -240,7 +299,7 @@ TEST_F(ImportTest, BadInputIsRefusedAndTheTreeKept) {
   EXPECT_EQ(readGed.title, "Load GEDCOM");
 }
 
-TEST_F(ImportTest, FilesThatCannotBeReadAreRefusedAndTheTreeKept) {
+TEST_F(ImportWindowTest, FilesThatCannotBeReadAreRefusedAndTheTreeKept) {
   Import(kFamily);
   const TreeRows before = Rows();
 
@@ -277,7 +336,7 @@ TEST_F(ImportTest, FilesThatCannotBeReadAreRefusedAndTheTreeKept) {
   EXPECT_EQ(Rows(), before);
 }
 
-TEST_F(ImportTest, AKilledImportLeavesTheTreeAsItWas) {
+TEST_F(ImportWindowTest, AKilledImportLeavesTheTreeAsItWas) {
   Import(kFamily);
   const TreeRows before = Rows();
   auto path = f.dir / "more.ged";

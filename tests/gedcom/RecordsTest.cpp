@@ -205,7 +205,7 @@ TEST_F(ImportTest, CrossReferencesOfAnySpreadFindTheirIndividuals) {
 
 TEST_F(ImportTest, NumbersFollowTheTreeAndASecondImportAddsACopy) {
   {
-    auto tree = &f.app.Tables();
+    auto tree = &f.Tables();
     tree->IndiTbl->AddNew();
     tree->IndiTbl->SetField("RIN", 120);
     tree->IndiTbl->Update();
@@ -231,7 +231,7 @@ TEST_F(ImportTest, NumbersFollowTheTreeAndASecondImportAddsACopy) {
 }
 
 TEST_F(ImportTest, StaleWorkRowsAreEmptiedAtTheStart) {
-  auto& xref = *f.app.Tables().IndiXRef;
+  auto& xref = *f.Tables().IndiXRef;
   xref.AddNew();
   xref.SetField("Indi", 1);
   xref.SetField("RIN", 999);
@@ -255,8 +255,8 @@ TEST_F(ImportTest, UnstoredLinesAreCountedByRecordKindAndTag) {
       {{"INDI", "CONC"}, 1}, {{"INDI", "HUSB"}, 1}, {{"FAM", "HUSB"}, 1},  {{"FAM", "CHIL"}, 1},
       {{"FAM", "_UID"}, 1},  {{"SOUR", "SOUR"}, 1}, {{"SOUR", "TITL"}, 1}, {{"TRLR", "TRLR"}, 1},
   };
-  EXPECT_EQ(Window().Unstored, expected);
-  EXPECT_EQ(Window().LinesRead, 24);
+  EXPECT_EQ(last.Unstored, expected);
+  EXPECT_EQ(last.LinesRead, 24);
 }
 
 TEST_F(ImportTest, UnstoredCountsAddUpAcrossRecordsAndKinds) {
@@ -274,7 +274,7 @@ TEST_F(ImportTest, UnstoredCountsAddUpAcrossRecordsAndKinds) {
       {{"INDI", "_LONGERTAG"}, 3}, {{"INDI", "_A"}, 3},         {{"INDI", "_AA"}, 6},
       {{"SOUR", "SOUR"}, 6},       {{"SOUR", "_LONGERTAG"}, 3}, {{"TRLR", "TRLR"}, 1},
   };
-  EXPECT_EQ(Window().Unstored, expected);
+  EXPECT_EQ(last.Unstored, expected);
 }
 
 TEST_F(ImportTest, LineTerminatorsGiveTheSameTree) {

@@ -21,7 +21,7 @@
 #include "forms/Options.h"
 #include "forms/TreeCommands.h"
 #include "qt/QtHost.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::forms {
 namespace {
@@ -32,7 +32,7 @@ char* argv[] = {arg0, nullptr};
 
 // A tree made through the program's own File > New under the test host, in `dir`.
 std::string MakeTree(const test::TempDir& dir) {
-  test::TreeFixture maker(false);
+  test::WindowFixture maker(false);
   maker.NewTree(dir / "tree.kwt");
   return (dir / "tree.kwt").string();
 }

@@ -18,7 +18,7 @@
 #include "forms/GenStatus.h"
 #include "forms/Menu.h"
 #include "forms/Options.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::forms {
 namespace {
@@ -75,7 +75,7 @@ class OptionsTest : public ::testing::Test {
     o.OkButton.SetCaption("Run");
   }
 
-  test::TreeFixture f;
+  test::WindowFixture f;
   Options& o = f.app.Options();
 };
 

@@ -16,7 +16,7 @@
 #include "forms/TreeCommands.h"
 #include "qt/QtHost.h"
 #include "support/TreeDump.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::qt {
 namespace {
@@ -63,7 +63,7 @@ TEST(QtSmokeTest, MainWindowAndAboutBox) {
 // File > Exit ends the program at once: the tree is closed first, so that the tree file alone,
 // copied without anything beside it, holds the change made just before.
 TEST(QtExitTest, FileExitLeavesTheWholeTreeInItsFile) {
-  test::TreeFixture fx;
+  test::WindowFixture fx;
   fx.app.Menu().CloseDb.Click();
   const std::filesystem::path tree = fx.treePath;
   EXPECT_EXIT(

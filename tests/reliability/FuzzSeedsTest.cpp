@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "fuzz/ImportAndReport.h"
-#include "support/TreeFixture.h"
+#include "support/Files.h"
 
 namespace kw::test {
 namespace {

@@ -87,7 +87,7 @@ class HostileInputTest : public ::testing::Test {
 
   long Count(const char* table) { return fx.app.Tables().Db->OpenRecordset(table)->RecordCount(); }
 
-  TreeFixture fx;
+  WindowFixture fx;
   int files_ = 0;
 };
 

@@ -82,7 +82,7 @@ void Generate(const fs::path& ged, long individuals) {
   WriteFile(ged, r.out);
 }
 
-std::string ImportThroughWindow(TreeFixture& fx, const fs::path& ged) {
+std::string ImportThroughWindow(WindowFixture& fx, const fs::path& ged) {
   std::size_t before = fx.host.messages.size();
   fx.host.ChooseFile(ged.string());
   fx.host.OnModal("ImportStatus", [&fx](ui::Form& w) {
@@ -96,7 +96,7 @@ std::string ImportThroughWindow(TreeFixture& fx, const fs::path& ged) {
   return Joined(fx.host, before);
 }
 
-std::string GenerateThroughWindow(TreeFixture& fx, const ReportRun& run) {
+std::string GenerateThroughWindow(WindowFixture& fx, const ReportRun& run) {
   std::size_t before = fx.host.messages.size();
   fx.host.OnModal("Options", [&fx, &run, before](ui::Form& f) {
     auto& o = static_cast<forms::Options&>(f);
@@ -122,7 +122,7 @@ std::string GenerateThroughWindow(TreeFixture& fx, const ReportRun& run) {
   return shown;
 }
 
-std::string Rows(TreeFixture& fx) { return DumpTables(*fx.app.Tables().Db); }
+std::string Rows(WindowFixture& fx) { return DumpTables(*fx.app.Tables().Db); }
 
 std::unique_ptr<SmallDisk> SmallDisk::Mount(const fs::path& where, long bytes, std::string& why) {
   fs::create_directories(where);

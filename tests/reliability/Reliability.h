@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/Process.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::test {
 
@@ -34,7 +34,7 @@ void Generate(const std::filesystem::path& ged, long individuals);
 
 // File > Import of `ged`, Start pressed. Returns the messages shown, joined by "|" ("" when the
 // import completed without one; the statistics window is then closed again).
-std::string ImportThroughWindow(TreeFixture& fx, const std::filesystem::path& ged);
+std::string ImportThroughWindow(WindowFixture& fx, const std::filesystem::path& ged);
 
 // Generate HTML as a user runs it: report `type` into `dir`, from the individual `start`, with
 // `perPage` individuals per page of the Family Group Records. `during` (when given) runs at the
@@ -49,10 +49,10 @@ struct ReportRun {
   std::function<void()> during;
   bool completes = true;
 };
-std::string GenerateThroughWindow(TreeFixture& fx, const ReportRun& run);
+std::string GenerateThroughWindow(WindowFixture& fx, const ReportRun& run);
 
 // Every row of every table of the open tree (see TreeDump.h).
-std::string Rows(TreeFixture& fx);
+std::string Rows(WindowFixture& fx);
 
 // The folder `where` as the mount point of a file system of `bytes` bytes held in memory, in a
 // mount namespace of this process alone (nothing shows outside the test, and the mount goes

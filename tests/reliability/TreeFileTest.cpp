@@ -34,7 +34,7 @@ class TreeFileTest : public ::testing::Test {
     return shown;
   }
 
-  TreeFixture fx;
+  WindowFixture fx;
 };
 
 TEST_F(TreeFileTest, ATreeFileCutShortIsRefusedAndLeftAsItIs) {
@@ -143,7 +143,7 @@ TEST_F(TreeFileTest, AFullDiskEndsTheReportAndTheNextOneRuns) {
 }
 
 TEST(TreeOnAFullDiskTest, AnImportThatDoesNotFitLeavesTheTreeAsItWas) {
-  TreeFixture fx(false);
+  WindowFixture fx(false);
   std::string why;
   auto disk = SmallDisk::Mount(fx.dir / "small", 1 << 20, why);
   if (!disk) GTEST_SKIP() << "no small file system for the test: " << why;

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-#include "app/App.h"
 #include "db/Recordset.h"
-#include "forms/GenStatus.h"
 #include "report/LineageTest.h"
 
 namespace kw::test {
@@ -35,12 +33,12 @@ TEST_F(AhnenListTest, Smiths) {
 
 // Without parents; father not recorded; mother not recorded.
 TEST_F(AhnenListTest, MissingParents) {
-  app::App& app = fx.app;
-  AddPerson(app, {.rin = 1, .given = "Solo", .surname = "Alone", .sex = "M"});
-  AddPerson(app, {.rin = 2, .given = "Nofa", .surname = "Half", .sex = "F"});
-  AddPerson(app, {.rin = 3, .given = "Mom", .surname = "Half", .sex = "F"});
-  AddPerson(app, {.rin = 4, .given = "Nomo", .surname = "Half", .sex = "M"});
-  AddPerson(app, {.rin = 5, .given = "Dad", .surname = "Half", .sex = "M"});
+  db::Tree& tree = Tree();
+  AddPerson(tree, {.rin = 1, .given = "Solo", .surname = "Alone", .sex = "M"});
+  AddPerson(tree, {.rin = 2, .given = "Nofa", .surname = "Half", .sex = "F"});
+  AddPerson(tree, {.rin = 3, .given = "Mom", .surname = "Half", .sex = "F"});
+  AddPerson(tree, {.rin = 4, .given = "Nomo", .surname = "Half", .sex = "M"});
+  AddPerson(tree, {.rin = 5, .given = "Dad", .surname = "Half", .sex = "M"});
   Marry(1, 0, 3, {2}, 1, "1 MAY 1900");
   Marry(2, 5, 0, {4}, 1, "2 JUN 1901");
   Run({.type = kAhnentafelList, .start = 1});
@@ -61,17 +59,17 @@ TEST_F(AhnenListTest, CousinsWhoMarry) {
 // Number 12345 has no filler: a line of fourteen ancestors whose sexes follow its binary
 // digits.
 TEST_F(AhnenListTest, FiveDigitNumbers) {
-  app::App& app = fx.app;
+  db::Tree& tree = Tree();
   const long number = 12345;
   std::vector<long> path;  // the numbers from 1 up to 12345
   for (long n = number; n >= 1; n /= 2) path.insert(path.begin(), n);
   for (std::size_t i = 0; i < path.size(); ++i) {
     long rin = static_cast<long>(i) + 1;
-    AddPerson(app, {.rin = rin,
-                    .given = "No " + std::to_string(path[i]),
-                    .surname = "Deep",
-                    .sex = path[i] % 2 == 0 ? "M" : "F",
-                    .birtDate = std::to_string(2000 - rin)});
+    AddPerson(tree, {.rin = rin,
+                     .given = "No " + std::to_string(path[i]),
+                     .surname = "Deep",
+                     .sex = path[i] % 2 == 0 ? "M" : "F",
+                     .birtDate = std::to_string(2000 - rin)});
     if (i > 0) {
       bool father = path[i] % 2 == 0;
       Marry(rin, father ? rin : 0, father ? 0 : rin, {rin - 1}, 1,
@@ -85,9 +83,8 @@ TEST_F(AhnenListTest, FiveDigitNumbers) {
   EXPECT_EQ(numbers[2], "&nbsp;&nbsp;&nbsp;&nbsp;6");
 }
 
-// Cancel while AhnenTbl is cleared: no page and the window stays. Cancel in the fill: the page
-// holds the rows found so far (father's side first) and the window is hidden. The run asks
-// nothing.
+// Cancel while AhnenTbl is cleared: no page (the window stays). Cancel in the fill: the page
+// holds the rows found so far (father's side first; the window goes).
 TEST_F(AhnenListTest, Cancel) {
   AddSmiths();
   Run({.type = kAhnentafelList, .start = 13});         // leaves 9 rows to clear
@@ -95,11 +92,13 @@ TEST_F(AhnenListTest, Cancel) {
   EXPECT_EQ(Numbers(),
             (std::vector<std::string>{"&nbsp;&nbsp;&nbsp;&nbsp;1", "&nbsp;&nbsp;&nbsp;&nbsp;2",
                                       "&nbsp;&nbsp;&nbsp;&nbsp;4", "&nbsp;&nbsp;&nbsp;&nbsp;8"}));
-  EXPECT_FALSE(fx.app.GenStatus().IsVisible());
+  EXPECT_EQ(run.End, report::RunEnd::Cancelled);
+  EXPECT_EQ(run.PagesWritten, 1);
 
   Run({.type = kAhnentafelList, .start = 13}, 2);  // 4 rows to clear
   EXPECT_TRUE(Written().empty());
-  EXPECT_TRUE(fx.app.GenStatus().IsVisible());
+  EXPECT_EQ(run.End, report::RunEnd::Cancelled);
+  EXPECT_EQ(run.PagesWritten, 0);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "forms/GenStatus.h"
 #include "report/LineageTest.h"
 
 namespace kw::test {
@@ -61,11 +60,11 @@ TEST_F(DescListTest, CousinsWhoMarry) {
 // A person met again without children in the tree gets no " (descendants shown above)"; a
 // child link to nobody gives no line.
 TEST_F(DescListTest, MetAgainWithoutChildren) {
-  app::App& app = fx.app;
-  AddPerson(app, {.rin = 1, .given = "Pa", .surname = "Twin", .sex = "M"});
-  AddPerson(app, {.rin = 2, .given = "Ma", .surname = "Twin", .sex = "F"});
-  AddPerson(app, {.rin = 3, .given = "Kid", .surname = "Twin", .sex = "F"});
-  AddPerson(app, {.rin = 4, .given = "Other", .surname = "Twin", .sex = "F"});
+  db::Tree& tree = Tree();
+  AddPerson(tree, {.rin = 1, .given = "Pa", .surname = "Twin", .sex = "M"});
+  AddPerson(tree, {.rin = 2, .given = "Ma", .surname = "Twin", .sex = "F"});
+  AddPerson(tree, {.rin = 3, .given = "Kid", .surname = "Twin", .sex = "F"});
+  AddPerson(tree, {.rin = 4, .given = "Other", .surname = "Twin", .sex = "F"});
   Marry(1, 1, 2, {3, 3, 99});  // the same child twice, and a child missing from the tree
   Marry(2, 3, 0, {});          // Kid is a husband here, but walked as a wife: no family
   Marry(3, 4, 0, {3});         // ... and a child of a family walked as no one's
@@ -82,7 +81,7 @@ TEST_F(DescListTest, MetAgainWithoutChildren) {
 }
 
 // Cancel during the walk: the outline ends where it got to, its open lists closed, with the
-// page foot; the window is hidden and the run asks nothing.
+// page foot; the run ends as cancelled with its page written (a window then goes).
 TEST_F(DescListTest, CancelEndsTheOutline) {
   AddSmiths();
   Run({.type = kDescendancyList, .start = 1}, 3);  // John, William, then Cancel at George
@@ -103,7 +102,8 @@ TEST_F(DescListTest, CancelEndsTheOutline) {
   };
   EXPECT_EQ(body, want);
   EXPECT_EQ(lines.back(), "</HTML>");
-  EXPECT_FALSE(fx.app.GenStatus().IsVisible());
+  EXPECT_EQ(run.End, report::RunEnd::Cancelled);
+  EXPECT_EQ(run.PagesWritten, 1);
 }
 
 }  // namespace

@@ -13,10 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/App.h"
 #include "db/Recordset.h"
-#include "forms/ImportStatus.h"
-#include "forms/Options.h"
 #include "report/FamReportTest.h"
 
 namespace kw::report {
@@ -58,19 +55,18 @@ TEST_P(FamReportGedcomTest, LinksIndexAndGendexAreWhole) {
     GTEST_SKIP() << "no GEDCOM files in " << SharedGedcom() << ": the shared samples are absent";
   }
   fs::path gedcom = SharedGedcom() / GetParam();
-  fx.app.ImportStatus().GedFile = gedcom.string();
-  fx.app.ImportStatus().ReadGed(gedcom.string());
-  ASSERT_FALSE(fx.host.programEnded) << "the import failed";
-  long individuals = fx.app.Tables().IndiTbl->RecordCount();
+  fx.Import(gedcom);
+  long individuals = fx.Tables().IndiTbl->RecordCount();
   if (individuals == 0) GTEST_SKIP() << GetParam() << " holds no individuals";
 
-  Run([](forms::Options& o) {
-    o.FileMax.SetText("25");
-    o.GenSurnameList.SetValue(1);
-    o.GENDEXList.SetValue(1);
-    o.InclNotes.SetValue(1);
+  Run([](ReportSettings& s) {
+    s.FileMax = "25";
+    s.SurnameList = true;
+    s.Gendex = true;
+    s.InclNotes = true;
   });
-  ASSERT_EQ(fx.host.MessageTexts(), std::vector<std::string>{"Browse File Now"});
+  ASSERT_TRUE(refused.empty());
+  ASSERT_EQ(run.End, RunEnd::Completed);
 
   std::map<std::string, std::string> pages;
   for (const std::string& name : Written()) {

@@ -1,6 +1,6 @@
 // The Family Group Records with the surname list, the index of names and the GENDEX file: two
-// small trees written through Generate HTML and compared byte for byte with the expected pages
-// in tests/report/golden/fam*, the parts with rules of their own as tables of cases, and
+// small trees written through the report operation and compared byte for byte with the expected
+// pages in tests/report/golden/fam*, the parts with rules of their own as tables of cases, and
 // Cancel at each step of the report.
 //
 // To renew the expected pages after a deliberate change, run the tests with KW_UPDATE_GOLDEN=1
@@ -17,10 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
 #include "db/Recordset.h"
-#include "forms/GenStatus.h"
-#include "forms/Options.h"
 #include "report/FamReport.h"
 #include "report/Gendex.h"
 #include "report/SurnameList.h"
@@ -47,8 +44,8 @@ struct Fam {
   std::vector<long> children{};
 };
 
-void Add(app::App& app, const Indi& p) {
-  db::Recordset& indi = *app.Tables().IndiTbl;
+void Add(db::Tree& tree, const Indi& p) {
+  db::Recordset& indi = *tree.IndiTbl;
   indi.AddNew();
   indi.SetField("RIN", p.rin);
   for (auto [field, value] : {std::pair{"GivenNames", &p.given},
@@ -70,7 +67,7 @@ void Add(app::App& app, const Indi& p) {
   }
   indi.Update();
   if (!p.note.empty()) {
-    db::Recordset& notes = *app.Tables().NotesTbl;
+    db::Recordset& notes = *tree.NotesTbl;
     notes.AddNew();
     notes.SetField("RIN", p.rin);
     notes.SetField("Notes", p.note);
@@ -78,8 +75,8 @@ void Add(app::App& app, const Indi& p) {
   }
 }
 
-void Add(app::App& app, const Fam& f) {
-  db::Recordset& fam = *app.Tables().FamTbl;
+void Add(db::Tree& tree, const Fam& f) {
+  db::Recordset& fam = *tree.FamTbl;
   fam.AddNew();
   fam.SetField("MRIN", f.mrin);
   fam.SetField("Husb", f.husb);
@@ -89,7 +86,7 @@ void Add(app::App& app, const Fam& f) {
   fam.SetField("MarrPlac", f.marrPlac);
   fam.SetField("Div", f.div);
   fam.Update();
-  db::Recordset& child = *app.Tables().ChildTbl;
+  db::Recordset& child = *tree.ChildTbl;
   for (long rin : f.children) {
     child.AddNew();
     child.SetField("MRIN", f.mrin);
@@ -109,115 +106,115 @@ std::string WordsNote() {
 // second divorced, husband unknown), a family without MarrNo before one with MarrNo 0, "U"
 // looked up as a wife, a child row without its individual, notes, and "Omit Dates if born
 // after 1900" (Mary, born ABT 1901, and Lee, born 1931, lose their dates).
-void FamilyTree(app::App& app) {
-  Add(app, Indi{.rin = 1,
-                .given = "John",
-                .surname = "ABEL",
-                .sex = "M",
-                .birtDate = "3 MAR 1880",
-                .birtPlac = "Leeds",
-                .bapmDate = "7 MAR 1880",
-                .bapmPlac = "St Mary",
-                .deatDate = "9 APR 1940",
-                .deatPlac = "Leeds",
-                .deatAge = "60",
-                .buriDate = "12 APR 1940",
-                .occu = "Weaver & dyer",
-                .refn = "R<1>",
-                .note = "Line one\r\nLine two"});
-  Add(app, Indi{.rin = 2,
-                .given = "Mary",
-                .surname = "ABEL",
-                .sex = "F",
-                .birtDate = "ABT 1901",
-                .birtPlac = "Bradford",
-                .note = WordsNote()});
-  Add(app, Indi{.rin = 3,
-                .given = "Ann",
-                .surname = "ABEL",
-                .sex = "F",
-                .birtDate = "1899",
-                .deatDate = "1970"});
-  Add(app, Indi{.rin = 4, .given = "Tom", .surname = "BROWN", .sex = "M"});
-  Add(app, Indi{.rin = 5, .given = "Kim", .surname = "BROWN", .sex = "U", .title = "Dr"});
-  Add(app, Indi{.rin = 6,
-                .given = "Lee",
-                .surname = "BROWN",
-                .sex = "M",
-                .birtDate = "1931",
-                .birtPlac = "Hull"});
-  Add(app, Fam{.mrin = 1,
-               .husb = 1,
-               .wife = 2,
-               .marrNo = 1,
-               .marrDate = "4 JUN 1920",
-               .marrPlac = "Leeds",
-               .children = {3, 99}});
-  Add(app, Fam{.mrin = 2,
-               .husb = 0,
-               .wife = 2,
-               .marrNo = 2,
-               .marrDate = "1945",
-               .marrPlac = "York",
-               .div = "Y"});
-  Add(app, Fam{.mrin = 3, .husb = 4, .wife = 3, .children = {6}});
-  Add(app,
+void FamilyTree(db::Tree& tree) {
+  Add(tree, Indi{.rin = 1,
+                 .given = "John",
+                 .surname = "ABEL",
+                 .sex = "M",
+                 .birtDate = "3 MAR 1880",
+                 .birtPlac = "Leeds",
+                 .bapmDate = "7 MAR 1880",
+                 .bapmPlac = "St Mary",
+                 .deatDate = "9 APR 1940",
+                 .deatPlac = "Leeds",
+                 .deatAge = "60",
+                 .buriDate = "12 APR 1940",
+                 .occu = "Weaver & dyer",
+                 .refn = "R<1>",
+                 .note = "Line one\r\nLine two"});
+  Add(tree, Indi{.rin = 2,
+                 .given = "Mary",
+                 .surname = "ABEL",
+                 .sex = "F",
+                 .birtDate = "ABT 1901",
+                 .birtPlac = "Bradford",
+                 .note = WordsNote()});
+  Add(tree, Indi{.rin = 3,
+                 .given = "Ann",
+                 .surname = "ABEL",
+                 .sex = "F",
+                 .birtDate = "1899",
+                 .deatDate = "1970"});
+  Add(tree, Indi{.rin = 4, .given = "Tom", .surname = "BROWN", .sex = "M"});
+  Add(tree, Indi{.rin = 5, .given = "Kim", .surname = "BROWN", .sex = "U", .title = "Dr"});
+  Add(tree, Indi{.rin = 6,
+                 .given = "Lee",
+                 .surname = "BROWN",
+                 .sex = "M",
+                 .birtDate = "1931",
+                 .birtPlac = "Hull"});
+  Add(tree, Fam{.mrin = 1,
+                .husb = 1,
+                .wife = 2,
+                .marrNo = 1,
+                .marrDate = "4 JUN 1920",
+                .marrPlac = "Leeds",
+                .children = {3, 99}});
+  Add(tree, Fam{.mrin = 2,
+                .husb = 0,
+                .wife = 2,
+                .marrNo = 2,
+                .marrDate = "1945",
+                .marrPlac = "York",
+                .div = "Y"});
+  Add(tree, Fam{.mrin = 3, .husb = 4, .wife = 3, .children = {6}});
+  Add(tree,
       Fam{.mrin = 4, .husb = 4, .wife = 0, .marrNo = 0, .marrDate = "1950", .marrPlac = "Hull"});
-  Add(app, Fam{.mrin = 5, .husb = 1, .wife = 5, .marrNo = 2, .marrDate = "2 MAY 1942"});
+  Add(tree, Fam{.mrin = 5, .husb = 1, .wife = 5, .marrNo = 2, .marrDate = "2 MAY 1942"});
 }
 
 // Seven people on one page, every date case of the index and of gendex.txt, the omission
 // option off.
-void DatesTree(app::App& app) {
-  Add(app, Indi{.rin = 1, .surname = "SMITH"});
-  Add(app, Indi{.rin = 2, .given = "Ann", .surname = "SMITH", .birtPlac = "York"});
-  Add(app, Indi{.rin = 3,
-                .given = "Bea",
-                .surname = "JONES",
-                .bapmDate = "7 MAR 1850",
-                .bapmPlac = "St Mary"});
-  Add(app, Indi{.rin = 4,
-                .given = "Carl",
-                .surname = "JONES",
-                .deatDate = "1 JAN 1900",
-                .buriDate = "5 JAN 1900",
-                .buriPlac = "Hull"});
-  Add(app, Indi{.rin = 5,
-                .given = "Dan",
-                .surname = "JONES",
-                .birtDate = "3 MAR 1850",
-                .birtPlac = "Leeds",
-                .buriDate = "12 APR 1900"});
-  Add(app, Indi{.rin = 6,
-                .given = "Eve <b>",
-                .surname = " O'Neil ",
-                .birtDate = "1 MAY 2001",
-                .birtPlac = "Cork | Ireland"});
-  Add(app, Indi{.rin = 7,
-                .given = "John",
-                .surname = "SMITH",
-                .birtDate = "3 MAR 1850",
-                .deatDate = "9 APR 1900"});
+void DatesTree(db::Tree& tree) {
+  Add(tree, Indi{.rin = 1, .surname = "SMITH"});
+  Add(tree, Indi{.rin = 2, .given = "Ann", .surname = "SMITH", .birtPlac = "York"});
+  Add(tree, Indi{.rin = 3,
+                 .given = "Bea",
+                 .surname = "JONES",
+                 .bapmDate = "7 MAR 1850",
+                 .bapmPlac = "St Mary"});
+  Add(tree, Indi{.rin = 4,
+                 .given = "Carl",
+                 .surname = "JONES",
+                 .deatDate = "1 JAN 1900",
+                 .buriDate = "5 JAN 1900",
+                 .buriPlac = "Hull"});
+  Add(tree, Indi{.rin = 5,
+                 .given = "Dan",
+                 .surname = "JONES",
+                 .birtDate = "3 MAR 1850",
+                 .birtPlac = "Leeds",
+                 .buriDate = "12 APR 1900"});
+  Add(tree, Indi{.rin = 6,
+                 .given = "Eve <b>",
+                 .surname = " O'Neil ",
+                 .birtDate = "1 MAY 2001",
+                 .birtPlac = "Cork | Ireland"});
+  Add(tree, Indi{.rin = 7,
+                 .given = "John",
+                 .surname = "SMITH",
+                 .birtDate = "3 MAR 1850",
+                 .deatDate = "9 APR 1900"});
 }
 
 class FamReportPages : public FamReportTest {
  protected:
   // The family tree's options: FileMax 2, surname list, GENDEX, notes, dates omitted after
   // 1900.
-  static void FamilyOptions(forms::Options& o) {
-    o.FileMax.SetText("2");
-    o.GenSurnameList.SetValue(1);
-    o.GENDEXList.SetValue(1);
-    o.InclNotes.SetValue(1);
-    o.OmitDates.SetValue(1);
-    o.AftYear.SetText("1900");
+  static void FamilyOptions(ReportSettings& s) {
+    s.FileMax = "2";
+    s.SurnameList = true;
+    s.Gendex = true;
+    s.InclNotes = true;
+    s.OmitDates = true;
+    s.AftYear = "1900";
   }
 
   // Every file written must equal its expected page in golden/<set>, and no file may be
   // missing or extra.
   void ExpectGolden(const std::string& set) const {
     fs::path golden = fs::path(KW_SOURCE_DIR) / "tests/report/golden" / set;
-    if (const char* update = std::getenv("KW_UPDATE_GOLDEN"); update && *update == '1') {
+    if (test::UpdateGolden()) {
       fs::remove_all(golden);
       fs::create_directories(golden);
       for (const std::string& name : Written()) fs::copy_file(out / name, golden / name);
@@ -235,9 +232,9 @@ class FamReportPages : public FamReportTest {
 };
 
 TEST_F(FamReportPages, FamilyTreePagesAsExpected) {
-  FamilyTree(fx.app);
+  FamilyTree(fx.Tables());
   // Numbers left by an earlier run: one still right, one wrong; both must come out right.
-  db::Recordset& indi = *fx.app.Tables().IndiTbl;
+  db::Recordset& indi = *fx.Tables().IndiTbl;
   indi.Index("RIN");
   for (auto [rin, seqNo] : {std::pair{1, 1}, std::pair{4, 2}}) {
     indi.Seek("=", {rin});
@@ -246,32 +243,32 @@ TEST_F(FamReportPages, FamilyTreePagesAsExpected) {
     indi.Update();
   }
   Run(FamilyOptions);
-  EXPECT_EQ(fx.host.MessageTexts(), std::vector<std::string>{"Browse File Now"});
+  EXPECT_EQ(run.End, RunEnd::Completed);
+  EXPECT_EQ(run.FirstPage, (out / "famsurn.htm").string());
   ExpectGolden("fam/family");
   // The three-individual case of the page split: record 2 stays on page 1 for links from
   // later pages.
   EXPECT_NE(Page("fam0002.htm").find("<A HREF='fam0001.htm#I2'>Mary ABEL</A>"), std::string::npos);
-  EXPECT_FALSE(gs.IsVisible());
 }
 
 TEST_F(FamReportPages, DatesTreePagesAsExpected) {
-  DatesTree(fx.app);
-  Run([](forms::Options& o) {
-    o.GenSurnameList.SetValue(1);
-    o.GENDEXList.SetValue(1);
-    o.InclNotes.SetValue(0);
+  DatesTree(fx.Tables());
+  Run([](ReportSettings& s) {
+    s.SurnameList = true;
+    s.Gendex = true;
+    s.InclNotes = false;
   });
   // FileMax "10" is lowered to the seven individuals: one page.
-  EXPECT_EQ(fx.app.Options().FileMax.Text(), "7");
+  EXPECT_EQ(run.LoweredFileMax, "7");
   ExpectGolden("fam/dates");
 }
 
 TEST_F(FamReportPages, WithoutSurnameListNoBackLinksButGendex) {
-  DatesTree(fx.app);
-  Run([](forms::Options& o) {
-    o.FileMax.SetText("5");
-    o.GenSurnameList.SetValue(0);
-    o.GENDEXList.SetValue(1);
+  DatesTree(fx.Tables());
+  Run([](ReportSettings& s) {
+    s.FileMax = "5";
+    s.SurnameList = false;
+    s.Gendex = true;
   });
   EXPECT_EQ(Written(), (std::set<std::string>{"fam0001.htm", "fam0002.htm", "gendex.txt"}));
   EXPECT_EQ(Page("fam0001.htm").find("Back to the"), std::string::npos);
@@ -282,24 +279,25 @@ TEST_F(FamReportPages, WithoutSurnameListNoBackLinksButGendex) {
 }
 
 TEST_F(FamReportPages, IndividualsPerFileThatIsNoNumberEndsTheReportAtOnce) {
-  DatesTree(fx.app);
+  DatesTree(fx.Tables());
   for (const char* fileMax : {"0", "ten", ""}) {
     SCOPED_TRACE(fileMax);
-    fx.host.messages.clear();
-    Run([fileMax](forms::Options& o) { o.FileMax.SetText(fileMax); }, true);
-    ASSERT_EQ(fx.host.messages.size(), 1u);
-    EXPECT_NE(fx.host.messages[0].text.find("Individuals Per File"), std::string::npos);
+    Run([fileMax](ReportSettings& s) { s.FileMax = fileMax; }, 0, true);
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(run.End, RunEnd::Failed);
+    EXPECT_NE(run.Error.find("Individuals Per File"), std::string::npos) << run.Error;
     EXPECT_TRUE(Written().empty());
   }
 }
 
-// Cancel pressed at the n-th time the report lets window events run. The family tree has six
+// The run told to stop at its n-th question whether to, where a window lets Cancel be
+// pressed. The family tree has six
 // individuals and two surnames: numbering 1-6, records 7-12, surname list 13-14, index 15-20,
 // GENDEX 21-26.
 TEST_F(FamReportPages, CancelEndsEachStepAsPromised) {
   struct Case {
     const char* step;
-    long at;  // the call of DoEvents that presses Cancel: the numbering asks once, each record once
+    long at;  // the question told to stop: the numbering asks once, each record once
     std::set<std::string> files;
     std::string unfinished;  // the page left without its foot ("": none)
     std::string gendex;      // gendex.txt when written
@@ -324,22 +322,20 @@ TEST_F(FamReportPages, CancelEndsEachStepAsPromised) {
        "fam0002.htm|ABEL|Ann /ABEL/|1899||1970||\r\n",
        false},
   };
-  FamilyTree(fx.app);
+  FamilyTree(fx.Tables());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     fs::remove_all(out);
     fs::create_directory(out);
-    fx.host.messages.clear();
-    fx.host.AtDoEvents(c.at, [this] { gs.CancelButton.Press(); });
     Run(
-        [&c](forms::Options& o) {
-          FamilyOptions(o);
-          if (!c.surnames) o.GenSurnameList.SetValue(0);
+        [&c](ReportSettings& s) {
+          FamilyOptions(s);
+          if (!c.surnames) s.SurnameList = false;
         },
-        true);
+        c.at);
 
-    EXPECT_TRUE(fx.host.messages.empty()) << "a cancelled run asks nothing";
-    EXPECT_FALSE(gs.IsVisible());
+    EXPECT_EQ(run.End, RunEnd::Cancelled);
+    EXPECT_GT(run.PagesWritten, 0);  // so a window goes
     EXPECT_EQ(Written(), c.files);
     for (const std::string& name : c.files) {
       if (name == "gendex.txt") continue;

@@ -1,6 +1,6 @@
-// What the tests of the Family Group Records share: a started program with a fresh tree and
-// a run of the report through the options dialog as a user starts it, into a folder of its
-// own.
+// What the tests of the Family Group Records share: a fresh tree and a run of the report
+// through the report operation, with the settings the options dialog starts it with, into a
+// folder of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,37 +9,38 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "app/App.h"
-#include "forms/GenStatus.h"
-#include "forms/Menu.h"
-#include "forms/Options.h"
+#include "report/DialogSettings.h"
+#include "report/Generate.h"
 #include "report/PageText.h"
+#include "support/TestProgress.h"
 #include "support/TreeFixture.h"
 
 namespace kw::report {
 
 class FamReportTest : public ::testing::Test {
  protected:
-  static constexpr int kFamilyGroupRecords = 3;
-
   FamReportTest() { std::filesystem::create_directory(out); }
 
-  // Generate HTML for the Family Group Records into `out` with prefix "fam"; `more` adjusts
-  // the dialog after the report type has set its defaults. The browse question is answered No
-  // unless the run is cancelled.
-  void Run(const std::function<void(forms::Options&)>& more, bool cancelled = false) {
-    fx.host.OnModal("Options", [&](ui::Form& f) {
-      auto& o = static_cast<forms::Options&>(f);
-      o.RepType.SetListIndex(kFamilyGroupRecords);
-      o.DirName.SetText(out.string());
-      o.FilePrefix.SetText("fam");
-      if (more) more(o);
-      o.OkButton.Press();
-      ASSERT_FALSE(o.IsVisible()) << "the options were refused";
-    });
-    if (!cancelled) fx.host.AnswerNext(ui::Answer::No);
-    fx.app.Menu().GenHTML.Click();
+  // Runs the Family Group Records into `out` with prefix "fam"; `more` adjusts the settings
+  // after the report type has set its defaults. The settings are checked as the dialog checks
+  // them: what they refuse is kept in `refused`, and only settings that pass are run (the
+  // result in `run`; it must not fail unless `mayFail`). With `stopAt`, the run is told to stop
+  // at that question (1 = the first).
+  void Run(const std::function<void(ReportSettings&)>& more, long stopAt = 0,
+           bool mayFail = false) {
+    ReportSettings settings =
+        test::DialogSettings(fx.Tables(), ReportType::FamilyGroupRecords, out);
+    settings.Prefix = "fam";
+    if (more) more(settings);
+    refused = CheckSettings(fx.Tables(), settings);
+    if (!refused.empty()) return;
+    test::StopAt progress(stopAt);
+    run = Generate(fx.Tables(), settings, progress);
+    if (!mayFail) {
+      ASSERT_NE(run.End, RunEnd::Failed) << run.Error;
+    }
   }
 
   // The names of the files in `out`.
@@ -54,8 +55,9 @@ class FamReportTest : public ::testing::Test {
   std::string Page(const std::string& name) const { return PageText(out / name); }
 
   test::TreeFixture fx;
-  forms::GenStatus& gs = fx.app.GenStatus();
   std::filesystem::path out = fx.dir / "site";
+  std::vector<CheckMessage> refused;
+  RunResult run;
 };
 
 }  // namespace kw::report

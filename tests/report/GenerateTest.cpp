@@ -12,7 +12,6 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "db/TreeFiles.h"
-#include "gedcom/ImportFile.h"
 #include "report/Generate.h"
 #include "report/ReportRun.h"
 #include "support/TreeFixture.h"
@@ -78,13 +77,8 @@ class TestProgress : public common::Progress {
 class GenerateTest : public ::testing::Test {
  protected:
   GenerateTest() {
-    fs::path treePath = dir / "family.kwt";
-    common::NoProgress none;
-    EXPECT_EQ(db::CreateTree(treePath, none, false), db::CreateOutcome::Created);
-    tree = db::OpenTree(treePath);
     test::WriteFile(dir / "family.ged", kFamily);
-    EXPECT_EQ(gedcom::ImportFile(*tree, dir / "family.ged", none).outcome,
-              gedcom::ImportResult::Outcome::Imported);
+    fx.Import(dir / "family.ged");
     fs::create_directory(out);
   }
 
@@ -113,8 +107,9 @@ class GenerateTest : public ::testing::Test {
 
   std::string Page(const std::string& name) { return test::ReadFile(out / name); }
 
-  test::TempDir dir;
-  std::unique_ptr<db::Tree> tree;
+  test::TreeFixture fx;
+  test::TempDir& dir = fx.dir;
+  std::unique_ptr<db::Tree>& tree = fx.tree;
   fs::path out = dir / "site";
 };
 

@@ -13,7 +13,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/App.h"
 #include "db/Recordset.h"
 #include "report/LineageTest.h"
 
@@ -25,8 +24,7 @@ namespace fs = std::filesystem;
 // The tree's links in memory, for choosing start individuals.
 class Kinship {
  public:
-  explicit Kinship(app::App& app) {
-    db::Tree& tree = app.Tables();
+  explicit Kinship(db::Tree& tree) {
     db::Recordset& indi = *tree.IndiTbl;
     indi.Index("RIN");
     for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) {
@@ -181,9 +179,8 @@ TEST_P(LineageGedcomTest, ReportsFromTheLargestFamilies) {
   if (GetParam().empty()) {
     GTEST_SKIP() << "no GEDCOM files in " << SharedGedcom() << ": the shared samples are absent";
   }
-  Import(fx.app, SharedGedcom() / GetParam());
-  ASSERT_FALSE(fx.host.programEnded) << "the import failed";
-  Kinship kin(fx.app);
+  fx.Import(SharedGedcom() / GetParam());
+  Kinship kin(Tree());
   if (kin.Empty()) GTEST_SKIP() << GetParam() << " holds no individuals";
   long descendants = kin.MostDescendants();
   long ancestors = kin.MostAncestors();
@@ -211,9 +208,8 @@ class QueenTest : public GedcomRuns {};
 TEST_F(QueenTest, HardestStartingPoints) {
   fs::path queen = SharedGedcom() / "Queen.ged";
   if (!fs::exists(queen)) GTEST_SKIP() << queen << " is absent";
-  Import(fx.app, queen);
-  ASSERT_FALSE(fx.host.programEnded) << "the import failed";
-  Kinship kin(fx.app);
+  fx.Import(queen);
+  Kinship kin(Tree());
   long lines = kin.MostLinesOfDescent();
   double lineCount = kin.BestScore();
   long ancestors = kin.MostAncestors();

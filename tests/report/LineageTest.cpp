@@ -1,17 +1,13 @@
 // What the tests of the lineage reports share.
 #include "report/LineageTest.h"
 
-#include <cstdlib>
 #include <set>
 
-#include "app/App.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "forms/GenStatus.h"
-#include "forms/ImportStatus.h"
-#include "forms/Menu.h"
-#include "forms/Options.h"
+#include "report/DialogSettings.h"
 #include "report/PageText.h"
+#include "support/TestProgress.h"
 
 namespace kw::test {
 
@@ -22,8 +18,8 @@ LineageTest::LineageTest() : out(fx.dir / "site") { fs::create_directory(out); }
 void LineageTest::Marry(long mrin, long husb, long wife, const std::vector<long>& children,
                         int marrNo, const std::string& date, const std::string& place,
                         const std::string& div) {
-  AddFamily(fx.app, mrin, husb, wife, children, marrNo);
-  db::Recordset& fam = *fx.app.Tables().FamTbl;
+  AddFamily(Tree(), mrin, husb, wife, children, marrNo);
+  db::Recordset& fam = *Tree().FamTbl;
   fam.Index("MRIN");
   fam.Seek("=", {mrin});
   fam.Edit();
@@ -34,7 +30,7 @@ void LineageTest::Marry(long mrin, long husb, long wife, const std::vector<long>
 }
 
 void LineageTest::AddNote(long rin, const std::string& text) {
-  db::Recordset& notes = *fx.app.Tables().NotesTbl;
+  db::Recordset& notes = *Tree().NotesTbl;
   notes.AddNew();
   notes.SetField("RIN", rin);
   notes.SetField("Notes", text);
@@ -42,55 +38,58 @@ void LineageTest::AddNote(long rin, const std::string& text) {
 }
 
 void LineageTest::AddSmiths() {
-  app::App& app = fx.app;
-  AddPerson(app, {.rin = 1,
-                  .given = "John",
-                  .surname = "Smith",
-                  .sex = "M",
-                  .birtDate = "3 MAR 1850",
-                  .birtPlac = "Leeds",
-                  .bapmDate = "7 MAR 1850",
-                  .deatDate = "DEAD"});
-  AddPerson(app, {.rin = 2,
-                  .given = "Mary",
-                  .surname = "Jones",
-                  .sex = "F",
-                  .birtDate = "ABT 1852",
-                  .deatDate = "1 JAN 1920",
-                  .deatPlac = "York",
-                  .buriDate = "4 JAN 1920"});
-  AddPerson(app, {.rin = 3,
-                  .given = "William",
-                  .surname = "Smith",
-                  .sex = "M",
-                  .bapmDate = "9 MAY 1876",
-                  .bapmPlac = "St Mary"});
-  AddPerson(app, {.rin = 4,
-                  .given = "Ann <Nan>",
-                  .surname = "Smith",
-                  .sex = "F",
-                  .birtDate = "1878",
-                  .deatDate = "12 DEC 1950",
-                  .deatAge = "72"});
-  AddPerson(app, {.rin = 5,
-                  .given = "Jane",
-                  .surname = "Brown",
-                  .sex = "F",
-                  .birtDate = "1880",
-                  .birtPlac = "Hull & District"});
-  AddPerson(app, {.rin = 6,
-                  .given = "George",
-                  .surname = "Smith",
-                  .title = "Sir",
-                  .sex = "M",
-                  .birtDate = "1905"});
-  AddPerson(app, {.rin = 7, .given = "Thomas", .surname = "Smith", .sex = "U", .birtDate = "1892"});
-  AddPerson(app, {.rin = 8, .given = "Peter", .surname = "Smith", .sex = "M"});
-  AddPerson(app, {.rin = 9, .given = "Lucy", .surname = "Smith", .sex = "F"});
-  AddPerson(app, {.rin = 12, .given = "Ellen", .surname = "Green", .sex = "F", .birtDate = "1907"});
-  AddPerson(app, {.rin = 13, .given = "Henry", .surname = "Smith", .sex = "M", .birtDate = "1932"});
-  AddPerson(app, {.rin = 14, .given = "Edgar", .surname = "Green", .sex = "M"});
-  AddPerson(app, {.rin = 15, .given = "Edith", .surname = "Black", .sex = "F"});
+  db::Tree& tree = Tree();
+  AddPerson(tree, {.rin = 1,
+                   .given = "John",
+                   .surname = "Smith",
+                   .sex = "M",
+                   .birtDate = "3 MAR 1850",
+                   .birtPlac = "Leeds",
+                   .bapmDate = "7 MAR 1850",
+                   .deatDate = "DEAD"});
+  AddPerson(tree, {.rin = 2,
+                   .given = "Mary",
+                   .surname = "Jones",
+                   .sex = "F",
+                   .birtDate = "ABT 1852",
+                   .deatDate = "1 JAN 1920",
+                   .deatPlac = "York",
+                   .buriDate = "4 JAN 1920"});
+  AddPerson(tree, {.rin = 3,
+                   .given = "William",
+                   .surname = "Smith",
+                   .sex = "M",
+                   .bapmDate = "9 MAY 1876",
+                   .bapmPlac = "St Mary"});
+  AddPerson(tree, {.rin = 4,
+                   .given = "Ann <Nan>",
+                   .surname = "Smith",
+                   .sex = "F",
+                   .birtDate = "1878",
+                   .deatDate = "12 DEC 1950",
+                   .deatAge = "72"});
+  AddPerson(tree, {.rin = 5,
+                   .given = "Jane",
+                   .surname = "Brown",
+                   .sex = "F",
+                   .birtDate = "1880",
+                   .birtPlac = "Hull & District"});
+  AddPerson(tree, {.rin = 6,
+                   .given = "George",
+                   .surname = "Smith",
+                   .title = "Sir",
+                   .sex = "M",
+                   .birtDate = "1905"});
+  AddPerson(tree,
+            {.rin = 7, .given = "Thomas", .surname = "Smith", .sex = "U", .birtDate = "1892"});
+  AddPerson(tree, {.rin = 8, .given = "Peter", .surname = "Smith", .sex = "M"});
+  AddPerson(tree, {.rin = 9, .given = "Lucy", .surname = "Smith", .sex = "F"});
+  AddPerson(tree,
+            {.rin = 12, .given = "Ellen", .surname = "Green", .sex = "F", .birtDate = "1907"});
+  AddPerson(tree,
+            {.rin = 13, .given = "Henry", .surname = "Smith", .sex = "M", .birtDate = "1932"});
+  AddPerson(tree, {.rin = 14, .given = "Edgar", .surname = "Green", .sex = "M"});
+  AddPerson(tree, {.rin = 15, .given = "Edith", .surname = "Black", .sex = "F"});
   Marry(1, 1, 2, {3, 4}, 1, "4 JUN 1875", "Leeds");
   Marry(2, 1, 0, {7, 8}, 2, "1890");
   Marry(3, 3, 5, {6}, 1, "", "", "Y");
@@ -101,18 +100,18 @@ void LineageTest::AddSmiths() {
 }
 
 void LineageTest::AddCousins() {
-  app::App& app = fx.app;
-  AddPerson(app, {.rin = 1, .given = "Root", .surname = "Oak", .sex = "M", .birtDate = "1800"});
-  AddPerson(app, {.rin = 2, .given = "Wife", .surname = "Elm", .sex = "F", .birtDate = "1802"});
-  AddPerson(app, {.rin = 3, .given = "Abe", .surname = "Oak", .sex = "M", .birtDate = "1825"});
-  AddPerson(app, {.rin = 4, .given = "Beth", .surname = "Oak", .sex = "F", .birtDate = "1827"});
-  AddPerson(app, {.rin = 5, .given = "Ava", .surname = "Ash", .sex = "F"});
-  AddPerson(app, {.rin = 6, .given = "Ben", .surname = "Yew", .sex = "M"});
-  AddPerson(app, {.rin = 7, .given = "Carl", .surname = "Oak", .sex = "M", .birtDate = "1850"});
-  AddPerson(app, {.rin = 8, .given = "Dora", .surname = "Yew", .sex = "F", .birtDate = "1852"});
-  AddPerson(app, {.rin = 9, .given = "Kim", .surname = "Oak", .sex = "M", .birtDate = "1875"});
-  AddPerson(app, {.rin = 10, .given = "Liv", .surname = "Fir", .sex = "F"});
-  AddPerson(app, {.rin = 11, .given = "Lee", .surname = "Oak", .sex = "M", .birtDate = "1900"});
+  db::Tree& tree = Tree();
+  AddPerson(tree, {.rin = 1, .given = "Root", .surname = "Oak", .sex = "M", .birtDate = "1800"});
+  AddPerson(tree, {.rin = 2, .given = "Wife", .surname = "Elm", .sex = "F", .birtDate = "1802"});
+  AddPerson(tree, {.rin = 3, .given = "Abe", .surname = "Oak", .sex = "M", .birtDate = "1825"});
+  AddPerson(tree, {.rin = 4, .given = "Beth", .surname = "Oak", .sex = "F", .birtDate = "1827"});
+  AddPerson(tree, {.rin = 5, .given = "Ava", .surname = "Ash", .sex = "F"});
+  AddPerson(tree, {.rin = 6, .given = "Ben", .surname = "Yew", .sex = "M"});
+  AddPerson(tree, {.rin = 7, .given = "Carl", .surname = "Oak", .sex = "M", .birtDate = "1850"});
+  AddPerson(tree, {.rin = 8, .given = "Dora", .surname = "Yew", .sex = "F", .birtDate = "1852"});
+  AddPerson(tree, {.rin = 9, .given = "Kim", .surname = "Oak", .sex = "M", .birtDate = "1875"});
+  AddPerson(tree, {.rin = 10, .given = "Liv", .surname = "Fir", .sex = "F"});
+  AddPerson(tree, {.rin = 11, .given = "Lee", .surname = "Oak", .sex = "M", .birtDate = "1900"});
   Marry(1, 1, 2, {3, 4}, 1, "1824");
   Marry(2, 3, 5, {7}, 1, "1849");
   Marry(3, 6, 4, {8}, 1, "1851");
@@ -121,13 +120,13 @@ void LineageTest::AddCousins() {
 }
 
 void LineageTest::AddFirstFamilies() {
-  app::App& app = fx.app;
+  db::Tree& tree = Tree();
   const char* names[] = {"",      "Adam",  "Eve",  "Ada",   "Cain", "Seth", "Awan",
                          "Bella", "Enoch", "Irad", "Azura", "Noam", "Enos"};
   const char* sexes = "?MFFMMFFMMFFM";
   for (long rin = 1; rin <= 12; ++rin) {
     AddPerson(
-        app,
+        tree,
         {.rin = rin, .given = names[rin], .surname = "First", .sex = std::string(1, sexes[rin])});
   }
   Marry(1, 1, 2, {4}, 2, "1 JAN 1000");
@@ -139,21 +138,22 @@ void LineageTest::AddFirstFamilies() {
 }
 
 void LineageTest::AddCycle() {
-  app::App& app = fx.app;
-  AddPerson(app, {.rin = 1, .given = "Xavier", .surname = "Loop", .sex = "M"});
-  AddPerson(app, {.rin = 2, .given = "Yann", .surname = "Loop", .sex = "M"});
-  AddPerson(app, {.rin = 3, .given = "Zed", .surname = "Loop", .sex = "M"});
+  db::Tree& tree = Tree();
+  AddPerson(tree, {.rin = 1, .given = "Xavier", .surname = "Loop", .sex = "M"});
+  AddPerson(tree, {.rin = 2, .given = "Yann", .surname = "Loop", .sex = "M"});
+  AddPerson(tree, {.rin = 3, .given = "Zed", .surname = "Loop", .sex = "M"});
   Marry(1, 1, 0, {2});
   Marry(2, 2, 0, {3});
   Marry(3, 3, 0, {1});
 }
 
 void LineageTest::AddLine(long generations) {
-  app::App& app = fx.app;
-  db::Transaction transaction(*app.Tables().Db);
+  db::Tree& tree = Tree();
+  db::Transaction transaction(*tree.Db);
   for (long g = 1; g <= generations; ++g) {
-    AddPerson(app, {.rin = g, .given = "Heir " + std::to_string(g), .surname = "Line", .sex = "M"});
-    if (g > 1) AddFamily(app, g - 1, g - 1, 0, {g});
+    AddPerson(tree,
+              {.rin = g, .given = "Heir " + std::to_string(g), .surname = "Line", .sex = "M"});
+    if (g > 1) AddFamily(tree, g - 1, g - 1, 0, {g});
   }
   transaction.Commit();
 }
@@ -161,31 +161,18 @@ void LineageTest::AddLine(long generations) {
 void LineageTest::Run(const ReportSetup& setup, long cancelAt) {
   fs::remove_all(out);
   fs::create_directory(out);
-  fx.host.OnModal("Options", [&](ui::Form& f) {
-    auto& o = static_cast<forms::Options&>(f);
-    o.RepType.SetListIndex(setup.type);
-    o.DirName.SetText(out.string());
-    o.StartNameTag = setup.start;
-    o.StartName.SetCaption("start");
-    o.NewPage.SetValue(setup.newPage ? 1 : 0);
-    o.InclNotes.SetValue(setup.inclNotes ? 1 : 0);
-    if (setup.gendex) o.GENDEXList.SetValue(1);
-    o.OmitDates.SetValue(setup.aftYear.empty() ? 0 : 1);
-    if (!setup.aftYear.empty()) o.AftYear.SetText(setup.aftYear);
-    o.OkButton.Press();
-    ASSERT_FALSE(o.IsVisible()) << "the options were refused";
-  });
-  if (cancelAt > 0) {
-    fx.host.AtDoEvents(cancelAt, [this] { fx.app.GenStatus().CancelButton.Press(); });
-  } else {
-    fx.host.AnswerNext(ui::Answer::No);  // "Browse File Now"
-  }
-  std::size_t messages = fx.host.messages.size();
-  fx.app.Menu().GenHTML.Click();
-  fx.host.Verify();
-  if (cancelAt > 0) {
-    EXPECT_EQ(fx.host.messages.size(), messages) << "a cancelled run asks nothing";
-  }
+  report::ReportSettings settings =
+      DialogSettings(Tree(), static_cast<report::ReportType>(setup.type), out);
+  settings.StartRin = setup.start;
+  settings.NewPage = setup.newPage;
+  settings.InclNotes = setup.inclNotes;
+  if (setup.gendex) settings.Gendex = true;
+  settings.OmitDates = !setup.aftYear.empty();
+  if (!setup.aftYear.empty()) settings.AftYear = setup.aftYear;
+  ASSERT_TRUE(report::CheckSettings(Tree(), settings).empty()) << "the settings were refused";
+  StopAt progress(cancelAt);
+  run = report::Generate(Tree(), settings, progress);
+  ASSERT_NE(run.End, report::RunEnd::Failed) << run.Error;
 }
 
 Pages LineageTest::Written() const {
@@ -205,7 +192,7 @@ void LineageTest::ExpectGolden(const std::string& name) const {
     for (const std::string& line : Lines(page)) text += line + "\n";
     return text;
   };
-  if (std::getenv("KW_UPDATE_GOLDEN") != nullptr) {
+  if (UpdateGolden()) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const auto& [file, page] : pages) WriteFile(dir / file, withLf(page));
@@ -301,11 +288,6 @@ void ExpectSoundPages(const Pages& pages) {
     }
     EXPECT_EQ(broken, 0) << file << ": links to nowhere, the first " << firstBroken;
   }
-}
-
-void Import(app::App& app, const fs::path& gedcom) {
-  app.ImportStatus().GedFile = gedcom.string();
-  app.ImportStatus().ReadGed(gedcom.string());
 }
 
 }  // namespace kw::test

@@ -1,7 +1,7 @@
 // What the tests of the lineage reports (Descendancy List, Modified Register, Ahnentafel List)
-// share: a started program with a fresh tree, a report run through the options dialog as a
-// user starts it, the pages it wrote, expected pages checked in under tests/report/golden, and
-// a check that every link of a set of pages lands on a page and anchor that exist.
+// share: a fresh tree, a report run through the report operation with the settings the options
+// dialog starts it with, the pages it wrote, expected pages checked in under tests/report/golden,
+// and a check that every link of a set of pages lands on a page and anchor that exist.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "report/Generate.h"
 #include "report/TreeBuilder.h"
 #include "support/TreeFixture.h"
 
@@ -64,20 +65,24 @@ class LineageTest : public ::testing::Test {
   // an unknown wife (MRIN g - 1).
   void AddLine(long generations);
 
-  // Generate HTML with the options dialog set up as `setup` says, into out (emptied first); the
-  // browse question is answered No. With `cancelAt`, Cancel is pressed at that DoEvents from the
-  // start of the run (1 = the first) and the run must ask nothing.
+  // Runs the report as the options dialog set up as `setup` starts it, into out (emptied
+  // first); the settings must pass the dialog's checks. With `cancelAt`, the run is told to stop
+  // at its `cancelAt`-th question whether to (1 = the first), where a window lets Cancel be
+  // pressed. The result is kept in `run`.
   void Run(const ReportSetup& setup, long cancelAt = 0);
   // The files of the output folder.
   Pages Written() const;
   // The pages written compared, line for line, with the expected pages in
   // tests/report/golden/<name>/ (the same set of files; kept with LF line ends), and checked by
-  // ExpectSoundPages. With the environment variable KW_UPDATE_GOLDEN set, the expected pages
-  // are written instead.
+  // ExpectSoundPages. With UpdateGolden(), the expected pages are written instead.
   void ExpectGolden(const std::string& name) const;
+
+  // The open tree.
+  db::Tree& Tree() { return fx.Tables(); }
 
   TreeFixture fx;
   std::filesystem::path out;
+  report::RunResult run;
 };
 
 // Every HREF of the pages names a page among them and, after "#", an anchor (NAME) of that
@@ -86,8 +91,5 @@ void ExpectSoundPages(const Pages& pages);
 
 // The lines of a page without their CR LF.
 std::vector<std::string> Lines(const std::string& page);
-
-// Imports a GEDCOM file into the open tree with the program's own import.
-void Import(app::App& app, const std::filesystem::path& gedcom);
 
 }  // namespace kw::test

@@ -15,7 +15,6 @@
 #include "common/Text.h"
 #include "db/Recordset.h"
 #include "db/TreeFiles.h"
-#include "gedcom/ImportFile.h"
 #include "report/Generate.h"
 #include "report/ReportRun.h"
 #include "report/SurnameList.h"
@@ -63,13 +62,8 @@ std::string Family() {
 class ModernPagesTest : public ::testing::Test {
  protected:
   ModernPagesTest() {
-    fs::path treePath = dir / "family.kwt";
-    common::NoProgress none;
-    EXPECT_EQ(db::CreateTree(treePath, none, false), db::CreateOutcome::Created);
-    tree = db::OpenTree(treePath);
     test::WriteFile(dir / "family.ged", Family());
-    EXPECT_EQ(gedcom::ImportFile(*tree, dir / "family.ged", none).outcome,
-              gedcom::ImportResult::Outcome::Imported);
+    fx.Import(dir / "family.ged");
   }
 
   long long RinOf(const std::string& given) {
@@ -108,8 +102,9 @@ class ModernPagesTest : public ::testing::Test {
     return files;
   }
 
-  test::TempDir dir;
-  std::unique_ptr<db::Tree> tree;
+  test::TreeFixture fx;
+  test::TempDir& dir = fx.dir;
+  std::unique_ptr<db::Tree>& tree = fx.tree;
   RunResult result;
   int runs = 0;
 };

@@ -3,9 +3,7 @@
 // descendants met again, and Cancel in each pass.
 #include <gtest/gtest.h>
 
-#include "app/App.h"
 #include "db/Recordset.h"
-#include "forms/GenStatus.h"
 #include "report/LineageTest.h"
 
 namespace kw::test {
@@ -15,7 +13,7 @@ class ModiRegTest : public LineageTest {
  protected:
   // The RegiTbl rows in generation order as "Gen RIN Marr SeqNo Children".
   std::vector<std::string> Rows() {
-    db::Recordset& regi = *fx.app.Tables().RegiTbl;
+    db::Recordset& regi = *Tree().RegiTbl;
     std::vector<std::string> rows;
     regi.Index("Gen");
     for (regi.MoveFirst(); !regi.Eof(); regi.MoveNext()) {
@@ -79,16 +77,16 @@ TEST_F(ModiRegTest, CousinsWhoMarry) {
 // keeps the fourth, and every link (children, parents, generations) lands on the page that
 // holds its anchor.
 TEST_F(ModiRegTest, DescendantInTwoGenerations) {
-  app::App& app = fx.app;
-  AddPerson(app, {.rin = 1, .given = "Root", .surname = "Vine", .sex = "M"});
-  AddPerson(app, {.rin = 2, .given = "Rose", .surname = "Vine", .sex = "F"});
-  AddPerson(app, {.rin = 3, .given = "Bob", .surname = "Vine", .sex = "M"});
-  AddPerson(app, {.rin = 4, .given = "Uma", .surname = "Vine", .sex = "M"});
-  AddPerson(app, {.rin = 5, .given = "Bea", .surname = "Moss", .sex = "F"});
-  AddPerson(app, {.rin = 6, .given = "Nia", .surname = "Vine", .sex = "F"});
-  AddPerson(app, {.rin = 7, .given = "Kai", .surname = "Vine", .sex = "M"});
-  AddPerson(app, {.rin = 8, .given = "Ida", .surname = "Reed", .sex = "F"});
-  AddPerson(app, {.rin = 9, .given = "Zoe", .surname = "Vine", .sex = "F"});
+  db::Tree& tree = Tree();
+  AddPerson(tree, {.rin = 1, .given = "Root", .surname = "Vine", .sex = "M"});
+  AddPerson(tree, {.rin = 2, .given = "Rose", .surname = "Vine", .sex = "F"});
+  AddPerson(tree, {.rin = 3, .given = "Bob", .surname = "Vine", .sex = "M"});
+  AddPerson(tree, {.rin = 4, .given = "Uma", .surname = "Vine", .sex = "M"});
+  AddPerson(tree, {.rin = 5, .given = "Bea", .surname = "Moss", .sex = "F"});
+  AddPerson(tree, {.rin = 6, .given = "Nia", .surname = "Vine", .sex = "F"});
+  AddPerson(tree, {.rin = 7, .given = "Kai", .surname = "Vine", .sex = "M"});
+  AddPerson(tree, {.rin = 8, .given = "Ida", .surname = "Reed", .sex = "F"});
+  AddPerson(tree, {.rin = 9, .given = "Zoe", .surname = "Vine", .sex = "F"});
   Marry(1, 1, 2, {3, 4});
   Marry(2, 3, 5, {6});
   Marry(3, 4, 6, {7});
@@ -103,12 +101,12 @@ TEST_F(ModiRegTest, DescendantInTwoGenerations) {
 // A childless first row is left out of the entry; the row of a childless later marriage is
 // written without a child list.
 TEST_F(ModiRegTest, ChildlessMarriagesInAnEntry) {
-  app::App& app = fx.app;
-  AddPerson(app, {.rin = 1, .given = "Mary", .surname = "Stuart", .sex = "F"});
-  AddPerson(app, {.rin = 2, .given = "Francis", .surname = "Valois", .sex = "M"});
-  AddPerson(app, {.rin = 3, .given = "Henry", .surname = "Stuart", .sex = "M"});
-  AddPerson(app, {.rin = 4, .given = "James", .surname = "Stuart", .sex = "M"});
-  AddPerson(app, {.rin = 5, .given = "James", .surname = "Hepburn", .sex = "M"});
+  db::Tree& tree = Tree();
+  AddPerson(tree, {.rin = 1, .given = "Mary", .surname = "Stuart", .sex = "F"});
+  AddPerson(tree, {.rin = 2, .given = "Francis", .surname = "Valois", .sex = "M"});
+  AddPerson(tree, {.rin = 3, .given = "Henry", .surname = "Stuart", .sex = "M"});
+  AddPerson(tree, {.rin = 4, .given = "James", .surname = "Stuart", .sex = "M"});
+  AddPerson(tree, {.rin = 5, .given = "James", .surname = "Hepburn", .sex = "M"});
   Marry(1, 2, 1, {}, 1, "24 APR 1558");
   Marry(2, 3, 1, {4}, 2, "29 JUL 1565");
   Marry(3, 5, 1, {}, 3, "15 MAY 1567");
@@ -117,21 +115,21 @@ TEST_F(ModiRegTest, ChildlessMarriagesInAnEntry) {
 }
 
 // Cancel in the clearing, the fill or the numbering ends the report without a page; the
-// progress window stays and the run asks nothing.
+// progress window stays, as nothing was written.
 TEST_F(ModiRegTest, CancelInTheFirstPasses) {
   AddSmiths();
   Run({.type = kModifiedRegister, .start = 1});  // leaves 8 rows to clear
   struct Case {
     const char* pass;
-    long at;  // the DoEvents of the report at which Cancel is pressed
+    long at;  // the question of the run at which it is told to stop
   };
   // 8 rows to clear, 7 descendants to walk, then 8 rows to number.
   for (Case c : {Case{"clearing", 2}, Case{"fill", 8 + 3}, Case{"numbering", 8 + 7 + 5}}) {
     SCOPED_TRACE(c.pass);
     Run({.type = kModifiedRegister, .start = 1}, c.at);
     EXPECT_TRUE(Written().empty());
-    EXPECT_TRUE(fx.app.GenStatus().IsVisible());
-    fx.app.GenStatus().Hide();
+    EXPECT_EQ(run.End, report::RunEnd::Cancelled);
+    EXPECT_EQ(run.PagesWritten, 0);
     Run({.type = kModifiedRegister, .start = 1});  // rows for the next case
   }
 }

@@ -9,7 +9,7 @@
 #include "report/PageFile.h"
 #include "report/PageFrame.h"
 #include "report/PageStyle.h"
-#include "support/TreeFixture.h"
+#include "support/Files.h"
 
 namespace kw::report {
 namespace {

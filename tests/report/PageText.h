@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/TreeFixture.h"
+#include "support/Files.h"
 
 namespace kw::report {
 

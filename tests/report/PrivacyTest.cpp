@@ -63,13 +63,13 @@ TEST(FindLivingTest, TheRuleOnATableOfPeople) {
       {{.rin = 16}, false},  // child 160 born 80 years ago
       {{.rin = 160, .birtDate = "1946"}, true},
   };
-  for (const Case& c : cases) AddPerson(fx.app, c.person);
-  AddFamily(fx.app, 1, 4, 0, {40});
-  AddFamily(fx.app, 2, 50, 0, {5});
-  AddFamily(fx.app, 3, 150, 0, {15});
-  AddFamily(fx.app, 4, 0, 16, {160});
+  for (const Case& c : cases) AddPerson(fx.Tables(), c.person);
+  AddFamily(fx.Tables(), 1, 4, 0, {40});
+  AddFamily(fx.Tables(), 2, 50, 0, {5});
+  AddFamily(fx.Tables(), 3, 150, 0, {15});
+  AddFamily(fx.Tables(), 4, 0, 16, {160});
 
-  Living living = FindLiving(fx.app.Tables(), kRunYear);
+  Living living = FindLiving(fx.Tables(), kRunYear);
   std::size_t expected = 0;
   for (const Case& c : cases) {
     EXPECT_EQ(living.Contains(c.person.rin), c.living) << "RIN " << c.person.rin;
@@ -85,22 +85,24 @@ TEST(FindLivingTest, TheRuleOnATableOfPeople) {
 class PrivacyAuditTest : public ::testing::Test {
  protected:
   PrivacyAuditTest() {
-    AddPerson(fx.app, {.rin = 1, .given = "Alice", .surname = "Walker", .birtDate = "3 MAR 1990"});
-    AddPerson(fx.app, {.rin = 2, .given = "Anne & Marie", .surname = "Dubois"});
-    AddPerson(fx.app, {.rin = 3,
-                       .given = "Harold",
-                       .surname = "Walker",
-                       .birtDate = "3 MAR 1990",
-                       .deatDate = "4 APR 2001"});
-    AddPerson(fx.app, {.rin = 4, .given = "Tom", .surname = "Walker", .deatDate = "2020"});
-    AddPerson(fx.app, {.rin = 5, .given = "Alice Walker", .surname = "Jones", .deatDate = "1950"});
-    AddPerson(fx.app, {.rin = 6, .given = "Ed"});
-    AddPerson(fx.app, {.rin = 7, .given = "John", .surname = "Smith"});
-    AddPerson(fx.app, {.rin = 8, .given = "John", .surname = "Smith", .deatDate = "1900"});
-    AddPerson(fx.app, {.rin = 9, .given = "Karl"});  // one name only
-    AddPerson(fx.app, {.rin = 10, .given = "Karl \"Gackl\" <T>", .deatDate = "1909"});
-    AddFamily(fx.app, 1, 4, 1, {});
-    fx.app.Tables().Db->Execute("UPDATE FamTbl SET MarrDate = ' 12 JUN 2015 ' WHERE MRIN = 1");
+    AddPerson(fx.Tables(),
+              {.rin = 1, .given = "Alice", .surname = "Walker", .birtDate = "3 MAR 1990"});
+    AddPerson(fx.Tables(), {.rin = 2, .given = "Anne & Marie", .surname = "Dubois"});
+    AddPerson(fx.Tables(), {.rin = 3,
+                            .given = "Harold",
+                            .surname = "Walker",
+                            .birtDate = "3 MAR 1990",
+                            .deatDate = "4 APR 2001"});
+    AddPerson(fx.Tables(), {.rin = 4, .given = "Tom", .surname = "Walker", .deatDate = "2020"});
+    AddPerson(fx.Tables(),
+              {.rin = 5, .given = "Alice Walker", .surname = "Jones", .deatDate = "1950"});
+    AddPerson(fx.Tables(), {.rin = 6, .given = "Ed"});
+    AddPerson(fx.Tables(), {.rin = 7, .given = "John", .surname = "Smith"});
+    AddPerson(fx.Tables(), {.rin = 8, .given = "John", .surname = "Smith", .deatDate = "1900"});
+    AddPerson(fx.Tables(), {.rin = 9, .given = "Karl"});  // one name only
+    AddPerson(fx.Tables(), {.rin = 10, .given = "Karl \"Gackl\" <T>", .deatDate = "1909"});
+    AddFamily(fx.Tables(), 1, 4, 1, {});
+    fx.Tables().Db->Execute("UPDATE FamTbl SET MarrDate = ' 12 JUN 2015 ' WHERE MRIN = 1");
   }
 
   test::TreeFixture fx;
@@ -108,7 +110,7 @@ class PrivacyAuditTest : public ::testing::Test {
 };
 
 TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
-  PrivacyAudit audit(fx.app.Tables(), living);
+  PrivacyAudit audit(fx.Tables(), living);
   struct Case {
     const char* contents;
     long long rin;  // 0: nothing found
@@ -146,7 +148,7 @@ TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
 }
 
 TEST_F(PrivacyAuditTest, ScanFilesStopsAtTheFirstFileWithAFinding) {
-  PrivacyAudit audit(fx.app.Tables(), living);
+  PrivacyAudit audit(fx.Tables(), living);
   test::WriteFile(fx.dir / "a.html", "<p>Harold Walker</p>");
   test::WriteFile(fx.dir / "b.js", "var names = [\"Walker, Alice\"];");
   test::WriteFile(fx.dir / "c.html", "<p>Anne &amp; Marie Dubois</p>");
@@ -157,7 +159,7 @@ TEST_F(PrivacyAuditTest, ScanFilesStopsAtTheFirstFileWithAFinding) {
   EXPECT_EQ(finding->rin, 1);
   EXPECT_EQ(audit.FilesScanned(), 2);
 
-  PrivacyAudit clean(fx.app.Tables(), living);
+  PrivacyAudit clean(fx.Tables(), living);
   EXPECT_FALSE(clean.ScanFiles(fx.dir.Path(), {"a.html", "a.html"}));
   EXPECT_EQ(clean.FilesScanned(), 2);
   EXPECT_THROW(clean.ScanFiles(fx.dir.Path(), {"missing.html"}), PageError);
@@ -173,7 +175,7 @@ TEST_F(PrivacyAuditTest, LargeFilesAreReadInPartsWithNothingLostAtTheirEdges) {
     for (std::size_t i = 79; i < filler.size(); i += 80) filler[i] = '\n';
     test::WriteFile(fx.dir / "withheld.html", filler + " Walker, Alice.\n" + filler);
     test::WriteFile(fx.dir / "published.html", filler + " Harold Walker, born 3 MAR 1990\n");
-    PrivacyAudit audit(fx.app.Tables(), living);
+    PrivacyAudit audit(fx.Tables(), living);
     auto finding = audit.ScanFiles(fx.dir.Path(), {"published.html", "withheld.html"});
     ASSERT_TRUE(finding);
     EXPECT_EQ(finding->file, "withheld.html");
@@ -189,13 +191,13 @@ TEST(PrivacyAuditLargeTest, FindsEachOfManyPeople) {
   auto given = [](long i) { return "Given" + std::to_string(i); };
   auto surname = [](long i) { return "Surname" + std::to_string(i * 7919 % 10007); };
   std::vector<long long> rins;
-  db::Transaction adding(*fx.app.Tables().Db);
+  db::Transaction adding(*fx.Tables().Db);
   for (long i = 1; i <= kPeople; ++i) {
-    AddPerson(fx.app, {.rin = i, .given = given(i), .surname = surname(i)});
+    AddPerson(fx.Tables(), {.rin = i, .given = given(i), .surname = surname(i)});
     rins.push_back(i);
   }
   adding.Commit();
-  PrivacyAudit audit(fx.app.Tables(), Living(rins));
+  PrivacyAudit audit(fx.Tables(), Living(rins));
   for (long i = 7; i <= kPeople; i += 211) {
     std::string display = given(i) + " " + surname(i);
     std::string index = surname(i) + ", " + given(i);

@@ -16,15 +16,15 @@ using test::RegiRow;
 
 class SentencesTest : public ::testing::Test {
  protected:
-  db::Recordset& Indi() { return *fx.app.Tables().IndiTbl; }
-  db::Recordset& Regi() { return *fx.app.Tables().RegiTbl; }
-  void Add(const Person& p) { test::AddPerson(fx.app, p); }
-  void On(long rin) { ASSERT_TRUE(test::SeekPerson(fx.app, rin)) << rin; }
+  db::Recordset& Indi() { return *fx.Tables().IndiTbl; }
+  db::Recordset& Regi() { return *fx.Tables().RegiTbl; }
+  void Add(const Person& p) { test::AddPerson(fx.Tables(), p); }
+  void On(long rin) { ASSERT_TRUE(test::SeekPerson(fx.Tables(), rin)) << rin; }
   long CurrentRin() { return static_cast<long>(Indi()["RIN"].AsLong()); }
   void OmitAfter1900() { s.Rule = {true, "1900"}; }
 
   test::TreeFixture fx;
-  Sentences s{fx.app.Tables()};
+  Sentences s{fx.Tables()};
 };
 
 TEST_F(SentencesTest, ParentsSentence) {
@@ -44,21 +44,21 @@ TEST_F(SentencesTest, ParentsSentence) {
   Add({.rin = 9, .given = "Lou", .surname = "Gray", .sex = "U"});
   Add({.rin = 10, .given = "<b>Eve</b>", .surname = "X", .sex = "F"});
   Add({.rin = 11, .given = "Bob & Co", .surname = "<i>", .title = "Dr", .sex = "M"});
-  test::AddFamily(fx.app, 100, 2, 3, {1, 4});
-  test::AddFamily(fx.app, 101, 0, 98, {7});  // both parents missing from the tree
-  test::AddFamily(fx.app, 102, 2, 0, {8});
-  test::AddFamily(fx.app, 103, 0, 3, {9});
-  test::AddFamily(fx.app, 104, 11, 0, {10});
+  test::AddFamily(fx.Tables(), 100, 2, 3, {1, 4});
+  test::AddFamily(fx.Tables(), 101, 0, 98, {7});  // both parents missing from the tree
+  test::AddFamily(fx.Tables(), 102, 2, 0, {8});
+  test::AddFamily(fx.Tables(), 103, 0, 3, {9});
+  test::AddFamily(fx.Tables(), 104, 11, 0, {10});
   {  // Sue's family is not in FamTbl.
-    db::Recordset& child = *fx.app.Tables().ChildTbl;
+    db::Recordset& child = *fx.Tables().ChildTbl;
     child.AddNew();
     child.SetField("MRIN", 999);
     child.SetField("RIN", 6);
     child.Update();
   }
   // Mary has an entry in the register; the register stands on another row.
-  test::AddRegiRow(fx.app, {.gen = 1, .rin = 3, .seqNo = 7});
-  test::AddRegiRow(fx.app, {.gen = 2, .rin = 1, .seqNo = 8});
+  test::AddRegiRow(fx.Tables(), {.gen = 1, .rin = 3, .seqNo = 7});
+  test::AddRegiRow(fx.Tables(), {.gen = 2, .rin = 1, .seqNo = 8});
   Regi().Index("Gen");
   Regi().MoveLast();
   db::Recordset::Bookmark regiRow = Regi().GetBookmark();
@@ -270,7 +270,7 @@ TEST_F(SentencesTest, MarriageSentence) {
   for (const Case& c : cases) {
     RegiRow row = c.row;
     row.seqNo = ++seqNo;
-    test::AddRegiRow(fx.app, row);
+    test::AddRegiRow(fx.Tables(), row);
   }
   Regi().Index("SeqNo");
   seqNo = 0;
@@ -296,8 +296,8 @@ TEST_F(SentencesTest, MarriageSentenceTellsOfTheSpouse) {
        .sex = "F",
        .birtDate = "1850",
        .deatDate = "1920"});
-  test::AddRegiRow(fx.app, {.rin = 1, .spouse = 2, .seqNo = 1});
-  test::AddRegiRow(fx.app, {.rin = 1, .spouse = 0, .marr = 2, .seqNo = 2});
+  test::AddRegiRow(fx.Tables(), {.rin = 1, .spouse = 2, .seqNo = 1});
+  test::AddRegiRow(fx.Tables(), {.rin = 1, .spouse = 0, .marr = 2, .seqNo = 2});
   Regi().Index("SeqNo");
   Regi().Seek("=", {1});
   On(1);
@@ -344,7 +344,7 @@ TEST_F(SentencesTest, OmittedDates) {
   On(1);
   EXPECT_FALSE(s.DatesOmitted());
   OmitAfter1900();
-  EXPECT_FALSE(test::SeekPerson(fx.app, 42));
+  EXPECT_FALSE(test::SeekPerson(fx.Tables(), 42));
   EXPECT_FALSE(s.DatesOmitted());
   EXPECT_EQ(s.FamRecLine("Married.: ", "1925", ""), "<I>Married.: </I>1925<BR>");
 

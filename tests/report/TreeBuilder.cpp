@@ -5,8 +5,8 @@
 
 namespace kw::test {
 
-void AddPerson(app::App& app, const Person& p) {
-  db::Recordset& indi = *app.Tables().IndiTbl;
+void AddPerson(db::Tree& tree, const Person& p) {
+  db::Recordset& indi = *tree.IndiTbl;
   indi.AddNew();
   indi.SetField("RIN", p.rin);
   indi.SetField("GivenNames", p.given);
@@ -25,9 +25,9 @@ void AddPerson(app::App& app, const Person& p) {
   indi.Update();
 }
 
-void AddFamily(app::App& app, long mrin, long husb, long wife, const std::vector<long>& children,
+void AddFamily(db::Tree& tree, long mrin, long husb, long wife, const std::vector<long>& children,
                int marrNo) {
-  db::Recordset& fam = *app.Tables().FamTbl;
+  db::Recordset& fam = *tree.FamTbl;
   fam.AddNew();
   fam.SetField("MRIN", mrin);
   fam.SetField("Husb", husb);
@@ -37,7 +37,7 @@ void AddFamily(app::App& app, long mrin, long husb, long wife, const std::vector
   fam.SetField("MarrPlac", "");
   fam.SetField("Div", "N");
   fam.Update();
-  db::Recordset& child = *app.Tables().ChildTbl;
+  db::Recordset& child = *tree.ChildTbl;
   for (long rin : children) {
     child.AddNew();
     child.SetField("MRIN", mrin);
@@ -46,8 +46,8 @@ void AddFamily(app::App& app, long mrin, long husb, long wife, const std::vector
   }
 }
 
-void AddRegiRow(app::App& app, const RegiRow& row) {
-  db::Recordset& regi = *app.Tables().RegiTbl;
+void AddRegiRow(db::Tree& tree, const RegiRow& row) {
+  db::Recordset& regi = *tree.RegiTbl;
   regi.AddNew();
   regi.SetField("Gen", row.gen);
   regi.SetField("RIN", row.rin);
@@ -62,8 +62,8 @@ void AddRegiRow(app::App& app, const RegiRow& row) {
   regi.Update();
 }
 
-bool SeekPerson(app::App& app, long rin) {
-  db::Recordset& indi = *app.Tables().IndiTbl;
+bool SeekPerson(db::Tree& tree, long rin) {
+  db::Recordset& indi = *tree.IndiTbl;
   indi.Index("RIN");
   indi.Seek("=", {rin});
   return !indi.NoMatch();

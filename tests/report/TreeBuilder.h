@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
+#include "db/Tree.h"
 
 namespace kw::test {
 
@@ -26,12 +26,12 @@ struct RegiRow {
   bool children = false;
 };
 
-void AddPerson(app::App& app, const Person& p);
+void AddPerson(db::Tree& tree, const Person& p);
 // A family with its children (ChildTbl rows in the order given).
-void AddFamily(app::App& app, long mrin, long husb, long wife, const std::vector<long>& children,
+void AddFamily(db::Tree& tree, long mrin, long husb, long wife, const std::vector<long>& children,
                int marrNo = 1);
-void AddRegiRow(app::App& app, const RegiRow& row);
+void AddRegiRow(db::Tree& tree, const RegiRow& row);
 // Makes the individual current in IndiTbl (index "RIN"); false when it is not there.
-bool SeekPerson(app::App& app, long rin);
+bool SeekPerson(db::Tree& tree, long rin);
 
 }  // namespace kw::test

@@ -46,7 +46,7 @@ class TrimmedValuesTest : public LineageTest {};
 
 TEST_F(TrimmedValuesTest, SpacesGoTabsStayChildDatesAsStored) {
   WriteFile(fx.dir / "tabs.ged", kGedcom);
-  Import(fx.app, fx.dir / "tabs.ged");
+  fx.Import(fx.dir / "tabs.ged");
 
   const ReportSetup family{.type = kFamilyGroupRecords, .inclNotes = true, .gendex = true};
   struct Case {

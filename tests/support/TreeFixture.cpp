@@ -1,96 +1,51 @@
-// A started program with a fresh tree.
+// A fresh tree through the operations.
 #include "support/TreeFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <random>
-#include <sstream>
+#include <stdexcept>
 
-#include "forms/CreateStatus.h"
-#include "forms/Menu.h"
+#include "common/Progress.h"
+#include "db/TreeFiles.h"
 
 namespace kw::test {
 
-TempDir::TempDir() {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = std::filesystem::temp_directory_path() /
-                     ("kwtest-" + std::to_string(rd()) + std::to_string(attempt));
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot make a temporary folder");
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
-}
-
-TreeFixture::TreeFixture(bool withTree) : app(host, KW_BINARY_DIR) {
-  app::Main(app);
+TreeFixture::TreeFixture(bool withTree) {
   if (withTree) NewTree(dir / "tree.kwt");
 }
 
+TreeFixture::~TreeFixture() { CloseTree(); }
+
 void TreeFixture::NewTree(const std::filesystem::path& path) {
-  treePath = path;
-  host.ChooseFile(path.string());
-  host.OnModal("CreateStatus", [](ui::Form& f) {
-    auto& w = static_cast<forms::CreateStatus&>(f);
-    w.OkButton.Press();  // builds
-    w.OkButton.Press();  // "Close"
-  });
-  app.Menu().CreateDb.Click();
-  ASSERT_TRUE(app.Tree) << "the new tree did not open";
+  CloseTree();
+  common::NoProgress progress;
+  if (db::CreateTree(path, progress, true) != db::CreateOutcome::Created) {
+    throw std::runtime_error("the new tree " + path.string() + " was not made");
+  }
+  OpenTree(path);
 }
 
 void TreeFixture::OpenTree(const std::filesystem::path& path) {
+  CloseTree();
   treePath = path;
-  host.ChooseFile(path.string());
-  app.Menu().OpenDb.Click();
+  tree = db::OpenTree(path);
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
+void TreeFixture::CloseTree() {
+  if (tree) db::CloseTree(tree);
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+db::Tree& TreeFixture::Tables() {
+  if (!tree) throw std::logic_error("no tree is open");
+  return *tree;
 }
 
-std::string Utf16File(std::u16string_view text, bool littleEndian) {
-  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
-}
-
-std::filesystem::path SharedGedcom() {
-  return std::filesystem::path(KW_SOURCE_DIR) / ".." / "shared" / "gedcom";
-}
-
-std::vector<std::string> SharedGedcomFiles() {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(SharedGedcom(), ec)) {
-    if (entry.path().extension() == ".ged") files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) files.push_back("");
-  return files;
+gedcom::ImportResult TreeFixture::Import(const std::filesystem::path& gedcom) {
+  common::NoProgress progress;
+  gedcom::ImportResult result = gedcom::ImportFile(Tables(), gedcom, progress);
+  EXPECT_EQ(result.outcome, gedcom::ImportResult::Outcome::Imported)
+      << gedcom.filename() << ": " << result.Message;
+  return result;
 }
 
 }  // namespace kw::test

@@ -12,7 +12,7 @@
 #include "forms/Menu.h"
 #include "forms/Options.h"
 #include "report/TreeBuilder.h"
-#include "support/TreeFixture.h"
+#include "support/WindowFixture.h"
 
 namespace kw::report {
 namespace {
@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDescendancy = 1;
+constexpr int kModifiedRegister = 2;
 constexpr int kFamilyGroupRecords = 3;
 const char* const kBrowserKey = "Kinweaver/Browser/Path";
 
@@ -27,8 +28,9 @@ class GenerateReportTest : public ::testing::Test {
  protected:
   GenerateReportTest() {
     test::AddPerson(
-        fx.app, {.rin = 1, .given = "<script>alert(1)</script>", .surname = "Abel", .sex = "M"});
-    test::AddPerson(fx.app, {.rin = 2, .given = "Mary", .surname = "Brown", .sex = "F"});
+        fx.app.Tables(),
+        {.rin = 1, .given = "<script>alert(1)</script>", .surname = "Abel", .sex = "M"});
+    test::AddPerson(fx.app.Tables(), {.rin = 2, .given = "Mary", .surname = "Brown", .sex = "F"});
     fs::create_directory(out);
   }
 
@@ -59,7 +61,7 @@ class GenerateReportTest : public ::testing::Test {
 
   std::vector<std::string> Messages() { return fx.host.MessageTexts(); }
 
-  test::TreeFixture fx;
+  test::WindowFixture fx;
   forms::GenStatus& gs = fx.app.GenStatus();
   fs::path out = fx.dir / "site";
 };
@@ -168,6 +170,25 @@ TEST_F(GenerateReportTest, ACancelledRunAsksNothing) {
   EXPECT_FALSE(gs.IsVisible());  // the page was written (cut short), so the window went
 }
 
+// A run cancelled before it wrote a page (the Modified Register writes only after its first
+// passes) leaves the window up, with nothing asked.
+TEST_F(GenerateReportTest, ACancelBeforeAnyPageLeavesTheWindowUp) {
+  Run(kModifiedRegister, out, nullptr,
+      [&] { fx.host.AtDoEvents(1, [&] { gs.CancelButton.Press(); }); });
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(fs::is_empty(out));
+  EXPECT_TRUE(gs.IsVisible());
+  EXPECT_TRUE(gs.FirstPage().empty());
+}
+
+// The Family Group Records lower "Individuals Per File" to the number of individuals; the
+// options dialog shows the number used.
+TEST_F(GenerateReportTest, TheDialogShowsTheLoweredIndividualsPerFile) {
+  fx.host.AnswerNext(ui::Answer::No);
+  Run(kFamilyGroupRecords, out, [](forms::Options& o) { o.FileMax.SetText("10"); });
+  EXPECT_EQ(fx.app.Options().FileMax.Text(), "2");
+}
+
 TEST_F(GenerateReportTest, APageThatCannotBeWrittenEndsTheReportEarly) {
   struct Case {
     const char* name;
@@ -222,7 +243,7 @@ TEST_F(GenerateReportTest, APageThatCannotBeWrittenEndsTheReportEarly) {
 
 TEST_F(GenerateReportTest, AnErrorKeepsThePagesWrittenSoFar) {
   // The year of the omission rule is needed for the first line of the outline, after the head.
-  test::AddPerson(fx.app,
+  test::AddPerson(fx.app.Tables(),
                   {.rin = 3, .given = "Ann", .surname = "Cole", .sex = "F", .birtDate = "1901"});
   Run(kDescendancy, out, [](forms::Options& o) {
     o.StartName.SetCaption("Ann Cole");
