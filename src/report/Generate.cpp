@@ -94,6 +94,9 @@ void CopyImages(const ReportSettings& s, const ProtectedFiles& keep) {
     } catch (const std::system_error& e) {
       throw PageError("Cannot copy the image " + from.string() + " into " + dir.string() + ": " +
                       e.code().message());
+    } catch (const PageError& e) {
+      throw PageError("Cannot copy the image " + from.string() + " into " + dir.string() + ": " +
+                      e.what());
     }
   }
 }

@@ -126,7 +126,7 @@ void CopyReplacingLinks(const std::filesystem::path& from, const std::filesystem
   if (out < 0) {
     int error = errno;
     ::close(in);
-    if (!refused.empty()) throw PageError("Cannot write " + to.string() + ": " + refused);
+    if (!refused.empty()) throw PageError(to.string() + ": " + refused);
     throw std::system_error(error, std::generic_category());
   }
   std::string buffer(kBufferSize, '\0');

@@ -1,6 +1,8 @@
 // The page file, the page frame and the names of the page files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -349,15 +351,36 @@ TEST(PageFileTest, FailuresNameThePage) {
   EXPECT_THROW(page.WriteHTMLLine("<HTML>"), PageError);
   page.WriteHTMLLine("  ");  // a blank line needs no page
 
-  // A full disk shows when the buffered lines are written out at the latest.
+  // A write that fails (here: past a file-size limit, as on a full disk) shows when the buffered
+  // lines are written out at the latest.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct sigaction quiet {
+  }, was{};
+  quiet.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &quiet, &was);
+  struct rlimit small = before;
+  small.rlim_cur = 64 << 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  page.Open(dir / "big.htm");
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 100000; ++i) page.WriteHTMLLine("<P>a line that fills the disk");
+        page.Close();
+      },
+      PageError);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::sigaction(SIGXFSZ, &was, nullptr);
+  EXPECT_FALSE(page.IsOpen());
+
+  // A device (or a FIFO, or a socket) is never opened as a page.
   if (std::filesystem::exists("/dev/full")) {
-    page.Open("/dev/full");
-    EXPECT_THROW(
-        {
-          for (int i = 0; i < 100000; ++i) page.WriteHTMLLine("<P>a line that fills the disk");
-          page.Close();
-        },
-        PageError);
+    try {
+      page.Open("/dev/full");
+      ADD_FAILURE() << "opened a device as a page";
+    } catch (const PageError& e) {
+      EXPECT_STREQ(e.what(), "Cannot write the page /dev/full: it is a device");
+    }
     EXPECT_FALSE(page.IsOpen());
   }
 }
