@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -179,7 +180,11 @@ ImportResult ImportFile(db::Tree& tree, const std::filesystem::path& path,
     failed.Message = failure.what();
   } catch (const std::exception& e) {
     failed.failure = ImportResult::Failure::Read;
-    failed.Message = "Error in ReadGED\r\n" + std::string(e.what());
+    failed.Message = "Error in ReadGED\r\n" +
+                     (dynamic_cast<const std::bad_alloc*>(&e) != nullptr
+                          ? std::string("There is not enough memory for the import (a memory "
+                                        "limit may be set).")
+                          : std::string(e.what()));
   }
   return failed;
 }

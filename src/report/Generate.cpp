@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -272,7 +273,10 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     // The pages written so far stay; the caller learns that the report is not complete.
     pages.Abandon();
     result.End = RunEnd::Failed;
-    result.Error = error.what();
+    result.Error = dynamic_cast<const std::bad_alloc*>(&error) != nullptr
+                       ? "There is not enough memory for the report (a memory limit may be "
+                         "set); the tree is as it was."
+                       : error.what();
     result.FirstPage.clear();
   }
   result.PagesWritten = run.PagesWritten();
