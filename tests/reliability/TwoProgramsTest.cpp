@@ -38,14 +38,21 @@ void SecondProgramWhileHeld(const fs::path& tree, long step,
     hold.Finished();
   });
   const bool held = hold.WaitUntilHeld();
-  ProcessResult replace;
-  if (held) replace = Cli({"new", tree.string(), "--force"});
+  ProcessResult replace, read;
+  if (held) {
+    replace = Cli({"new", tree.string(), "--force"});
+    read = Cli({"stats", tree.string()});
+  }
   hold.Release();
   first.join();
   ASSERT_TRUE(held) << "the job ended before its step " << step;
   SCOPED_TRACE("held at \"" + hold.HeldText() + "\"");
   EXPECT_EQ(replace.exitCode, 1) << replace.out << replace.err;
   EXPECT_NE(replace.err.find("is in use by another program"), std::string::npos) << replace.err;
+  // A program that only reads is refused too, and its message says why first.
+  EXPECT_EQ(read.exitCode, 1) << read.out << read.err;
+  EXPECT_TRUE(read.err.starts_with("Open Database: The tree is in use by another program\n"))
+      << read.err;
 }
 
 TEST(TwoProgramsTest, ATreeInUseIsNotReplaced) {
