@@ -108,7 +108,7 @@ void CreateTree(kw::app::App& app, const fs::path& path) {
       build(*db);
     }
   }
-  app.DbPath = path.string();
+  app.SetDbPath(path.string());
   kw::forms::OpenTables(app);
 }
 

@@ -45,7 +45,7 @@ void InstallEndSignals() {
 // Closes the open tree (an unfinished job rolls back) and ends with status 1, saying why.
 [[noreturn]] void EndOutOfMemory() {
   try {
-    if (runningApp != nullptr) runningApp->Tree.reset();
+    if (runningApp != nullptr) runningApp->CloseTree();
   } catch (...) {
   }
   std::cerr << "kinweaver: out of memory" << std::endl;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
       }
     }
     try {
-      if (runningApp != nullptr) runningApp->Tree.reset();
+      if (runningApp != nullptr) runningApp->CloseTree();
     } catch (...) {
     }
     std::abort();
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   QObject::connect(&endSignal, &QSocketNotifier::activated, [&app] {
     unsigned char signo = 0;
     if (::read(signalPipe[0], &signo, 1) != 1) signo = SIGTERM;
-    app.Tree.reset();
+    app.CloseTree();
     std::_Exit(128 + signo);
   });
   host.OnHelpKey = [&app](long topic) { kw::forms::HelpContext(app, topic); };

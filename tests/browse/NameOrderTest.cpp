@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "db/Database.h"
+#include "db/NameOrder.h"
 #include "db/Recordset.h"
-#include "forms/NameOrder.h"
 #include "support/TreeFixture.h"
 
-namespace kw::forms {
+namespace kw::db {
 namespace {
 
 using Bookmark = db::Recordset::Bookmark;
@@ -115,4 +115,4 @@ TEST(NameOrderTest, NameOrderRunsAlongTheIndexWithoutSorting) {
 }
 
 }  // namespace
-}  // namespace kw::forms
+}  // namespace kw::db

@@ -38,7 +38,7 @@ std::string ImportDriver::ImportFailing(const std::filesystem::path& path) {
   EXPECT_FALSE(f.host.programEnded);
   EXPECT_TRUE(Window().Failed);
   EXPECT_FALSE(Window().IsLoaded());
-  EXPECT_TRUE(f.app.Tree != nullptr);
+  EXPECT_TRUE(f.app.Tree() != nullptr);
   if (f.host.messages.size() != before + 1) {
     ADD_FAILURE() << "expected one message, got " << f.host.messages.size() - before;
     return "";

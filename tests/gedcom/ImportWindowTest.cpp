@@ -53,7 +53,7 @@ TEST_F(ImportTest, FileDialogWindowAndStatistics) {
   });
   f.host.OnModal("DbStats", [&](ui::Form& form) {
     auto& s = static_cast<forms::DbStats&>(form);
-    EXPECT_EQ(s.DbName.Text(), f.app.DbPath);
+    EXPECT_EQ(s.DbName.Text(), f.app.DbPath());
     EXPECT_EQ(s.IndiCnt.Text(), "3");
     EXPECT_EQ(s.FamCnt.Text(), "1");
     s.Command1.Press();
@@ -128,7 +128,7 @@ TEST_F(ImportTest, CancelBeforeStartLeavesTheTreeAlone) {
   test::WriteFile(path, kMore);
   for (bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "Cancel");
-    f.app.Cancel = false;
+    f.app.ImportStatus().Flags.Cancel = false;
     f.host.ChooseFile(path.string());
     f.host.OnModal("ImportStatus", [&](ui::Form& form) {
       auto& w = static_cast<ImportStatus&>(form);
@@ -137,7 +137,7 @@ TEST_F(ImportTest, CancelBeforeStartLeavesTheTreeAlone) {
     std::size_t shown = f.host.modalShown.size();
     Window().ImportCommand();
     EXPECT_EQ(f.host.modalShown.size(), shown + 1);  // no statistics window
-    EXPECT_TRUE(f.app.Cancel);
+    EXPECT_TRUE(f.app.ImportStatus().Flags.Cancel);
     EXPECT_EQ(Rows(), before);
   }
   EXPECT_TRUE(f.host.messages.empty());
@@ -185,7 +185,7 @@ TEST_F(ImportTest, CancelDuringTheImport) {
   f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
   Window().ImportCommand();
   EXPECT_EQ(f.host.messages.size(), 1u);
-  EXPECT_FALSE(f.app.Cancel);
+  EXPECT_FALSE(f.app.ImportStatus().Flags.Cancel);
   EXPECT_EQ(Rows(false), plain.Rows(false));
   EXPECT_EQ(Note(3), "child \r\n\r\nmore about Cy ");
 }
@@ -301,7 +301,7 @@ TEST_F(ImportTest, AKilledImportLeavesTheTreeAsItWas) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
   f.OpenTree(f.treePath);
-  ASSERT_TRUE(f.app.Tree);
+  ASSERT_TRUE(f.app.Tree());
   EXPECT_EQ(Rows(), before);
 }
 

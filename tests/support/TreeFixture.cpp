@@ -47,7 +47,7 @@ void TreeFixture::NewTree(const std::filesystem::path& path) {
     w.OkButton.Press();  // "Close"
   });
   app.Menu().CreateDb.Click();
-  ASSERT_TRUE(app.Tree) << "the new tree did not open";
+  ASSERT_TRUE(app.Tree()) << "the new tree did not open";
 }
 
 void TreeFixture::OpenTree(const std::filesystem::path& path) {
