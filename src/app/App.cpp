@@ -1,4 +1,4 @@
-// The program-wide state, the windows and start-up.
+// The windows, the open tree and start-up.
 #include "app/App.h"
 
 #include <stdexcept>

@@ -219,11 +219,12 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
   if (body == nullptr) return result;  // no report chosen: nothing to write
 
   const bool modern = settings.PageStyle == 1;
+  const Date today = clock.Today();  // once: the footer's day and the living rule's year agree
   const ClassicStyle classic(settings);
   const ModernStyle modernStyle(
       settings, std::string(Trim(settings.Prefix)), settings.Extension,
       settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList,
-      ModernStyle::DayText(clock.Today()));
+      ModernStyle::DayText(today));
   const PageStyle& style = modern ? static_cast<const PageStyle&>(modernStyle) : classic;
   ReportRun run(tree, settings, progress, pages, style);
   std::optional<SearchIndex> search;
@@ -233,7 +234,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     if (modern) {
       if (settings.HideLiving) {
         run.ShowStatus("Finding the living");
-        living = FindLiving(tree, clock.Today().Year);
+        living = FindLiving(tree, today.Year);
         run.SetLiving(&*living);
       }
       run.SetSearch(&*search);
