@@ -243,7 +243,7 @@ Measure ImportOnce(const fs::path& gedFile, const fs::path& tree) {
   kw::forms::ImportStatus& window = app->ImportStatus();
   window.GedFile = gedFile.string();
   window.Load();
-  app->Armed = true;
+  window.Flags.Armed = true;
   Measure m;
   const auto start = Clock::now();
   const double cpu = CpuSeconds();
