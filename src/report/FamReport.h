@@ -81,7 +81,7 @@ class FamReport {
   void FamRepNotesPrint(long long rin);
 
  private:
-  // Gives every individual its SeqNo; false when cancelled.
+  // Numbers every individual (db::NumberIndividuals) for pages_; false when cancelled.
   bool NumberIndividuals();
   // Writes every record; false when cancelled.
   bool WriteRecords();
