@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   {
     auto host = std::make_unique<kw::qt::QtHost>();
     kw::app::App app(*host, fs::path(argv[0]).parent_path());
-    app.DbPath = tree.string();
+    app.SetDbPath(tree.string());
     Timer open;
     kw::forms::OpenTables(app);
     std::printf("opening the tree (File > Open): %8.2f ms (processor %.2f ms)\n", open.Wall(),

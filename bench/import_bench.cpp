@@ -108,7 +108,7 @@ void CreateTree(kw::app::App& app, const fs::path& path) {
       build(*db);
     }
   }
-  app.DbPath = path.string();
+  app.SetDbPath(path.string());
   kw::forms::OpenTables(app);
 }
 
@@ -243,7 +243,7 @@ Measure ImportOnce(const fs::path& gedFile, const fs::path& tree) {
   kw::forms::ImportStatus& window = app->ImportStatus();
   window.GedFile = gedFile.string();
   window.Load();
-  app->Armed = true;
+  window.Flags.Armed = true;
   Measure m;
   const auto start = Clock::now();
   const double cpu = CpuSeconds();

@@ -1,9 +1,10 @@
-// The program-wide state, the windows and start-up.
+// The windows, the open tree and start-up.
 #include "app/App.h"
 
 #include <stdexcept>
 
 #include "common/Text.h"
+#include "db/TreeFiles.h"
 #include "forms/About.h"
 #include "forms/BrowseList.h"
 #include "forms/Browser.h"
@@ -49,19 +50,25 @@ App::~App() {
   about_.reset();
   browser_.reset();
   menu_.reset();
-  Tree.reset();
+  CloseTree();
 }
 
+void App::SetTree(std::unique_ptr<db::Tree> tree) {
+  CloseTree();
+  tree_ = std::move(tree);
+}
+
+void App::CloseTree() { db::CloseTree(tree_); }
+
 db::Tree& App::Tables() {
-  if (!Tree) throw std::logic_error("No tree is open");
-  return *Tree;
+  if (!tree_) throw std::logic_error("No tree is open");
+  return *tree_;
 }
 
 void Main(App& app) {
-  app.Version = std::string(common::kVersion);
-  app.LineBreak = std::string(common::kLineBreak);
-  app.Menu().SetCaption("Kinweaver Version " + app.Version);
-  app.About().Label1.SetCaption("Kinweaver Version " + app.Version);
+  const std::string caption = "Kinweaver Version " + std::string(common::kVersion);
+  app.Menu().SetCaption(caption);
+  app.About().Label1.SetCaption(caption);
   app.Menu().Show();
 }
 

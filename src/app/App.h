@@ -1,11 +1,14 @@
-// The program-wide state and the one instance of every window. Windows refer to one another
-// through App, the way the windows of a classic desktop program refer to each other by name.
+// The one instance of every window and the open tree. Windows refer to one another through App,
+// the way the windows of a classic desktop program refer to each other by name; what a window
+// keeps for itself (a progress window's cancel flag, the options dialog's controls) is the
+// window's own.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "db/Tree.h"
 #include "ui/Host.h"
@@ -32,12 +35,6 @@ class ViewNotes;
 
 namespace app {
 
-// The colour texts ("#RRGGBB") of the eight colour options, kept up to date by the options
-// dialog and read by the page writer.
-struct ColourTexts {
-  std::string BG, FG, LK, AL, VL, BT, IN, GN;
-};
-
 class App {
  public:
   // `programFolder` is the folder of the running program (help is found from it).
@@ -49,24 +46,18 @@ class App {
   ui::Host& host;
   const std::filesystem::path ProgramFolder;
 
-  // Program-wide values set at start-up.
-  std::string Version;
-  std::string LineBreak;
-
-  // Set by the Cancel buttons of the progress windows and some dialogs; cleared by the job that
-  // starts; tested by long loops.
-  bool Cancel = false;
-  // True from the moment a command shows its progress window until its start button is pressed.
-  bool Armed = false;
-  // Set by the browser setup's Cancel button.
-  bool BrowserCancelled = false;
-  // The full path of the open (or last) tree file.
-  std::string DbPath;
   // The open tree; null while none is open.
-  std::unique_ptr<db::Tree> Tree;
-  ColourTexts Colours;
-  // The help folder named by HelpInit.
-  std::string HelpFile;
+  db::Tree* Tree() const { return tree_.get(); }
+  // Makes `tree` the open tree, closing the one open before.
+  void SetTree(std::unique_ptr<db::Tree> tree);
+  // Closes the open tree, if any.
+  void CloseTree();
+  // The full path of the open (or last) tree file.
+  const std::string& DbPath() const { return dbPath_; }
+  void SetDbPath(std::string path) { dbPath_ = std::move(path); }
+  // The help folder HelpInit found ("" before).
+  const std::string& HelpFile() const { return helpFile_; }
+  void SetHelpFile(std::string folder) { helpFile_ = std::move(folder); }
 
   // The windows.
   forms::Menu& Menu() { return *menu_; }
@@ -86,6 +77,9 @@ class App {
   db::Tree& Tables();
 
  private:
+  std::string dbPath_;
+  std::unique_ptr<db::Tree> tree_;
+  std::string helpFile_;
   std::unique_ptr<forms::Menu> menu_;
   std::unique_ptr<forms::Browser> browser_;
   std::unique_ptr<forms::About> about_;
@@ -100,7 +94,7 @@ class App {
   std::unique_ptr<forms::ViewNotes> viewNotes_;
 };
 
-// Start-up: sets the program-wide values and the captions, and shows the main window.
+// Start-up: sets the captions and shows the main window.
 void Main(App& app);
 
 }  // namespace app

@@ -213,45 +213,20 @@ int OptionsCommand(Streams io, const std::filesystem::path& path,
 
 namespace {
 
-report::ReportType TypeOf(const std::string& type) {
-  if (type == "descendancy") return report::ReportType::DescendancyList;
-  if (type == "register") return report::ReportType::ModifiedRegister;
-  if (type == "family") return report::ReportType::FamilyGroupRecords;
-  if (type == "ahnentafel") return report::ReportType::AhnentafelList;
-  return report::ReportType::None;
+report::ReportType TypeOf(const std::string& keyword) {
+  const report::ReportTypeInfo* info = report::FindReportType(std::string_view(keyword));
+  return info != nullptr ? info->Type : report::ReportType::None;
 }
 
-// The settings of a run as Generate HTML gives them: the options dialog as it loads (the stored
-// options, the first individual in name order as start individual, this folder), the report
-// type chosen (which applies its preset), the start individual chosen by RIN as the person
-// chooser hands it over, then the options given. False (with a message) when there is no
-// individual of the RIN given.
+// The settings of a run as Generate HTML gives them: the options dialog as it loads
+// (report::DefaultSettings), the report type chosen (which applies its preset), the start
+// individual chosen by RIN as the person chooser hands it over, then the options given. False
+// (with a message) when there is no individual of the RIN given.
 bool RunSettings(Streams io, db::Tree& tree, const GenerateOptions& g, report::ReportSettings& s) {
-  tree.Options->MoveFirst();
-  db::StoredOptions stored = db::ReadStoredOptions(tree.Options.get());
-  // The dialog shows these stored texts only while their option is on, and the background
-  // white while an image is used.
-  if (!stored.UseTitle) stored.BannTitle.clear();
-  if (!stored.UseBanner) stored.BannFile.clear();
-  if (!stored.UseBkgnd) stored.BkgndFile.clear();
-  if (!stored.UseURLOption) stored.HomeURL.clear();
-  if (!stored.UseEMailOption) stored.EMailAddress.clear();
-  if (stored.UseBkgnd) stored.BGColor = 0xFFFFFF;
-  static_cast<db::StoredOptions&>(s) = stored;
-
-  std::string startName;
+  report::RunDefaults defaults = report::DefaultSettings(tree);
+  s = std::move(defaults.Settings);
+  std::string startName = std::move(defaults.StartName);
   db::Recordset& indi = *tree.IndiTbl;
-  indi.Index("Name");
-  indi.MoveFirst();
-  if (!indi.Eof()) {
-    s.StartRin = indi["RIN"].AsLong();
-    startName = common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
-                                 indi["Titl"].AsText());
-  }
-  std::error_code ec;
-  s.Folder = std::filesystem::current_path(ec).string();
-  s.Extension = "htm";
-  s.AftYear = report::DefaultAftYear();
   s.Type = TypeOf(g.type);
   report::ApplyPreset(s, startName);
   if (g.start) {

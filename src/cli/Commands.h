@@ -15,7 +15,7 @@ namespace kw::cli {
 // The options of `generate` and `site`; an unset optional leaves the setting as the stored options
 // and the report type's preset left it.
 struct GenerateOptions {
-  std::string type;  // descendancy | register | family | ahnentafel
+  std::string type;  // a report type's keyword (report::ReportTypes)
   std::string out;
   std::optional<long> start;
   std::optional<std::string> prefix;

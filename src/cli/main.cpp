@@ -2,10 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
 #include "common/Text.h"
+#include "report/ReportTypes.h"
 
 namespace {
 
@@ -16,9 +19,18 @@ const CLI::Validator kPath(
     },
     "PATH");
 
+// The report types' keywords, in the order of the options dialog's list.
+std::vector<std::string> TypeKeywords() {
+  std::vector<std::string> keywords;
+  for (const kw::report::ReportTypeInfo& info : kw::report::ReportTypes()) {
+    keywords.emplace_back(info.Keyword);
+  }
+  return keywords;
+}
+
 void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeRequired) {
-  auto* type = cmd.add_option("--type", o.type, "Report type")
-                   ->check(CLI::IsMember({"descendancy", "register", "family", "ahnentafel"}));
+  auto* type =
+      cmd.add_option("--type", o.type, "Report type")->check(CLI::IsMember(TypeKeywords()));
   if (typeRequired) type->required();
   cmd.add_option("--out", o.out, "Output folder for the pages")->required()->check(kPath);
   cmd.add_option("--start", o.start, "RIN of the start individual");

@@ -244,6 +244,33 @@ void CheckDefinition(const TableDef& def) {
   }
 }
 
+// CREATE TABLE for `def`, its text fields in the store's order; `temporary`: in the
+// connection's temporary store.
+std::string TableSql(const TableDef& def, bool temporary) {
+  std::string sql =
+      (temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ") + detail::Quote(def.name) + " (";
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    const FieldDef& field = def.fields[i];
+    if (i > 0) sql += ", ";
+    sql += detail::Quote(field.name) + " " + DeclaredType(field);
+    if (field.type == FieldType::Text || field.type == FieldType::Memo) {
+      sql += std::string(" COLLATE ") + kKeyCollation;
+    }
+  }
+  return sql + ")";
+}
+
+// CREATE INDEX for one index of `def`, named table + "_" + index.
+std::string IndexSql(const TableDef& def, const IndexDef& index, bool temporary) {
+  std::string create = index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+  create += (temporary ? "temp." : "") + detail::Quote(def.name + "_" + index.name) + " ON " +
+            detail::Quote(def.name) + " (";
+  for (std::size_t i = 0; i < index.fields.size(); ++i) {
+    create += (i > 0 ? ", " : "") + detail::Quote(def.FindField(index.fields[i])->name);
+  }
+  return create + ")";
+}
+
 }  // namespace
 
 namespace detail {
@@ -643,30 +670,14 @@ void Database::CreateTable(const TableDef& def) {
   if (transDepth_ > 0)
     throw DbError("table \"" + def.name + "\" cannot be created inside a transaction");
 
-  std::string sql = "CREATE TABLE " + detail::Quote(def.name) + " (";
-  for (std::size_t i = 0; i < def.fields.size(); ++i) {
-    const FieldDef& field = def.fields[i];
-    if (i > 0) sql += ", ";
-    sql += detail::Quote(field.name) + " " + DeclaredType(field);
-    if (field.type == FieldType::Text || field.type == FieldType::Memo) {
-      sql += std::string(" COLLATE ") + kKeyCollation;
-    }
-  }
-  sql += ")";
   NoticeOutsideChanges();
   DropCursors(nullptr);
   CountedWrite counted;
   detail::ExecSql(db_, "BEGIN");
   try {
-    detail::ExecSql(db_, sql);
+    detail::ExecSql(db_, TableSql(def, false));
     for (const IndexDef& index : def.indexes) {
-      std::string create = index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
-      create +=
-          detail::Quote(def.name + "_" + index.name) + " ON " + detail::Quote(def.name) + " (";
-      for (std::size_t i = 0; i < index.fields.size(); ++i) {
-        create += (i > 0 ? ", " : "") + detail::Quote(def.FindField(index.fields[i])->name);
-      }
-      detail::ExecSql(db_, create + ")");
+      detail::ExecSql(db_, IndexSql(def, index, false));
       if (index.primary) {
         detail::Statement put(db_, "INSERT INTO " + detail::Quote(kMetaTable) + " VALUES (?, ?)");
         put.BindCopy(1, std::string(kPrimaryPrefix) + def.name);
@@ -841,6 +852,45 @@ void Database::BuildDeferredIndexes() {
   InvalidateAll();
 }
 
+bool Database::ReadOnly() const {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  return sqlite3_db_readonly(db_, "main") == 1;
+}
+
+void Database::ForgetStatements() {
+  for (Recordset* recordset : recordsets_) recordset->ForgetStatements();
+}
+
+void Database::ShadowTables(const std::vector<std::string>& tables) {
+  if (db_ == nullptr) throw DbError("the tree database is closed");
+  if (transDepth_ > 0) throw DbError("work tables cannot be set aside inside a transaction");
+  NoticeOutsideChanges();
+  ForgetStatements();
+  try {
+    for (const std::string& name : tables) {
+      const TableDef& def = GetTable(name);
+      if (std::find(shadowed_.begin(), shadowed_.end(), def.name) != shadowed_.end()) continue;
+      detail::ExecSql(db_, TableSql(def, true));
+      shadowed_.push_back(def.name);
+      for (const IndexDef& index : def.indexes) detail::ExecSql(db_, IndexSql(def, index, true));
+    }
+  } catch (...) {
+    InvalidateAll();
+    throw;
+  }
+  InvalidateAll();
+}
+
+void Database::DropShadowTables() {
+  if (db_ == nullptr || shadowed_.empty()) return;
+  NoticeOutsideChanges();
+  ForgetStatements();
+  std::vector<std::string> names = std::move(shadowed_);
+  shadowed_.clear();
+  for (const std::string& name : names) Exec(("DROP TABLE temp." + detail::Quote(name)).c_str());
+  InvalidateAll();
+}
+
 void Database::Execute(std::string_view sql) {
   if (db_ == nullptr) throw DbError("the tree database is closed");
   NoticeOutsideChanges();
@@ -888,6 +938,22 @@ std::unique_ptr<TreeLock> TreeLock::Take(const std::filesystem::path& path) {
 
 TreeLock::~TreeLock() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
+}
+
+TemporaryWorkTables::TemporaryWorkTables(Database& db, const std::vector<std::string>& tables)
+    : db_(db) {
+  if (!db_.ReadOnly()) return;
+  db_.ShadowTables(tables);
+  active_ = true;
+}
+
+TemporaryWorkTables::~TemporaryWorkTables() {
+  if (!active_) return;
+  try {
+    db_.DropShadowTables();
+  } catch (...) {
+    // The twins go with the connection at the latest; the tree file never held them.
+  }
 }
 
 Transaction::~Transaction() {

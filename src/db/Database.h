@@ -119,6 +119,18 @@ class Database {
   void DeferIndex(std::string_view table, std::string_view index);
   void BuildDeferredIndexes();
 
+  // True when the tree was opened with Access::ReadOnly: nothing in the file can change.
+  bool ReadOnly() const;
+
+  // Work tables kept apart from the tree file: from ShadowTables until DropShadowTables (or the
+  // close), each table named gets an empty twin of the same fields and indexes in the
+  // connection's temporary store, and every record set, statement and operation on that name
+  // reads and writes the twin; the tree's own table stays as it is. For the work tables of a
+  // job on a tree opened read-only (see TemporaryWorkTables). Outside a transaction only
+  // (throws DbError otherwise, and for an unknown table).
+  void ShadowTables(const std::vector<std::string>& tables);
+  void DropShadowTables();
+
   // Runs SQL statements that return no rows (for example "DELETE FROM RegiTbl"), then brings the
   // record sets up to date. For fixed statements of the program only: never build `sql` from
   // user text.
@@ -140,6 +152,8 @@ class Database {
   void LoadTable(const std::string& sqlName);
   detail::TableState& State(std::string_view name) const;
   void Exec(const char* sql);
+  // Lets every record set's cursor and prepared statements go: a name may mean another table.
+  void ForgetStatements();
 
   // Called by record sets around their writes and reads. `keep`, inside a transaction, is a
   // record set whose cursor may stay open through the write (it changes no index of the rows
@@ -159,6 +173,7 @@ class Database {
   std::vector<Recordset*> recordsets_;
   int transDepth_ = 0;
   std::vector<std::string> deferredIndexes_;  // the CREATE INDEX statements to run again
+  std::vector<std::string> shadowed_;         // the tables with a twin in the temporary store
   std::int64_t knownChanges_ = 0;             // sqlite3_total_changes64 after our own last write
   std::uint64_t device_ = 0;                  // the file opened: device and inode, 0 when unknown
   std::uint64_t inode_ = 0;
@@ -180,6 +195,24 @@ class TreeLock {
  private:
   TreeLock() = default;
   sqlite3* db_ = nullptr;
+};
+
+// The work tables of one job in the temporary store while the job runs, when the tree is open
+// read-only (Database::ShadowTables); on a tree open for writing the job writes the tree's own
+// work tables, as it always has, and this does nothing.
+class TemporaryWorkTables {
+ public:
+  TemporaryWorkTables(Database& db, const std::vector<std::string>& tables);
+  ~TemporaryWorkTables();
+  TemporaryWorkTables(const TemporaryWorkTables&) = delete;
+  TemporaryWorkTables& operator=(const TemporaryWorkTables&) = delete;
+
+  // True when the job's work tables are the temporary ones.
+  bool Active() const { return active_; }
+
+ private:
+  Database& db_;
+  bool active_ = false;
 };
 
 // Rolls back in its destructor unless Commit was called: a job that throws or returns early

@@ -182,6 +182,13 @@ void Recordset::Detach() {
   table_ = nullptr;
 }
 
+void Recordset::ForgetStatements() {
+  DropCursor();
+  insert_ = nullptr;
+  statements_.clear();
+  updates_.clear();
+}
+
 void Recordset::Check() const {
   if (db_ == nullptr) throw DbError("the record set's database is closed");
   db_->NoticeOutsideChanges();

@@ -155,6 +155,8 @@ class Recordset {
   friend class Database;
   Recordset(Database& db, detail::TableState& table);
   void Detach();
+  // Lets the cursor and every prepared statement go (the position stays, as a key).
+  void ForgetStatements();
   void Check() const;
 
   std::size_t FieldOrdinal(std::string_view name) const;

@@ -150,4 +150,58 @@ bool ClearTable(Database& db, std::string_view table, std::string_view order,
   return true;
 }
 
+void EmptyTable(Database& db, std::string_view table) {
+  db.Execute("DELETE FROM " + detail::Quote(db.GetTable(table).name));
+}
+
+long long SequenceNumbers::Of(std::int64_t bookmark) const {
+  if (!dense_.empty() || sparse_.empty()) {
+    if (bookmark < first_ || bookmark - first_ >= static_cast<std::int64_t>(dense_.size())) {
+      return 0;
+    }
+    return dense_[static_cast<std::size_t>(bookmark - first_)];
+  }
+  auto it = std::lower_bound(sparse_.begin(), sparse_.end(), std::pair{bookmark, std::uint32_t{0}});
+  return it != sparse_.end() && it->first == bookmark ? it->second : 0;
+}
+
+SequenceNumbers NumberIndividuals(Database& db) {
+  if (!db.ReadOnly()) {
+    db.Execute(
+        "UPDATE IndiTbl SET SeqNo = n.seq FROM (SELECT rowid AS id, row_number() OVER "
+        "(ORDER BY RIN, rowid) AS seq FROM IndiTbl) AS n WHERE IndiTbl.rowid = n.id AND "
+        "IndiTbl.SeqNo IS NOT n.seq");
+  }
+  SequenceNumbers numbers;
+  std::vector<std::int64_t> order;
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  {
+    Statement walk(db.Handle(), "SELECT rowid FROM IndiTbl ORDER BY RIN, rowid");
+    while (walk.Step()) {
+      const std::int64_t row = walk.ColumnInt(0);
+      if (order.empty() || row < low) low = row;
+      if (order.empty() || row > high) high = row;
+      order.push_back(row);
+    }
+  }
+  numbers.count_ = order.size();
+  if (order.empty()) return numbers;
+  const auto span = static_cast<std::uint64_t>(high - low) + 1;
+  if (span <= 2 * static_cast<std::uint64_t>(order.size()) + 1024) {
+    numbers.first_ = low;
+    numbers.dense_.assign(static_cast<std::size_t>(span), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      numbers.dense_[static_cast<std::size_t>(order[i] - low)] = static_cast<std::uint32_t>(i + 1);
+    }
+  } else {
+    numbers.sparse_.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      numbers.sparse_.emplace_back(order[i], static_cast<std::uint32_t>(i + 1));
+    }
+    std::sort(numbers.sparse_.begin(), numbers.sparse_.end());
+  }
+  return numbers;
+}
+
 }  // namespace kw::db

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/TableDef.h"
@@ -80,5 +81,31 @@ class RowAppender {
 // that order; the answer is then false.
 bool ClearTable(Database& db, std::string_view table, std::string_view order,
                 const std::function<bool()>& cancelled);
+
+// Deletes every record of the table `table` with one statement.
+void EmptyTable(Database& db, std::string_view table);
+
+// The individuals numbered 1, 2, 3 ... in the order of IndiTbl's RIN index (equal RINs in the
+// order they were added): the Family Group Records' numbering, which tells on which page a
+// person's record lies. Held in memory by bookmark (4 bytes a person when the bookmarks lie
+// close together, as they do in a tree the import filled).
+class SequenceNumbers {
+ public:
+  // The number of the record `bookmark`; 0 for a record that was not numbered.
+  long long Of(std::int64_t bookmark) const;
+  std::size_t Count() const { return count_; }
+
+ private:
+  friend SequenceNumbers NumberIndividuals(Database& db);
+  std::int64_t first_ = 0;
+  std::vector<std::uint32_t> dense_;                            // by bookmark - first_
+  std::vector<std::pair<std::int64_t, std::uint32_t>> sparse_;  // sorted by bookmark
+  std::size_t count_ = 0;
+};
+
+// Numbers every individual (see SequenceNumbers) with one walk of the RIN index. A tree open
+// for writing keeps the numbers in IndiTbl.SeqNo too, as it always has (a number an earlier run
+// stored is not written again); a tree open read-only is left as it is.
+SequenceNumbers NumberIndividuals(Database& db);
 
 }  // namespace kw::db

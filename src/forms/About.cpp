@@ -2,6 +2,7 @@
 #include "forms/About.h"
 
 #include "app/App.h"
+#include "common/Text.h"
 
 namespace kw::forms {
 
@@ -21,7 +22,7 @@ About::About(app::App& app)
 
 void About::Form_Load() {
   CenterForm(*this);
-  Label1.SetCaption("Kinweaver Version " + app_.Version);
+  Label1.SetCaption("Kinweaver Version " + std::string(common::kVersion));
 }
 
 }  // namespace kw::forms

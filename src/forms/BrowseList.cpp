@@ -136,7 +136,7 @@ void BrowseList::Guarded(const char* routine, Body body) {
     body();
   } catch (const std::exception& e) {
     host_.SetPointer(ui::Pointer::Default);
-    host_.MsgBox(std::string("Error in ") + routine + app_.LineBreak + e.what(),
+    host_.MsgBox(std::string("Error in ") + routine + std::string(common::kLineBreak) + e.what(),
                  ui::mb::OKOnly | ui::mb::Critical, kTitle);
   }
 }

@@ -71,7 +71,7 @@ void Browser::ApplyButton_Click() {
 }
 
 void Browser::CancelButton_Click() {
-  app_.BrowserCancelled = true;
+  Cancelled = true;
   Unload();
 }
 
@@ -84,11 +84,11 @@ void Browser::ViewHtmlFiles() {
 
   std::string browser = StoredPath(host_);
   while (browser.empty()) {
-    app_.BrowserCancelled = false;
+    Cancelled = false;
     Load();
     CancelButton.SetCaption("Cancel");
     ShowModal();
-    if (app_.BrowserCancelled) return;
+    if (Cancelled) return;
     browser = StoredPath(host_);
   }
 

@@ -25,7 +25,7 @@ class Browser : public ui::Form {
   ui::TextBox BrowserPath;
   ui::Button BrowseButton;
   ui::Button ApplyButton;
-  // "Cancel", or "Close" when opened by File > Browser Setup; sets app.BrowserCancelled.
+  // "Cancel", or "Close" when opened by File > Browser Setup; sets Cancelled.
   ui::Button CancelButton;
   ui::Button HelpButton;
 
@@ -34,6 +34,9 @@ class Browser : public ui::Form {
   void ApplyButton_Click();
   void CancelButton_Click();
   void HelpButton_Click();
+
+  // Set by CancelButton; cleared by whoever shows the window and then asks.
+  bool Cancelled = false;
 
  protected:
   void Form_Load() override;

@@ -59,22 +59,22 @@ void CreateStatus::Form_Load() {
   built_ = false;
   ProgressBar1.SetVisible(false);
   OkButton.SetCaption("Ok");
-  FileInfo.SetCaption("Create " + common::ShortPath(app_.DbPath));
+  FileInfo.SetCaption("Create " + common::ShortPath(app_.DbPath()));
 }
 
 void CreateStatus::OkButton_Click() {
-  if (!app_.Armed) {
+  if (!Flags.Armed) {
     Unload();
     return;
   }
   OkButton.SetEnabled(false);
-  app_.Armed = false;
+  Flags.Armed = false;
   std::error_code ec;
   replace_ = false;
-  if (std::filesystem::exists(app_.DbPath, ec)) {
-    ui::Answer answer = host_.MsgBox(
-        common::ShortPath(app_.DbPath) + " Already Exists" + app_.LineBreak + "Overwrite?",
-        ui::mb::YesNo | ui::mb::Question, kTitle);
+  if (std::filesystem::exists(app_.DbPath(), ec)) {
+    ui::Answer answer = host_.MsgBox(common::ShortPath(app_.DbPath()) + " Already Exists" +
+                                         std::string(common::kLineBreak) + "Overwrite?",
+                                     ui::mb::YesNo | ui::mb::Question, kTitle);
     if (answer != ui::Answer::Yes) {
       Unload();
       return;
@@ -90,29 +90,29 @@ void CreateStatus::OkButton_Click() {
     Unload();
     return;
   }
-  if (app_.Cancel) return;
+  if (Flags.Cancel) return;
   OkButton.SetEnabled(true);
   OkButton.SetCaption("Close");
   CancelButton.SetEnabled(false);
   ProgressBar1.SetVisible(false);
-  FileInfo.SetCaption("DataBase " + common::ShortPath(app_.DbPath) + " has been created");
+  FileInfo.SetCaption("DataBase " + common::ShortPath(app_.DbPath()) + " has been created");
 }
 
 void CreateStatus::CancelButton_Click() {
-  if (!app_.Armed) app_.Cancel = true;
+  if (!Flags.Armed) Flags.Cancel = true;
   Unload();
 }
 
 bool CreateStatus::CancelledAfterEvents() {
   host_.DoEvents();
-  return app_.Cancel;
+  return Flags.Cancel;
 }
 
 void CreateStatus::CreateFiles() {
   Progress progress(*this);
   const bool replace = replace_;
   replace_ = false;
-  if (db::CreateTree(app_.DbPath, progress, replace) == db::CreateOutcome::Cancelled) {
+  if (db::CreateTree(app_.DbPath(), progress, replace) == db::CreateOutcome::Cancelled) {
     host_.SetPointer(ui::Pointer::Default);
     Hide();
     return;

@@ -2,6 +2,7 @@
 // progress of the build and lets the user cancel it between steps.
 #pragma once
 
+#include "forms/JobFlags.h"
 #include "ui/Form.h"
 
 namespace kw::app {
@@ -24,6 +25,9 @@ class CreateStatus : public ui::Form {
   // Builds every table of the tree at the database path (replacing the file there when the
   // user has just said so).
   void CreateFiles();
+
+  // The job's cancel and armed flags.
+  JobFlags Flags;
 
   // True once CreateFiles has run to its end (the tree is complete).
   bool Built() const { return built_; }

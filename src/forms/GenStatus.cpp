@@ -25,7 +25,7 @@ class GenStatus::RunProgress final : public common::Progress {
   void Step(std::string_view text, long long, long long) override { window_.ShowStatus(text); }
   bool Cancelled() override {
     window_.host_.DoEvents();
-    return window_.app_.Cancel;
+    return window_.Flags.Cancel;
   }
 
  private:
@@ -40,7 +40,7 @@ GenStatus::GenStatus(app::App& app)
   FixedDialog = true;
   ControlBox = false;
   CancelButton.SetCancel(true);
-  CancelButton.Click = [this] { app_.Cancel = true; };
+  CancelButton.Click = [this] { Flags.Cancel = true; };
   EndDesign();
 }
 
@@ -53,7 +53,7 @@ void GenStatus::ShowStatus(std::string_view text) {
     SetCaption(kCaption);
     FileInfo.SetCaption(std::string(text));
     Show();
-    app_.Cancel = false;
+    Flags.Cancel = false;
   }
   FileInfo.SetCaption(std::string(text));
 }
@@ -73,7 +73,7 @@ void GenStatus::GenerateReport() {
     // The pages written so far stay; the user learns that the report is not complete.
     Hide();
     host_.SetPointer(ui::Pointer::Default);
-    host_.MsgBox("The report ended early." + app_.LineBreak + result.Error,
+    host_.MsgBox("The report ended early." + std::string(common::kLineBreak) + result.Error,
                  ui::mb::OKOnly | ui::mb::Exclamation, kRunTitle);
     opt.Hide();
     return;
@@ -81,7 +81,7 @@ void GenStatus::GenerateReport() {
   if (result.End != report::RunEnd::Cancelled || result.PagesWritten > 0) Hide();
   host_.SetPointer(ui::Pointer::Default);
 
-  if (!app_.Cancel && !result.FirstPage.empty()) {
+  if (!Flags.Cancel && !result.FirstPage.empty()) {
     firstPage_ = result.FirstPage;
     OfferBrowse(firstPage_);
   }
@@ -95,12 +95,12 @@ void GenStatus::OfferBrowse(const std::string& firstPage) {
   }
   std::string browser = host_.GetSetting("Kinweaver", "Browser", "Path");
   while (common::StripWhiteSpace(browser).empty()) {
-    app_.Cancel = false;
-    app_.BrowserCancelled = false;
+    Flags.Cancel = false;
+    app_.Browser().Cancelled = false;
     app_.Browser().Load();
     app_.Browser().CancelButton.SetCaption("Cancel");
     app_.Browser().ShowModal();
-    if (app_.Cancel || app_.BrowserCancelled) return;
+    if (Flags.Cancel || app_.Browser().Cancelled) return;
     browser = host_.GetSetting("Kinweaver", "Browser", "Path");
   }
   std::string program(common::StripWhiteSpace(browser));

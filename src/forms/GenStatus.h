@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/JobFlags.h"
 #include "ui/Form.h"
 
 namespace kw::app {
@@ -30,6 +31,9 @@ class GenStatus : public ui::Form {
 
   ui::Label FileInfo;       // "Initializing..." or "Creating " + page path
   ui::Button CancelButton;  // sets the cancel flag
+
+  // The job's cancel and armed flags.
+  JobFlags Flags;
 
   // The full path of the first page of the last run that completed ("" when none did).
   const std::string& FirstPage() const { return firstPage_; }

@@ -38,12 +38,12 @@ class ImportStatus::Progress final : public common::Progress {
   }
   bool Cancelled() override {
     w_.host_.DoEvents();
-    if (!w_.app_.Cancel) return false;
+    if (!w_.Flags.Cancel) return false;
     if (w_.host_.MsgBox("Import Cancelled - Confirm?", ui::mb::YesNo | ui::mb::Exclamation,
                         kCaption) == ui::Answer::Yes) {
       return true;
     }
-    w_.app_.Cancel = false;
+    w_.Flags.Cancel = false;
     return false;
   }
 
@@ -76,11 +76,11 @@ void ImportStatus::ImportCommand() {
 
 void ImportStatus::ImportFile(const std::string& path) {
   GedFile = path;
-  app_.Armed = true;
+  Flags.Armed = true;
   Failed = false;
   try {
     ShowModal();
-    if (app_.Cancel || Failed) return;
+    if (Flags.Cancel || Failed) return;
     app_.DbStats().ShowModal();
     if (NoTrailer) {
       host_.MsgBox("The file ends without its trailer record (0 TRLR) and may be incomplete.",
@@ -114,9 +114,9 @@ void ImportStatus::Form_Load() {
 }
 
 void ImportStatus::OkButton_Click() {
-  if (!app_.Armed) return;
-  app_.Armed = false;
-  app_.Cancel = false;
+  if (!Flags.Armed) return;
+  Flags.Armed = false;
+  Flags.Cancel = false;
   ProgressBar1.SetVisible(true);
   OkButton.SetEnabled(false);
   FileInfo.SetCaption("Importing from " + common::ShortPath(GedFile));
@@ -125,10 +125,10 @@ void ImportStatus::OkButton_Click() {
 }
 
 void ImportStatus::CancelButton_Click() {
-  app_.Cancel = true;
+  Flags.Cancel = true;
   // Before Start this abandons the import. During the import the window stays until the
   // reader has asked whether to stop: answered No, the import goes on in it.
-  if (app_.Armed) Unload();
+  if (Flags.Armed) Unload();
 }
 
 void ImportStatus::ReadGed(const std::string& gedFile) {
@@ -140,7 +140,7 @@ void ImportStatus::ReadGed(const std::string& gedFile) {
   gedcom::ImportResult result;
   try {
     db::Tree& tree = app_.Tables();
-    app_.Cancel = false;
+    Flags.Cancel = false;
     Progress progress(*this);
     result = gedcom::ImportFile(tree, gedFile, progress);
   } catch (const std::exception& e) {  // no tree is open

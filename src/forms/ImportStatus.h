@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/Charset.h"
+#include "forms/JobFlags.h"
 #include "gedcom/ImportFile.h"
 #include "ui/Form.h"
 
@@ -26,6 +27,9 @@ class ImportStatus : public ui::Form {
   ui::ProgressBar ProgressBar1;
   ui::Button OkButton;
   ui::Button CancelButton;
+
+  // The job's cancel and armed flags.
+  JobFlags Flags;
 
   // File > Import: chooses a GEDCOM file and runs the import window; after a completed import
   // refreshes the counts, shows the statistics window and enables the commands that need

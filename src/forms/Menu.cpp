@@ -102,16 +102,16 @@ void Menu::mnuBrowser_Click() {
 void Menu::ImportGEDCOM_Click() { app_.ImportStatus().ImportCommand(); }
 
 void Menu::GenHTML_Click() {
-  app_.Cancel = false;
+  app_.GenStatus().Flags.Cancel = false;
   app_.Options().Load();
   app_.Options().OkButton.SetCaption("Run");
   app_.Options().ShowModal();
-  if (!app_.Cancel) app_.GenStatus().GenerateReport();
+  if (!app_.GenStatus().Flags.Cancel) app_.GenStatus().GenerateReport();
 }
 
 void Menu::ExitProg_Click() {
   // The tree is closed before the program ends, so that nothing of it is left to a journal.
-  app_.Tree.reset();
+  app_.CloseTree();
   host_.EndProgram();
 }
 

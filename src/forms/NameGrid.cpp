@@ -147,7 +147,7 @@ void NameGrid::StartAt(long row) {
   } else if (count_ - 1 - row < kExactReach) {
     bookmark = order_.BookmarkAt(count_ - 1 - row, true);
   } else {
-    const std::vector<NameKey>& samples = Samples();
+    const std::vector<db::NameKey>& samples = Samples();
     if (!samples.empty()) {
       auto i = static_cast<std::size_t>(static_cast<long long>(row) *
                                         static_cast<long long>(samples.size()) / count_);
@@ -200,18 +200,19 @@ NameGrid::Place NameGrid::Locate(std::int64_t bookmark) {
   return {std::clamp(estimate, 0L, std::max(last, 0L)), bookmark, false};
 }
 
-long NameGrid::EstimateRow(const NameKey& key) {
-  const std::vector<NameKey>& samples = Samples();
+long NameGrid::EstimateRow(const db::NameKey& key) {
+  const std::vector<db::NameKey>& samples = Samples();
   if (samples.empty()) return count_ / 2;
-  auto before = std::lower_bound(
-                    samples.begin(), samples.end(), key,
-                    [](const NameKey& a, const NameKey& b) { return CompareNameKeys(a, b) < 0; }) -
+  auto before = std::lower_bound(samples.begin(), samples.end(), key,
+                                 [](const db::NameKey& a, const db::NameKey& b) {
+                                   return db::CompareNameKeys(a, b) < 0;
+                                 }) -
                 samples.begin();
   return static_cast<long>(static_cast<long long>(before) * count_ /
                            static_cast<long long>(samples.size()));
 }
 
-const std::vector<NameKey>& NameGrid::Samples() {
+const std::vector<db::NameKey>& NameGrid::Samples() {
   if (!samples_) samples_ = order_.Sample(kSampleSize);
   return *samples_;
 }

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/NameOrder.h"
+#include "db/NameOrder.h"
 #include "ui/Control.h"
 
 namespace kw::db {
@@ -83,18 +83,18 @@ class NameGrid : public ui::GridSource {
   void StartAt(long row);
   void StartWith(std::int64_t bookmark, long row, bool exact);
   Place Locate(std::int64_t bookmark);
-  long EstimateRow(const NameKey& key);
-  const std::vector<NameKey>& Samples();
+  long EstimateRow(const db::NameKey& key);
+  const std::vector<db::NameKey>& Samples();
 
   db::Recordset& data1_;
   std::unique_ptr<db::Recordset> walker_;
-  NameOrder order_;
+  db::NameOrder order_;
   long count_;
   long base_ = 0;
   std::deque<Row> rows_;
   bool exact_ = true;
   std::optional<Place> current_;  // where CurrentRow placed a record not held
-  std::optional<std::vector<NameKey>> samples_;
+  std::optional<std::vector<db::NameKey>> samples_;
   long recordsRead_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "db/Recordset.h"
 #include "forms/BrowseList.h"
 #include "forms/DirList.h"
+#include "forms/GenStatus.h"
 #include "forms/HelpCalls.h"
 #include "report/Presets.h"
 
@@ -32,11 +33,6 @@ constexpr int kUrl = 3;
 
 const char* const kImageFilter = "Graphic Image Files";
 const char* const kImagePattern = "*.gif;*.jpg;*.jpeg;*.bmp";
-
-std::string DisplayName(const db::Recordset& indi) {
-  return common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
-                          indi["Titl"].AsText());
-}
 
 }  // namespace
 
@@ -275,19 +271,14 @@ Options::Options(app::App& app)
 void Options::Form_Load() {
   ui::CenterForm(*this);
   try {
-    // Without a tree (never from the menus) the window shows the options of a new tree.
-    db::Recordset* indi = app_.Tree ? app_.Tree->IndiTbl.get() : nullptr;
-    db::Recordset* stored = app_.Tree ? app_.Tree->Options.get() : nullptr;
-    StartNameTag = 0;
-    StartName.SetCaption("");
-    if (indi) {
-      indi->Index("Name");
-      indi->MoveFirst();
-      if (!indi->Eof()) {
-        StartNameTag = static_cast<long>((*indi)["RIN"].AsLong());
-        StartName.SetCaption(DisplayName(*indi));
-      }
-    }
+    // What a run starts from (the command line starts from the same). Without a tree (never
+    // from the menus) the window shows the options of a missing record.
+    const report::RunDefaults defaults = app_.Tree() != nullptr
+                                             ? report::DefaultSettings(*app_.Tree())
+                                             : report::DefaultSettingsWithoutTree();
+    const report::ReportSettings& o = defaults.Settings;
+    StartNameTag = static_cast<long>(o.StartRin);
+    StartName.SetCaption(defaults.StartName);
 
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              &FileMax, &FileMaxLabel, &GenSurnameList, &GENDEXList, &NewPage, &ReportOptions}) {
@@ -295,25 +286,17 @@ void Options::Form_Load() {
     }
 
     RepType.Clear();
-    for (const char* type : {"<none selected>", "Descendancy List", "Modified Register",
-                             "Family Group Records", "Ahnentafel List"}) {
-      RepType.AddItem(type);
-    }
+    RepType.AddItem(report::kNoReportType);
+    for (const report::ReportTypeInfo& type : report::ReportTypes()) RepType.AddItem(type.Name);
     RepType.SetListIndex(0);
 
     BkgndChoose.SetEnabled(false);
     BkgndFile.SetEnabled(false);
-    std::error_code ec;
-    std::string here = std::filesystem::current_path(ec).string();
-    DirName.SetText(here);
-    DirName.SetSelection(0, static_cast<int>(here.size()));
-
-    if (stored) stored->MoveFirst();
-    // The stored options; a missing record reads as false, 0 and "" throughout.
-    const db::StoredOptions o = db::ReadStoredOptions(stored);
+    DirName.SetText(o.Folder);
+    DirName.SetSelection(0, static_cast<int>(o.Folder.size()));
 
     InclNotes.SetValue(o.InclNotes ? 1 : 0);
-    AftYear.SetText(report::DefaultAftYear());
+    AftYear.SetText(o.AftYear);
 
     UseTitle.SetValue(o.UseTitle ? 1 : 0);
     if (UseTitle.Value() == 1) BannTitle.SetText(o.BannTitle);
@@ -342,13 +325,12 @@ void Options::Form_Load() {
     HideLiving.SetEnabled(PageStyle.ListIndex() == 1);
 
     for (const ColourSlot& slot : ColourSlots()) {
-      slot.swatch->SetBackColor(o.*slot.stored);
+      slot.swatch->SetBackColor(slot.swatch == &BGSwatch ? defaults.StoredBGColor : o.*slot.stored);
       if (slot.sample) slot.sample->SetForeColor(slot.swatch->BackColor());
     }
     storedBGColor_ = BGSwatch.BackColor();
     if (UseBkgnd.Value() == 1) BGSwatch.SetBackColor(kWhite);
     PaintSampleBackgrounds();
-    UpdateColourTexts();
 
     UseURLOption.SetValue(o.UseURLOption ? 1 : 0);
     if (UseURLOption.Value() == 1) HomeURL.SetText(o.HomeURL);
@@ -366,8 +348,9 @@ void Options::Form_Load() {
     EMailText.SetText(o.EMailText);
     UseEMailOption_Click();
   } catch (const std::exception& e) {
-    host_.MsgBox("Error loading the HTML output options" + app_.LineBreak + e.what(),
-                 ui::mb::OKOnly | ui::mb::Critical, "HTML Output Options");
+    host_.MsgBox(
+        "Error loading the HTML output options" + std::string(common::kLineBreak) + e.what(),
+        ui::mb::OKOnly | ui::mb::Critical, "HTML Output Options");
   }
 }
 
@@ -379,21 +362,15 @@ void Options::Form_Unload() {
 std::array<Options::ColourSlot, 8> Options::ColourSlots() {
   using O = db::StoredOptions;
   return {{
-      {&BGSwatch, nullptr, &O::BGColor, &app::ColourTexts::BG},
-      {&FGSwatch, &TXSample, &O::FGColor, &app::ColourTexts::FG},
-      {&LKSwatch, &LKSample, &O::LKColor, &app::ColourTexts::LK},
-      {&ALSwatch, &ALSample, &O::ALColor, &app::ColourTexts::AL},
-      {&VLSwatch, &VLSample, &O::VLColor, &app::ColourTexts::VL},
-      {&BTSwatch, &BTSample, &O::BTColor, &app::ColourTexts::BT},
-      {&INSwatch, &INSample, &O::INColor, &app::ColourTexts::IN},
-      {&GNSwatch, &GNSample, &O::GNColor, &app::ColourTexts::GN},
+      {&BGSwatch, nullptr, &O::BGColor},
+      {&FGSwatch, &TXSample, &O::FGColor},
+      {&LKSwatch, &LKSample, &O::LKColor},
+      {&ALSwatch, &ALSample, &O::ALColor},
+      {&VLSwatch, &VLSample, &O::VLColor},
+      {&BTSwatch, &BTSample, &O::BTColor},
+      {&INSwatch, &INSample, &O::INColor},
+      {&GNSwatch, &GNSample, &O::GNColor},
   }};
-}
-
-void Options::UpdateColourTexts() {
-  for (const ColourSlot& slot : ColourSlots()) {
-    app_.Colours.*slot.text = common::HtmlColour(slot.swatch->BackColor());
-  }
 }
 
 void Options::PaintSampleBackgrounds() {
@@ -406,7 +383,7 @@ void Options::PaintSampleBackgrounds() {
 void Options::RepType_Click() {
   if (FileExtension.ListIndex() < 0) FileExtension.SetListIndex(0);
   int type = RepType.ListIndex();
-  if (type >= 1 && type <= 4) {
+  if (report::FindReportType(static_cast<report::ReportType>(type)) != nullptr) {
     report::ReportSettings preset = Settings();
     preset.Type = static_cast<report::ReportType>(type);
     std::string startName = StartName.Caption();
@@ -474,7 +451,6 @@ void Options::UseBkgnd_Click() {
   BkgndFile.SetEnabled(on);
   BkgndChoose.SetEnabled(on);
   BGChoose.SetEnabled(!on);
-  app_.Colours.BG = common::HtmlColour(BGSwatch.BackColor());
   PaintSampleBackgrounds();
 }
 
@@ -485,7 +461,6 @@ void Options::ChooseColour(ui::Label& swatch) {
   swatch.SetBackColor(host_.ShowColor(initial).value_or(initial));
   for (const ColourSlot& slot : ColourSlots()) {
     if (slot.swatch != &swatch) continue;
-    app_.Colours.*slot.text = common::HtmlColour(swatch.BackColor());
     if (slot.sample) slot.sample->SetForeColor(swatch.BackColor());
   }
   if (&swatch == &BGSwatch) PaintSampleBackgrounds();
@@ -551,8 +526,9 @@ report::ReportSettings Options::Settings() const {
   report::ReportSettings s;
   static_cast<db::StoredOptions&>(s) = StoredFromControls();
   int type = RepType.ListIndex();
-  s.Type =
-      type >= 1 && type <= 4 ? static_cast<report::ReportType>(type) : report::ReportType::None;
+  s.Type = report::FindReportType(static_cast<report::ReportType>(type)) != nullptr
+               ? static_cast<report::ReportType>(type)
+               : report::ReportType::None;
   s.StartRin = StartName.Caption().empty() ? 0 : StartNameTag;
   s.Folder = DirName.Text();
   s.Prefix = FilePrefix.Text();
@@ -576,7 +552,7 @@ void Options::ApplyButton_Click() {
     db::WriteStoredOptions(*app_.Tables().Options, values);
     storedBGColor_ = values.BGColor;
   } catch (const std::exception& e) {
-    host_.MsgBox("Error in ApplyButton" + app_.LineBreak + e.what(),
+    host_.MsgBox("Error in ApplyButton" + std::string(common::kLineBreak) + e.what(),
                  ui::mb::OKOnly | ui::mb::Critical, "HTML Output Options");
   }
 }
@@ -591,7 +567,7 @@ void Options::OkButton_Click() {
     try {
       if (!CheckReportSetup()) return;
     } catch (const std::exception& e) {
-      host_.MsgBox("Error in OkButton" + app_.LineBreak + e.what(),
+      host_.MsgBox("Error in OkButton" + std::string(common::kLineBreak) + e.what(),
                    ui::mb::OKOnly | ui::mb::Critical, "HTML Output Options");
       return;
     }
@@ -600,7 +576,7 @@ void Options::OkButton_Click() {
 }
 
 void Options::CancelButton_Click() {
-  app_.Cancel = true;
+  app_.GenStatus().Flags.Cancel = true;
   ResetStartPerson();
   Hide();
 }
@@ -609,8 +585,8 @@ void Options::ResetStartPerson() {
   RepType.SetListIndex(0);
   StartName.SetCaption("");
   StartNameTag = 0;
-  if (!app_.Tree) return;
-  db::Recordset& indi = *app_.Tree->IndiTbl;
+  if (!app_.Tree()) return;
+  db::Recordset& indi = *app_.Tree()->IndiTbl;
   indi.MoveFirst();
   if (!indi.Eof()) StartNameTag = static_cast<long>(indi["RIN"].AsLong());
 }

@@ -2,9 +2,10 @@
 // banner, background, home-page and e-mail links, notes) and, opened by Generate HTML, is also
 // the set-up of a report run (report type, start individual, output directory, file naming).
 //
-// The window is hidden, never unloaded, by its own buttons, so its controls keep every value:
-// the report run reads the options straight from these controls, and from app.Colours, which
-// this window keeps up to date. Only its close box unloads it; the next opening loads afresh.
+// It loads with report::DefaultSettings, the settings the command line starts from too. The
+// window is hidden, never unloaded, by its own buttons, so its controls keep every value: the
+// report run takes its settings from these controls (Settings). Only its close box unloads it;
+// the next opening loads afresh.
 //
 // Other windows write into it: the browse window (as person chooser) sets StartName's caption
 // and StartNameTag and adjusts BannTitle; the directory chooser sets DirName.
@@ -21,7 +22,6 @@
 
 namespace kw::app {
 class App;
-struct ColourTexts;
 }  // namespace kw::app
 
 namespace kw::forms {
@@ -49,8 +49,7 @@ class Options : public ui::Form {
   // Tab "General".
   ui::Frame Frame2;  // "Report Options"
   ui::Label TypeLabel;
-  ui::ComboBox RepType;  // 0 "<none selected>", 1 Descendancy List, 2 Modified Register,
-                         // 3 Family Group Records, 4 Ahnentafel List
+  ui::ComboBox RepType;  // 0 "<none selected>", then report::ReportTypes() in order
   ui::Label NameLabel;
   // The display name of the start individual ("All" for the Family Group Records).
   ui::Label StartName;
@@ -172,12 +171,11 @@ class Options : public ui::Form {
 
  private:
   // One colour option: its swatch, the sample whose text shows the colour (none for the
-  // background), its stored option and its colour text.
+  // background) and its stored option.
   struct ColourSlot {
     ui::Label* swatch;
     ui::Label* sample;
     long db::StoredOptions::*stored;
-    std::string app::ColourTexts::*text;
   };
   std::array<ColourSlot, 8> ColourSlots();
 
@@ -191,8 +189,6 @@ class Options : public ui::Form {
   void ChooseImage(ui::TextBox& box, const std::string& title);
   // The background swatch's colour onto the backgrounds of the sample labels.
   void PaintSampleBackgrounds();
-  // The eight colour texts from the swatches.
-  void UpdateColourTexts();
   // The checks of the report set-up ("Run"); positions IndiTbl on the start individual.
   bool CheckReportSetup();
   // Shows each refused check (exclamation icon, OK); true when there was none.

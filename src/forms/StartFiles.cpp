@@ -42,7 +42,7 @@ StartFiles SortStartFiles(const std::vector<std::string>& args) {
 void OpenStartFiles(app::App& app, const StartFiles& files) {
   if (!files.tree.empty()) forms::OpenDbFile(app, Absolute(files.tree));
   if (files.gedcom.empty()) return;
-  if (!app.Tree) {
+  if (!app.Tree()) {
     // A tree that was given and refused has had its message already.
     if (files.tree.empty()) {
       app.host.MsgBox("To import " + Absolute(files.gedcom) +

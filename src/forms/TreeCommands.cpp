@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/App.h"
+#include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/TreeFiles.h"
@@ -27,22 +28,18 @@ const ui::FileRequest kTreeFile(const char* title) {
 
 std::string WithTreeExtension(const std::string& path) { return db::WithTreeExtension(path); }
 
-void OpenTables(app::App& app) {
-  auto tree = db::OpenTree(app.DbPath);
-  db::CloseTree(app.Tree);
-  app.Tree = std::move(tree);
-}
+void OpenTables(app::App& app) { app.SetTree(db::OpenTree(app.DbPath())); }
 
 void CreateDbCommand(app::App& app) {
   std::optional<std::string> path = ShowFileDialog(app, kTreeFile("Create Database"));
   if (!path) return;
   // The name the file is made (and an existing file asked about) under.
-  app.DbPath = WithTreeExtension(*path);
-  app.Armed = true;
-  app.Cancel = false;
+  app.SetDbPath(WithTreeExtension(*path));
+  app.CreateStatus().Flags.Armed = true;
+  app.CreateStatus().Flags.Cancel = false;
   CreateStatus& window = app.CreateStatus();
   window.ShowModal();
-  if (app.Cancel) {
+  if (app.CreateStatus().Flags.Cancel) {
     // The window has deleted what it had built (the tree is built under a name of its own).
     app.host.MsgBox("Database Has been Deleted", ui::mb::OKOnly | ui::mb::Critical,
                     "Create Database");
@@ -52,12 +49,12 @@ void CreateDbCommand(app::App& app) {
   try {
     OpenTables(app);
   } catch (const DbError& e) {
-    app.host.MsgBox("Error in CreateDb" + app.LineBreak + e.what(),
+    app.host.MsgBox("Error in CreateDb" + std::string(common::kLineBreak) + e.what(),
                     ui::mb::OKOnly | ui::mb::Exclamation, "Create Database");
     return;
   }
   forms::Menu& m = app.Menu();
-  m.StatusBar1.SetSimpleText(app.DbPath);
+  m.StatusBar1.SetSimpleText(app.DbPath());
   for (ui::MenuItem* item :
        {&m.OpenDb, &m.CreateDb, &m.ReportOptions, &m.ViewDatabase, &m.ViewStatistics, &m.GenHTML}) {
     item->SetEnabled(false);
@@ -73,30 +70,30 @@ void OpenDbCommand(app::App& app) {
 }
 
 void OpenDbFile(app::App& app, const std::string& path) {
-  app.DbPath = path;
+  app.SetDbPath(path);
   // "royal" opens royal.kwt when there is no file "royal".
   std::error_code ec;
-  if (!std::filesystem::exists(app.DbPath, ec) &&
-      std::filesystem::exists(WithTreeExtension(app.DbPath), ec)) {
-    app.DbPath = WithTreeExtension(app.DbPath);
+  if (!std::filesystem::exists(app.DbPath(), ec) &&
+      std::filesystem::exists(WithTreeExtension(app.DbPath()), ec)) {
+    app.SetDbPath(WithTreeExtension(app.DbPath()));
   }
   app.host.SetPointer(ui::Pointer::Hourglass);
   long individuals = 0;
   try {
     OpenTables(app);
-    Recordset& stats = *app.Tree->StatsTbl;
+    Recordset& stats = *app.Tree()->StatsTbl;
     stats.MoveFirst();
     if (!stats.Eof()) individuals = stats["IndiCnt"].AsLong();
   } catch (const DbError& e) {
-    app.Tree.reset();
+    app.CloseTree();
     app.host.SetPointer(ui::Pointer::Default);
     // The first line says why (missing, in use, read-only, not a tree...), the second in detail.
-    app.host.MsgBox(db::OpenRefusal(e, app.DbPath) + app.LineBreak + e.what(),
+    app.host.MsgBox(db::OpenRefusal(e, app.DbPath()) + std::string(common::kLineBreak) + e.what(),
                     ui::mb::OKOnly | ui::mb::Exclamation, "Open Database");
     return;
   }
   forms::Menu& m = app.Menu();
-  m.StatusBar1.SetSimpleText(app.DbPath);
+  m.StatusBar1.SetSimpleText(app.DbPath());
   m.OpenDb.SetEnabled(false);
   m.CreateDb.SetEnabled(false);
   m.CloseDb.SetEnabled(true);
@@ -111,7 +108,7 @@ void OpenDbFile(app::App& app, const std::string& path) {
 }
 
 void CloseDbCommand(app::App& app) {
-  db::CloseTree(app.Tree);
+  app.CloseTree();
   forms::Menu& m = app.Menu();
   m.StatusBar1.SetSimpleText("");
   m.SetNoTreeState();

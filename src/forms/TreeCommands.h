@@ -25,7 +25,7 @@ inline constexpr const char* kTreeExtension = db::kTreeExtension;
 // "royal.kwt"; "royal.kwt" and "royal.old" stay as they are), as the file dialogs of desktop
 // programs add the extension of their filter.
 std::string WithTreeExtension(const std::string& path);
-// Opens the tree at app.DbPath and its ten record sets. Errors reach the caller.
+// Opens the tree at app.DbPath() and its ten record sets. Errors reach the caller.
 void OpenTables(app::App& app);
 
 }  // namespace kw::forms

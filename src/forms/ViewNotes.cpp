@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/App.h"
+#include "common/Text.h"
 #include "db/Recordset.h"
 #include "forms/BrowseList.h"
 
@@ -31,7 +32,7 @@ void ViewNotes::Form_Load() {
     notes.Seek("=", {db::Value(app_.BrowseList().Rin.Text()).AsLong()});
     if (!notes.NoMatch()) Notes.SetText(notes["Notes"].AsText());
   } catch (const std::exception& e) {
-    host_.MsgBox("Error in ViewNotes" + app_.LineBreak + e.what(),
+    host_.MsgBox("Error in ViewNotes" + std::string(common::kLineBreak) + e.what(),
                  ui::mb::OKOnly | ui::mb::Critical, "General Notes");
   }
 }

@@ -123,8 +123,8 @@ void TreeWriter::DeferIndexes() {
 }
 
 void TreeWriter::EmptyWorkTables() {
-  tree_.Db->Execute("DELETE FROM FamXRef");
-  tree_.Db->Execute("DELETE FROM IndiXRef");
+  db::EmptyTable(*tree_.Db, "FamXRef");
+  db::EmptyTable(*tree_.Db, "IndiXRef");
   indiXrefs_.Clear();
   famXrefs_.Clear();
 }

@@ -22,7 +22,10 @@
 #include "common/Help.h"
 #include "common/Text.h"
 #include "db/Database.h"
+#include "forms/CreateStatus.h"
+#include "forms/GenStatus.h"
 #include "forms/HelpCalls.h"
+#include "forms/ImportStatus.h"
 #include "forms/StartFiles.h"
 #include "qt/QtHost.h"
 
@@ -52,7 +55,7 @@ void InstallEndSignals() {
 // Closes the open tree (an unfinished job rolls back) and ends with status 1, saying why.
 [[noreturn]] void EndOutOfMemory() {
   try {
-    if (runningApp != nullptr) runningApp->Tree.reset();
+    if (runningApp != nullptr) runningApp->CloseTree();
   } catch (...) {
   }
   std::cerr << "kinweaver: out of memory" << std::endl;
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
       }
     }
     try {
-      if (runningApp != nullptr) runningApp->Tree.reset();
+      if (runningApp != nullptr) runningApp->CloseTree();
     } catch (...) {
     }
     std::abort();
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
   QObject::connect(&endWhenWhole, &QTimer::timeout, [&app, &endSigno] {
     if (kw::db::WriteInProgress()) return;
     try {
-      app.Tree.reset();
+      app.CloseTree();
     } catch (...) {
     }
     std::_Exit(128 + endSigno);
@@ -160,7 +163,10 @@ int main(int argc, char** argv) {
     unsigned char signo = 0;
     if (::read(signalPipe[0], &signo, 1) != 1) signo = SIGTERM;
     if (endSigno == 0) endSigno = signo;
-    app.Cancel = true;
+    // Whichever job runs stops as its Cancel button stops it.
+    app.CreateStatus().Flags.Cancel = true;
+    app.ImportStatus().Flags.Cancel = true;
+    app.GenStatus().Flags.Cancel = true;
     endWhenWhole.start(20);
   });
   host.OnHelpKey = [&app](long topic) { kw::forms::HelpContext(app, topic); };

@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
   kw::qt::QtHost host;
   kw::app::App app(host, QCoreApplication::applicationDirPath().toStdString());
   kw::app::Main(app);
-  app.DbPath = argv[2];
+  app.SetDbPath(argv[2]);
   kw::forms::OpenTables(app);
   auto& menu = app.Menu();
-  menu.StatusBar1.SetSimpleText(app.DbPath);
+  menu.StatusBar1.SetSimpleText(app.DbPath());
   for (kw::ui::MenuItem* item : {&menu.CloseDb, &menu.ImportGEDCOM, &menu.GenHTML,
                                  &menu.ViewStatistics, &menu.ViewDatabase, &menu.ReportOptions}) {
     item->SetEnabled(true);
@@ -103,10 +103,10 @@ int main(int argc, char** argv) {
   if (argc > 4) {
     app.BrowseList().Unload();
     options.Unload();
-    app.Tree.reset();
-    app.DbPath = argv[4];
+    app.CloseTree();
+    app.SetDbPath(argv[4]);
     kw::forms::OpenTables(app);
-    menu.StatusBar1.SetSimpleText(app.DbPath);
+    menu.StatusBar1.SetSimpleText(app.DbPath());
     shot(app.BrowseList(), "browse-long-name",
          [&app] { app.BrowseList().OkButton.SetCaption("Close"); });
     shot(options, "options-long-name", [&options] {

@@ -69,7 +69,8 @@ std::vector<CheckMessage> CheckOptions(const db::StoredOptions& o) {
   return refused;
 }
 
-std::vector<CheckMessage> CheckSettings(const db::Tree& tree, const ReportSettings& settings) {
+std::vector<CheckMessage> CheckSettings(const db::Tree& tree, const ReportSettings& settings,
+                                        Output output) {
   std::vector<CheckMessage> refused = CheckOptions(settings);
   if (!refused.empty()) return refused;
   auto fail = [&refused](const char* text, const char* title) { refused.push_back({text, title}); };
@@ -95,7 +96,7 @@ std::vector<CheckMessage> CheckSettings(const db::Tree& tree, const ReportSettin
   std::error_code ec;
   if (settings.Type == ReportType::None) {
     fail("Select a Report Type", "Report Type");
-  } else if (!std::filesystem::is_directory(settings.Folder, ec)) {
+  } else if (output == Output::Folder && !std::filesystem::is_directory(settings.Folder, ec)) {
     fail("Invalid Path for HTML Code", "Directory Path");
   }
   if (!refused.empty()) return refused;

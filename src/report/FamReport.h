@@ -3,9 +3,9 @@
 // After the pages come the surname list and index of names (SurnameList.h) and the GENDEX file
 // (Gendex.h) when the options ask for them.
 //
-// The report numbers the individuals first: IndiTbl.SeqNo = 1, 2, 3 ... in RIN order, which is
-// also the order of the records, so SeqNo tells on which page a person's record lies. The
-// numbers stay in the tree afterwards.
+// The report numbers the individuals first: 1, 2, 3 ... in RIN order, which is also the order of
+// the records, so the number tells on which page a person's record lies (db::NumberIndividuals:
+// a tree open for writing keeps them in IndiTbl.SeqNo afterwards, as it always has).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 #include "db/FamilyLinks.h"
 #include "db/Recordset.h"
+#include "db/TableRows.h"
 #include "db/TreeQueries.h"
 #include "report/Person.h"
 
@@ -32,6 +33,8 @@ struct FamPages {
   std::string prefix;
   std::string extension;
   long long fileMax = 1;
+  // The run's numbering of the individuals (NumberIndividuals), once made.
+  const db::SequenceNumbers* numbers = nullptr;
 
   // The run's prefix and extension with `fileMax`, the "Individuals Per File" text. Throws
   // std::invalid_argument when it is not a whole number above 0.
@@ -78,7 +81,7 @@ class FamReport {
   void FamRepNotesPrint(long long rin);
 
  private:
-  // Gives every individual its SeqNo; false when cancelled.
+  // Numbers every individual (db::NumberIndividuals) for pages_; false when cancelled.
   bool NumberIndividuals();
   // Writes every record; false when cancelled.
   bool WriteRecords();
@@ -197,12 +200,13 @@ class FamReport {
   // (the notes block, which the Modified Register prints too, reads by name).
   struct Fields {
     using Id = db::Recordset::FieldId;
-    Id rin, sex, seqNo, birtDate, birtPlac, bapmDate, bapmPlac, deatDate, deatPlac, buriDate,
-        buriPlac, occu, refn;
+    Id rin, sex, birtDate, birtPlac, bapmDate, bapmPlac, deatDate, deatPlac, buriDate, buriPlac,
+        occu, refn;
   };
   void FindFields();
   Fields fields_{};
   FamPages pages_;
+  db::SequenceNumbers numbers_;
   bool withSurnames_ = false;
   std::vector<Relative> relatives_;               // slot: RIN modulo the size
   std::unordered_map<long long, Relative> kept_;  // see KeepForLater

@@ -7,6 +7,7 @@
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/TableRows.h"
 #include "db/Value.h"
 #include "report/FamReport.h"
 #include "report/Gendex.h"
@@ -49,7 +50,6 @@ FamReport::FamReport(ReportRun& gs)
 void FamReport::FindFields() {
   fields_ = {.rin = indi_.FieldOf("RIN"),
              .sex = indi_.FieldOf("Sex"),
-             .seqNo = indi_.FieldOf("SeqNo"),
              .birtDate = indi_.FieldOf("BirtDate"),
              .birtPlac = indi_.FieldOf("BirtPlac"),
              .bapmDate = indi_.FieldOf("BapmDate"),
@@ -118,12 +118,9 @@ void FamReport::ClosePage() {
 bool FamReport::NumberIndividuals() {
   gs_.ShowStatus("Initializing...");
   if (indi_.RecordCount() > 0 && gs_.CancelPressed()) return false;
-  // One statement numbers the whole tree in the order of the RIN index (equal RINs in the order
-  // they were added); a number kept from an earlier run of the same tree is not written again.
-  gs_.Tree().Db->Execute(
-      "UPDATE IndiTbl SET SeqNo = n.seq FROM (SELECT rowid AS id, row_number() OVER "
-      "(ORDER BY RIN, rowid) AS seq FROM IndiTbl) AS n WHERE IndiTbl.rowid = n.id AND "
-      "IndiTbl.SeqNo IS NOT n.seq");
+  // The whole tree in the order of the RIN index (equal RINs in the order they were added).
+  numbers_ = db::NumberIndividuals(*gs_.Tree().Db);
+  pages_.numbers = &numbers_;
   return true;
 }
 

@@ -45,7 +45,7 @@ void FamReport::ModernRecord(long long rin, bool male) {
   const Person self = gs_.Shown(CurrentPerson(indi_, *personFields_));
   const bool hidden = gs_.Hidden(rin);
   // With the index the search takes everybody in name order there; otherwise here.
-  if (!withSurnames_) gs_.AddToSearch(self, pages_.Href(indi_[fields_.seqNo].AsLong(), rin));
+  if (!withSurnames_) gs_.AddToSearch(self, pages_.Href(numbers_.Of(indi_.GetBookmark()), rin));
   // What the record shows of the current record is read before a lookup moves IndiTbl.
   std::vector<std::string> facts;
   if (!hidden) {

@@ -94,7 +94,7 @@ void FamReport::ReleaseLookups() {
 
 void FamReport::FillRelative(Relative& slot, const db::Recordset& indi, long long rin) {
   slot = Relative{.filled = true, .found = true, .rin = rin};
-  slot.seqNo = indi[fields_.seqNo].AsLong();
+  slot.seqNo = numbers_.Of(indi.GetBookmark());
   const Person person = CurrentPerson(indi, *personFields_);
   if (gs_.Modern()) {
     const Person shown = gs_.Shown(person);

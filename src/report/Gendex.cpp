@@ -72,13 +72,14 @@ void CloseGendexBeside(PageSink& gendex, bool complete) {
 void DoGENDEXList(ReportRun& gs, const FamPages& pages) {
   gs.ShowStatus("Creating GENDEX.TXT");
   gs.OpenFile("gendex.txt");  // UTF-8 without a byte-order mark
-  EachInNameOrder(*gs.Tree().Db, *gs.Tree().IndiTbl, [&](const Person& p, long long seqNo) {
-    if (gs.CancelPressed()) return false;
-    if (std::optional<std::string> line = GendexLineOf(gs, p, pages.PageOf(seqNo))) {
-      gs.WriteHTMLLine(*line);
-    }
-    return true;
-  });
+  EachInNameOrder(
+      *gs.Tree().Db, *gs.Tree().IndiTbl, *pages.numbers, [&](const Person& p, long long seqNo) {
+        if (gs.CancelPressed()) return false;
+        if (std::optional<std::string> line = GendexLineOf(gs, p, pages.PageOf(seqNo))) {
+          gs.WriteHTMLLine(*line);
+        }
+        return true;
+      });
   gs.ClosePage();
 }
 

@@ -212,22 +212,39 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
   run.ClosePage();
 }
 
+// The privacy audit of a run that withheld the living: every file written is read back through
+// the sink; not one withheld detail may be in any of them. Throws PageError naming the first one
+// found; returns the summary otherwise.
+std::string Audit(db::Tree& tree, const ReportRun& run, const PageSink& pages,
+                  const Living& living) {
+  PrivacyAudit audit(tree, living);
+  std::optional<PrivacyFinding> found = audit.ScanWritten(pages, run.Written());
+  if (found) {
+    throw PageError("The privacy audit found a withheld detail of a living person (RIN " +
+                    std::to_string(found->rin) + ") in " + run.PagePath(found->file).string() +
+                    ": \"" + found->text + "\"");
+  }
+  return PrivacySummary(living.Count(), 0, audit.FilesScanned());
+}
+
 // The run itself: the report body over the tree in one transaction, its pages into `pages`.
 // `prepare` runs first, inside the same error handling (the folder's images and old pages);
-// `check` last, after the pages are complete (the privacy audit of a folder).
-template <typename Prepare, typename Check>
+// the privacy audit last, after the pages are complete.
+// `pages` is where the pages go and are read back from for the audit.
+template <typename Prepare>
 RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
-              PageSink& pages, Prepare prepare, Check check) {
+              PageSink& pages, const Clock& clock, Prepare prepare) {
   RunResult result;
   ReportBody body = BodyOf(settings.Type);
   if (body == nullptr) return result;  // no report chosen: nothing to write
 
   const bool modern = settings.PageStyle == 1;
+  const Date today = clock.Today();  // once: the footer's day and the living rule's year agree
   const ClassicStyle classic(settings);
   const ModernStyle modernStyle(
       settings, std::string(Trim(settings.Prefix)), settings.Extension,
       settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList,
-      ModernStyle::Today());
+      ModernStyle::DayText(today));
   const PageStyle& style = modern ? static_cast<const PageStyle&>(modernStyle) : classic;
   ReportRun run(tree, settings, progress, pages, style);
   std::optional<SearchIndex> search;
@@ -237,12 +254,14 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     if (modern) {
       if (settings.HideLiving) {
         run.ShowStatus("Finding the living");
-        living = FindLiving(tree, CurrentYear());
+        living = FindLiving(tree, today.Year);
         run.SetLiving(&*living);
       }
       run.SetSearch(&*search);
     }
     prepare(run);
+    // A tree open read-only keeps the run's work tables apart, for the run.
+    const db::TemporaryWorkTables workTables(*tree.Db, {"RegiTbl", "AhnenTbl"});
     // The report's work fields and numbers are written in one transaction.
     db::Transaction transaction(*tree.Db);
     // The lineage reports start from the start individual as the current IndiTbl record.
@@ -261,7 +280,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     transaction.Commit();
     if (modern && living && !run.WasCancelled()) {
       run.ShowStatus("Checking the pages for the details of living people");
-      result.Privacy = check(run, *living);
+      result.Privacy = Audit(tree, run, pages, *living);
       run.ShowStatus(result.Privacy);
     }
     result.FirstPage = modern ? std::string(ModernStyle::kEntryPage)
@@ -290,29 +309,17 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
 
 }  // namespace
 
-RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progress& progress) {
+RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
+                   const Clock& clock) {
   // The pages never replace the tree they are made from (nor its journal).
   auto keep = std::make_shared<ProtectedFiles>();
   keep->Add(tree.Db->Path(), "the open tree");
   keep->Add(tree.Db->Path().string() + "-journal", "the journal of the open tree");
   FolderPages pages(settings.Folder, keep);
-  RunResult result = Run(
-      tree, settings, progress, pages,
-      [&settings, &keep](ReportRun& run) {
+  RunResult result =
+      Run(tree, settings, progress, pages, clock, [&settings, &keep](ReportRun& run) {
         CopyImages(settings, *keep);
         DeleteOldPages(run, *keep);
-      },
-      [&tree, &settings](ReportRun& run, const Living& living) {
-        // Every file written is read back: not one withheld detail may be in any of them.
-        PrivacyAudit audit(tree, living);
-        std::optional<PrivacyFinding> found = audit.ScanFiles(settings.Folder, run.Written());
-        if (found) {
-          throw PageError("The privacy audit found a withheld detail of a living person (RIN " +
-                          std::to_string(found->rin) + ") in " +
-                          (fs::path(settings.Folder) / found->file).string() + ": \"" +
-                          found->text + "\"");
-        }
-        return PrivacySummary(living.Count(), 0, audit.FilesScanned());
       });
   if (!result.FirstPage.empty()) {
     result.FirstPage = fs::absolute(fs::path(settings.Folder) / result.FirstPage).string();
@@ -321,10 +328,8 @@ RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progr
 }
 
 RunResult GenerateInto(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
-                       PageSink& pages) {
-  return Run(
-      tree, settings, progress, pages, [](ReportRun&) {},
-      [](ReportRun&, const Living& living) { return PrivacySummary(living.Count(), 0, 0); });
+                       PageSink& pages, const Clock& clock) {
+  return Run(tree, settings, progress, pages, clock, [](ReportRun&) {});
 }
 
 }  // namespace kw::report

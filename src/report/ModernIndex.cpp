@@ -43,14 +43,15 @@ std::string LetterBar(const std::vector<std::string>& used, std::string_view cur
 
 // One pass over the names in name order: for every person the section and the snapshot.
 template <typename Visit>
-bool EachName(ReportRun& gs, db::Recordset& indi, Visit visit) {
+bool EachName(ReportRun& gs, db::Recordset& indi, const FamPages& pages, Visit visit) {
   std::string section;
-  return EachInNameOrder(*gs.Tree().Db, indi, [&](const Person& person, long long seqNo) {
-    if (gs.CancelPressed()) return false;
-    section = IndexSection(person.Surname, section);
-    visit(section, gs.Shown(person), seqNo);
-    return true;
-  });
+  return EachInNameOrder(*gs.Tree().Db, indi, *pages.numbers,
+                         [&](const Person& person, long long seqNo) {
+                           if (gs.CancelPressed()) return false;
+                           section = IndexSection(person.Surname, section);
+                           visit(section, gs.Shown(person), seqNo);
+                           return true;
+                         });
 }
 
 std::string IndexPage(const ReportRun& gs, std::string_view key) {
@@ -91,25 +92,26 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
   };
   std::vector<Surname> surnames;
   std::vector<std::pair<std::string, long long>> sections;  // key, names
-  bool done = EachName(gs, indi, [&](const std::string& section, const Person& person, long long) {
-    std::string name(Trim(person.Surname));
-    if (surnames.empty() || surnames.back().name != name) {
-      surnames.push_back({name, section, person.Rin, 0, 0, 0});
-    }
-    Surname& s = surnames.back();
-    ++s.people;
-    if (!gs.Hidden(person.Rin) && !report::DatesOmitted(&person, gs.Rule)) {
-      for (std::string_view date :
-           {person.BirtDate, person.BapmDate, person.DeatDate, person.BuriDate}) {
-        if (int year = common::DateYear(date); year > 0) {
-          s.from = s.from == 0 ? year : std::min(s.from, year);
-          s.to = std::max(s.to, year);
+  bool done =
+      EachName(gs, indi, pages, [&](const std::string& section, const Person& person, long long) {
+        std::string name(Trim(person.Surname));
+        if (surnames.empty() || surnames.back().name != name) {
+          surnames.push_back({name, section, person.Rin, 0, 0, 0});
         }
-      }
-    }
-    if (sections.empty() || sections.back().first != section) sections.emplace_back(section, 0);
-    ++sections.back().second;
-  });
+        Surname& s = surnames.back();
+        ++s.people;
+        if (!gs.Hidden(person.Rin) && !report::DatesOmitted(&person, gs.Rule)) {
+          for (std::string_view date :
+               {person.BirtDate, person.BapmDate, person.DeatDate, person.BuriDate}) {
+            if (int year = common::DateYear(date); year > 0) {
+              s.from = s.from == 0 ? year : std::min(s.from, year);
+              s.to = std::max(s.to, year);
+            }
+          }
+        }
+        if (sections.empty() || sections.back().first != section) sections.emplace_back(section, 0);
+        ++sections.back().second;
+      });
   if (!done) return false;
   std::vector<std::string> used;
   for (const auto& [key, count] : sections) used.push_back(key);
@@ -177,42 +179,43 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
     gs.ClosePage();
     pageOpen = false;
   };
-  done = EachName(gs, indi, [&](const std::string& section, const Person& person, long long seqNo) {
-    if (!pageOpen || used[at] != section) {
-      if (pageOpen) {
-        close();
-        ++at;
-      }
-      while (at < used.size() && used[at] != section) ++at;
-      gs.OpenPage(IndexPage(gs, section));
-      gs.Nav.label = "Index: " + SectionLabel(section);
-      if (at > 0) gs.Nav.prev = IndexPage(gs, used[at - 1]);
-      if (at + 1 < used.size()) gs.Nav.next = IndexPage(gs, used[at + 1]);
-      gs.HtmlHead();
-      gs.WriteHTMLLine(
-          LetterBar(used, section, [&gs](const std::string& key) { return IndexPage(gs, key); }));
-      gs.WriteHTMLLine("<ul class=\"names\">");
-      pageOpen = true;
-    }
-    if (gendex) {
-      // The living are withheld from it: `person` as shown is the whole person for the others.
-      if (std::optional<std::string> line = GendexLineOf(gs, person, pages.PageOf(seqNo))) {
-        gendex->WriteHTMLLine(*line);
-      }
-    }
-    gs.AddToSearch(person, pages.Href(seqNo, person.Rin));
-    // "SURNAME, Given names Title"; without a surname the display name.
-    std::string name(
-        Trim(Trim(person.Surname).empty()
-                 ? common::IndiName(person.GivenNames, person.Surname, person.Titl)
-                 : common::IndexedName(person.GivenNames, person.Surname, person.Titl)));
-    const std::string years = gs.Years(person);
-    gs.WriteHTMLLine("<li id=\"I" + std::to_string(person.Rin) + "\"><a href=\"" +
-                     HtmlEscape(pages.Href(seqNo, person.Rin), true) + "\">" +
-                     (name.empty() ? std::string("[no name]") : HtmlEscape(name)) + "</a>" +
-                     (years.empty() ? "" : " <span class=\"years\">" + years + "</span>") +
-                     "</li>");
-  });
+  done = EachName(
+      gs, indi, pages, [&](const std::string& section, const Person& person, long long seqNo) {
+        if (!pageOpen || used[at] != section) {
+          if (pageOpen) {
+            close();
+            ++at;
+          }
+          while (at < used.size() && used[at] != section) ++at;
+          gs.OpenPage(IndexPage(gs, section));
+          gs.Nav.label = "Index: " + SectionLabel(section);
+          if (at > 0) gs.Nav.prev = IndexPage(gs, used[at - 1]);
+          if (at + 1 < used.size()) gs.Nav.next = IndexPage(gs, used[at + 1]);
+          gs.HtmlHead();
+          gs.WriteHTMLLine(LetterBar(used, section,
+                                     [&gs](const std::string& key) { return IndexPage(gs, key); }));
+          gs.WriteHTMLLine("<ul class=\"names\">");
+          pageOpen = true;
+        }
+        if (gendex) {
+          // The living are withheld from it: `person` as shown is the whole person for the others.
+          if (std::optional<std::string> line = GendexLineOf(gs, person, pages.PageOf(seqNo))) {
+            gendex->WriteHTMLLine(*line);
+          }
+        }
+        gs.AddToSearch(person, pages.Href(seqNo, person.Rin));
+        // "SURNAME, Given names Title"; without a surname the display name.
+        std::string name(
+            Trim(Trim(person.Surname).empty()
+                     ? common::IndiName(person.GivenNames, person.Surname, person.Titl)
+                     : common::IndexedName(person.GivenNames, person.Surname, person.Titl)));
+        const std::string years = gs.Years(person);
+        gs.WriteHTMLLine("<li id=\"I" + std::to_string(person.Rin) + "\"><a href=\"" +
+                         HtmlEscape(pages.Href(seqNo, person.Rin), true) + "\">" +
+                         (name.empty() ? std::string("[no name]") : HtmlEscape(name)) + "</a>" +
+                         (years.empty() ? "" : " <span class=\"years\">" + years + "</span>") +
+                         "</li>");
+      });
   if (gendex) CloseGendexBeside(*gendex, done);
   if (!done) {
     gs.ClosePage();  // a cancel closes the page being written without its foot

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 
 #include "common/Text.h"
 #include "report/PageFrame.h"
@@ -48,15 +47,12 @@ ModernStyle::ModernStyle(const ReportSettings& settings, std::string prefix, std
       withIndex_(withIndex),
       made_(std::move(made)) {}
 
-std::string ModernStyle::Today() {
+std::string ModernStyle::DayText(const Date& day) {
   static constexpr std::array<const char*, 12> kMonths = {
       "January", "February", "March",     "April",   "May",      "June",
       "July",    "August",   "September", "October", "November", "December"};
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::to_string(local.tm_mday) + " " + kMonths[static_cast<std::size_t>(local.tm_mon)] +
-         " " + std::to_string(local.tm_year + 1900);
+  const auto month = static_cast<std::size_t>(std::clamp(day.Month, 1, 12) - 1);
+  return std::to_string(day.Day) + " " + kMonths[month] + " " + std::to_string(day.Year);
 }
 
 std::string ModernStyle::Page(std::string_view part) const {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/Environment.h"
 #include "report/PageStyle.h"
 #include "report/ReportSettings.h"
 
@@ -38,8 +39,8 @@ class ModernStyle final : public PageStyle {
   // The day the site was made, as the footer shows it.
   const std::string& Made() const { return made_; }
 
-  // "14 December 2026" for today.
-  static std::string Today();
+  // "14 December 2026": a day as the footer shows it.
+  static std::string DayText(const Date& day);
 
  private:
   std::string Page(std::string_view part) const;

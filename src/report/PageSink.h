@@ -1,11 +1,15 @@
-// Where a report's pages go. A run opens a page by its file name, writes its lines and closes
-// it; the sink decides what a page is. FolderPages, the one a run into an output folder uses,
-// makes each page a file of that folder (see PageFile); a test or another front end can keep
-// the pages in memory or send them elsewhere.
+// Where a report's pages go, and where they are read back from. A run opens a page by its file
+// name, writes its lines and closes it; the sink decides what a page is. FolderPages, the one a
+// run into an output folder uses, makes each page a file of that folder (see PageFile);
+// MemoryPages keeps them in memory, byte for byte as the files would be; a test or another front
+// end can send them elsewhere. The privacy audit reads a run's files back through its sink.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "report/PageFile.h"
@@ -29,6 +33,11 @@ class PageSink : public PageLines {
   // (a walk that feeds two files at once); nothing when the sink has no such thing, and the
   // caller writes the files one after the other.
   virtual std::unique_ptr<PageSink> Beside() { return nullptr; }
+  // Reads back the file `name` written through this sink: `part` takes its bytes in order, a
+  // part at a time. Throws PageError when it cannot be read (the default: a sink that keeps
+  // nothing it could give back).
+  virtual void ReadBack(std::string_view name,
+                        const std::function<void(std::string_view part)>& part) const;
 };
 
 // Each page a file of `folder`, written through PageFile (a file of that name is replaced, a
@@ -51,11 +60,33 @@ class FolderPages final : public PageSink {
   std::unique_ptr<PageSink> Beside() override {
     return std::make_unique<FolderPages>(folder_, keep_);
   }
+  // Reads the file of the folder in parts of 4 MiB.
+  void ReadBack(std::string_view name,
+                const std::function<void(std::string_view part)>& part) const override;
 
  private:
   std::filesystem::path folder_;
   std::shared_ptr<const ProtectedFiles> keep_;
   PageFile file_;
+};
+
+// Each page kept in memory by its name, as its file would hold it (the byte-order mark of a web
+// page, every line ended by CR LF, blank lines dropped). Writing a page again replaces it.
+class MemoryPages final : public PageSink {
+ public:
+  void Open(std::string_view name, Kind kind) override;
+  void WriteHTMLLine(std::string_view line) override;
+  void Close() override { open_ = nullptr; }
+  void Abandon() noexcept override { open_ = nullptr; }
+  void ReadBack(std::string_view name,
+                const std::function<void(std::string_view part)>& part) const override;
+
+  // The pages by name (in the order of the names).
+  const std::map<std::string, std::string, std::less<>>& Pages() const { return pages_; }
+
+ private:
+  std::map<std::string, std::string, std::less<>> pages_;
+  std::string* open_ = nullptr;
 };
 
 }  // namespace kw::report

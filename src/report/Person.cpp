@@ -53,16 +53,13 @@ std::vector<std::string_view> ReaderFields() {
 
 }  // namespace
 
-bool EachInNameOrder(db::Database& db, db::Recordset& indi,
+bool EachInNameOrder(db::Database& db, db::Recordset& indi, const db::SequenceNumbers& numbers,
                      const std::function<bool(const Person&, long long seqNo)>& visit) {
   std::vector<db::Recordset::Bookmark> order;
   indi.Index("Name");
   for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) order.push_back(indi.GetBookmark());
 
-  std::vector<std::string_view> fields = ReaderFields();
-  const std::size_t seqNoAt = fields.size();
-  fields.push_back("SeqNo");
-  db::KeyedRows rows(db, "IndiTbl", "rowid", fields);
+  db::KeyedRows rows(db, "IndiTbl", "rowid", ReaderFields());
   // A block's people are held compactly: their texts end to end, each person where its texts
   // end. About 220 bytes a person, 28 MB a block; the larger a block, the fewer times its reads
   // pass over the table.
@@ -96,7 +93,7 @@ bool EachInNameOrder(db::Database& db, db::Recordset& indi,
       Held& held = people[i];
       held.found = true;
       held.rin = rows.Field(0).AsLong();
-      held.seqNo = rows.Field(seqNoAt).AsLong();
+      held.seqNo = numbers.Of(mark);
       held.from = static_cast<std::uint32_t>(texts.size());
       for (std::size_t t = 0; t < kTexts; ++t) {
         texts += rows.Text(t + 1);

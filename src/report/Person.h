@@ -38,11 +38,11 @@ Person CurrentPerson(const db::Recordset& indiTbl, const PersonFields& fields);
 // The person `rin`, sought in IndiTbl (index "RIN"); nothing when not in the tree.
 std::optional<Person> LoadPerson(db::Recordset& indiTbl, long long rin);
 
-// Everybody in the order of names (IndiTbl's index "Name"), each with their SeqNo, until `visit`
-// answers false (then false). IndiTbl in name order would be a seek per record: the bookmarks
-// come from the index alone, and the records are read a block of names at a time in the order
-// they are stored. `indi` is left at its end.
-bool EachInNameOrder(db::Database& db, db::Recordset& indi,
+// Everybody in the order of names (IndiTbl's index "Name"), each with their number in
+// `numbers`, until `visit` answers false (then false). IndiTbl in name order would be a seek per
+// record: the bookmarks come from the index alone, and the records are read a block of names at a
+// time in the order they are stored. `indi` is left at its end.
+bool EachInNameOrder(db::Database& db, db::Recordset& indi, const db::SequenceNumbers& numbers,
                      const std::function<bool(const Person&, long long seqNo)>& visit);
 
 // People read by RIN one after another, each with a single lookup and without moving IndiTbl:

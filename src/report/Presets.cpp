@@ -2,25 +2,17 @@
 #include "report/Presets.h"
 
 #include <array>
-#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "common/Names.h"
+#include "db/Recordset.h"
+#include "db/StoredOptions.h"
+#include "db/Tree.h"
 
 namespace kw::report {
 
-namespace {
-
-// Indexed by the report type - 1.
-constexpr std::array<TypePreset, 4> kPresets = {{
-    {"Descendants of ", true, "DL", "", false, false, false, false, false, false, false},
-    {"Descendants of ", true, "MR", "", false, false, false, true, true, false, true},
-    {"Family Group Records for ", false, "FR", "10", true, true, true, false, true, true, false},
-    {"Ascendants of ", true, "AH", "", false, false, false, false, false, false, true},
-}};
-
-}  // namespace
-
-const TypePreset& PresetOf(ReportType type) {
-  return kPresets[static_cast<std::size_t>(static_cast<int>(type) - 1)];
-}
+const TypePreset& PresetOf(ReportType type) { return FindReportType(type)->Preset; }
 
 void ApplyPreset(ReportSettings& settings, std::string& startName) {
   if (settings.Type == ReportType::None) return;
@@ -38,12 +30,7 @@ void ApplyPreset(ReportSettings& settings, std::string& startName) {
   }
 }
 
-std::string DefaultAftYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::to_string(local.tm_year + 1900 - 75);
-}
+std::string DefaultAftYear(const Clock& clock) { return std::to_string(clock.Today().Year - 75); }
 
 std::string ChosenTitle(ReportType type, const std::string& name) {
   switch (type) {
@@ -58,6 +45,48 @@ std::string ChosenTitle(ReportType type, const std::string& name) {
       break;
   }
   return {};
+}
+
+namespace {
+
+RunDefaults DefaultsOf(db::Recordset* indi, db::Recordset* stored, const Clock& clock) {
+  RunDefaults d;
+  ReportSettings& s = d.Settings;
+  if (indi != nullptr) {
+    indi->Index("Name");
+    indi->MoveFirst();
+    if (!indi->Eof()) {
+      s.StartRin = (*indi)["RIN"].AsLong();
+      d.StartName = common::IndiName((*indi)["GivenNames"].AsText(), (*indi)["Surname"].AsText(),
+                                     (*indi)["Titl"].AsText());
+    }
+  }
+  std::error_code ec;
+  s.Folder = std::filesystem::current_path(ec).string();
+  s.Extension = "htm";
+  s.AftYear = DefaultAftYear(clock);
+
+  if (stored != nullptr) stored->MoveFirst();
+  db::StoredOptions o = db::ReadStoredOptions(stored);
+  d.StoredBGColor = o.BGColor;
+  if (!o.UseTitle) o.BannTitle.clear();
+  if (!o.UseBanner) o.BannFile.clear();
+  if (!o.UseBkgnd) o.BkgndFile.clear();
+  if (!o.UseURLOption) o.HomeURL.clear();
+  if (!o.UseEMailOption) o.EMailAddress.clear();
+  if (o.UseBkgnd) o.BGColor = 0xFFFFFF;
+  static_cast<db::StoredOptions&>(s) = std::move(o);
+  return d;
+}
+
+}  // namespace
+
+RunDefaults DefaultSettings(const db::Tree& tree, const Clock& clock) {
+  return DefaultsOf(tree.IndiTbl.get(), tree.Options.get(), clock);
+}
+
+RunDefaults DefaultSettingsWithoutTree(const Clock& clock) {
+  return DefaultsOf(nullptr, nullptr, clock);
 }
 
 }  // namespace kw::report

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
-#include <fstream>
 #include <functional>
 #include <unordered_set>
 #include <utility>
@@ -12,14 +10,12 @@
 #include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
-#include "db/Statement.h"
+#include "db/TableScans.h"
 #include "db/Tree.h"
 #include "report/PageFile.h"
 #include "report/SearchIndex.h"
 
 namespace kw::report {
-
-using db::detail::Statement;
 
 namespace {
 
@@ -89,16 +85,12 @@ std::vector<std::string> Forms(const std::string& text) {
 // neither spouse is living.
 void ForEachText(db::Tree& tree, const Living& living,
                  const std::function<void(long long, bool, const std::string&)>& each) {
-  sqlite3* handle = tree.Db->Handle();
-  Statement people(handle,
-                   "SELECT RIN, GivenNames, Surname, BirtDate, BapmDate, DeatDate, BuriDate "
-                   "FROM IndiTbl");
   std::string text;
-  while (people.Step()) {
-    long long rin = people.ColumnInt(0);
+  db::ScanNamesAndDates(*tree.Db, [&](const db::NamesAndDatesRow& person) {
+    long long rin = person.Rin;
     bool isLiving = living.Contains(rin);
-    std::string_view given = common::Trim(people.ColumnText(1));
-    std::string_view surname = common::Trim(people.ColumnText(2));
+    std::string_view given = common::Trim(person.GivenNames);
+    std::string_view surname = common::Trim(person.Surname);
     if (!given.empty() && !surname.empty() && !isLiving) {
       // A published person's given names stand alone too (GENDEX, the search files, the
       // register's sentences): a living person's name that is only those words is no detail.
@@ -114,8 +106,8 @@ void ForEachText(db::Tree& tree, const Living& living,
         each(rin, isLiving, text);
       }
     }
-    for (int column = 3; column <= 6; ++column) {
-      std::string_view date = common::Trim(people.ColumnText(column));
+    for (std::string_view stored : person.Dates) {
+      std::string_view date = common::Trim(stored);
       if (date.empty()) continue;
       // A bare year is no detail of one person: notes and other people's years hold years.
       if (isLiving && date.find_first_not_of("0123456789") == std::string_view::npos) continue;
@@ -127,21 +119,18 @@ void ForEachText(db::Tree& tree, const Living& living,
         each(rin, false, std::to_string(year));
       }
     }
-  }
+  });
 
-  Statement families(handle,
-                     "SELECT Husb, Wife, MarrDate FROM FamTbl "
-                     "WHERE trim(coalesce(MarrDate, '')) <> ''");
-  while (families.Step()) {
-    long long husb = families.ColumnInt(0);
-    long long wife = families.ColumnInt(1);
-    bool husbLiving = families.ColumnType(0) != SQLITE_NULL && living.Contains(husb);
-    bool wifeLiving = families.ColumnType(1) != SQLITE_NULL && living.Contains(wife);
-    text.assign(common::Trim(families.ColumnText(2)));
+  db::ScanMarriageDates(*tree.Db, [&](const db::MarriageRow& family) {
+    long long husb = family.Husb.value_or(0);
+    long long wife = family.Wife.value_or(0);
+    bool husbLiving = family.Husb && living.Contains(husb);
+    bool wifeLiving = family.Wife && living.Contains(wife);
+    text.assign(common::Trim(family.MarrDate));
     if (husbLiving) each(husb, true, text);
     if (wifeLiving) each(wife, true, text);
     if (!husbLiving && !wifeLiving) each(husb != 0 ? husb : wife, false, text);
-  }
+  });
 }
 
 }  // namespace
@@ -176,15 +165,7 @@ int LatestYear(std::string_view date) {
   return latest;
 }
 
-int CurrentYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
-}
-
 Living FindLiving(db::Tree& tree, int runYear) {
-  sqlite3* handle = tree.Db->Handle();
   // Every person, sorted by RIN: their own year, whether the tree says they died, and the
   // latest year among their children and among their parents. Each table is read in its
   // stored order, which is faster than along an index; the sorting is done here.
@@ -197,20 +178,11 @@ Living FindLiving(db::Tree& tree, int runYear) {
     bool operator<(const Someone& other) const { return rin < other.rin; }
   };
   std::vector<Someone> people;
-  {
-    Statement indi(handle,
-                   "SELECT RIN, BirtDate, BapmDate, "
-                   "trim(coalesce(DeatDate, '')) || trim(coalesce(DeatPlac, '')) || "
-                   "trim(coalesce(DeatAge, '')) || trim(coalesce(BuriDate, '')) || "
-                   "trim(coalesce(BuriPlac, '')) <> '' "
-                   "FROM IndiTbl WHERE RIN IS NOT NULL");
-    while (indi.Step()) {
-      people.push_back(
-          {.rin = indi.ColumnInt(0),
-           .own = std::max(LatestYear(indi.ColumnText(1)), LatestYear(indi.ColumnText(2))),
-           .died = indi.ColumnInt(3) != 0});
-    }
-  }
+  db::ScanLives(*tree.Db, [&](const db::LifeRow& row) {
+    people.push_back({.rin = row.Rin,
+                      .own = std::max(LatestYear(row.BirtDate), LatestYear(row.BapmDate)),
+                      .died = row.Died});
+  });
   std::sort(people.begin(), people.end());
   auto find = [&](long long rin) -> Someone* {
     auto it = std::lower_bound(people.begin(), people.end(), Someone{.rin = rin});
@@ -225,35 +197,28 @@ Living FindLiving(db::Tree& tree, int runYear) {
     bool operator<(const Family& other) const { return mrin < other.mrin; }
   };
   std::vector<Family> families;
-  {
-    Statement fam(handle, "SELECT MRIN, Husb, Wife FROM FamTbl WHERE MRIN IS NOT NULL");
-    while (fam.Step()) {
-      Family f{.mrin = fam.ColumnInt(0)};
-      if (fam.ColumnType(1) != SQLITE_NULL) f.husb = find(fam.ColumnInt(1));
-      if (fam.ColumnType(2) != SQLITE_NULL) f.wife = find(fam.ColumnInt(2));
-      if (f.husb != nullptr || f.wife != nullptr) families.push_back(f);
-    }
-  }
+  db::ScanSpouses(*tree.Db, [&](const db::SpousesRow& row) {
+    Family f{.mrin = row.Mrin};
+    if (row.Husb) f.husb = find(*row.Husb);
+    if (row.Wife) f.wife = find(*row.Wife);
+    if (f.husb != nullptr || f.wife != nullptr) families.push_back(f);
+  });
   std::sort(families.begin(), families.end());
 
-  {
-    Statement children(handle,
-                       "SELECT MRIN, RIN FROM ChildTbl WHERE MRIN IS NOT NULL AND RIN IS NOT NULL");
-    while (children.Step()) {
-      Someone* child = find(children.ColumnInt(1));
-      auto [begin, end] =
-          std::equal_range(families.begin(), families.end(), Family{.mrin = children.ColumnInt(0)});
-      for (auto f = begin; f != end; ++f) {
-        for (Someone* parent : {f->husb, f->wife}) {
-          if (parent == nullptr || parent == child) continue;
-          if (child != nullptr) {
-            parent->child = std::max(parent->child, child->own);
-            child->parent = std::max(child->parent, parent->own);
-          }
+  db::ScanChildren(*tree.Db, [&](const db::ChildRow& row) {
+    Someone* child = find(row.Rin);
+    auto [begin, end] =
+        std::equal_range(families.begin(), families.end(), Family{.mrin = row.Mrin});
+    for (auto f = begin; f != end; ++f) {
+      for (Someone* parent : {f->husb, f->wife}) {
+        if (parent == nullptr || parent == child) continue;
+        if (child != nullptr) {
+          parent->child = std::max(parent->child, child->own);
+          child->parent = std::max(child->parent, parent->own);
         }
       }
     }
-  }
+  });
 
   std::vector<long long> living;
   for (const Someone& p : people) {
@@ -539,36 +504,32 @@ std::optional<PrivacyFinding> PrivacyAudit::ScanPart(std::string_view fileName,
 
 std::optional<PrivacyFinding> PrivacyAudit::ScanFiles(const std::filesystem::path& folder,
                                                       const std::vector<std::string>& files) {
-  // A file is read in parts, so that a file of any size takes the same memory. Each part is
-  // scanned with the end of the part before it (twice the longest text); a text counts in the
-  // part where its end lies at least the longest text away from the part's edges (or at the
-  // file's own edges), so that its surroundings are there to see.
-  constexpr std::size_t kPart = std::size_t{4} << 20;
+  return ScanWritten(FolderPages(folder), files);
+}
+
+std::optional<PrivacyFinding> PrivacyAudit::ScanWritten(const PageSink& written,
+                                                        const std::vector<std::string>& files) {
+  // A file comes in parts (see PageSink::ReadBack). Each part is scanned with the end of the
+  // part before it (twice the longest text); a text counts in the part where its end lies at
+  // least the longest text away from the part's edges (or at the file's own edges), so that its
+  // surroundings are there to see.
   const std::size_t margin = automaton_->Longest() + 1;
   std::string buffer;
-  std::string part(kPart, '\0');
   for (const std::string& name : files) {
-    std::filesystem::path path = folder / name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw PageError("Cannot read the written file " + path.string());
     buffer.clear();
     bool first = true;
-    for (bool end = false; !end;) {
-      in.read(part.data(), static_cast<std::streamsize>(part.size()));
-      if (in.bad()) throw PageError("Cannot read the written file " + path.string());
-      buffer.append(part.data(), static_cast<std::size_t>(in.gcount()));
-      end = in.eof();
-      if (!end && buffer.size() <= 2 * margin) continue;
-      const std::size_t from = first ? 0 : margin;
-      const std::size_t by = end ? buffer.size() : buffer.size() - margin;
-      if (auto finding = ScanPart(name, buffer, from, by)) {
-        ++filesScanned_;
-        return finding;
-      }
+    std::optional<PrivacyFinding> finding;
+    written.ReadBack(name, [&](std::string_view part) {
+      if (finding) return;
+      buffer.append(part);
+      if (buffer.size() <= 2 * margin) return;
+      finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size() - margin);
       first = false;
-      buffer.erase(0, buffer.size() - std::min(buffer.size(), 2 * margin));
-    }
+      buffer.erase(0, buffer.size() - 2 * margin);
+    });
+    if (!finding) finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size());
     ++filesScanned_;
+    if (finding) return finding;
   }
   return std::nullopt;
 }

@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/PageSink.h"
+
 namespace kw::db {
 struct Tree;
 }
@@ -55,9 +57,6 @@ class Living {
 // The living people of the open tree by the rule above, in the year `runYear`. Reads IndiTbl,
 // FamTbl and ChildTbl once each. Throws db::DbError when the tree cannot be read.
 Living FindLiving(db::Tree& tree, int runYear);
-
-// The year of the run: this year in local time.
-int CurrentYear();
 
 // The latest year in a date text: the largest number of three or four digits that stands alone
 // (no digit beside it); 0 when there is none. The two-digit tail of a dual date ("1750/51") and
@@ -110,8 +109,11 @@ class PrivacyAudit {
   // Scans one file's contents; the withheld text found first (the one ending first), if any.
   std::optional<PrivacyFinding> Scan(std::string_view fileName, std::string_view contents) const;
 
-  // Reads and scans the files of `folder` named in `files` in order, stopping at the first
-  // finding. Each file read counts in FilesScanned. Throws PageError when a file cannot be read.
+  // Reads back and scans the files named in `files` in order, stopping at the first finding:
+  // the files a run wrote through `written` (see PageSink::ReadBack), or the files of `folder`.
+  // Each file read counts in FilesScanned. Throws PageError when a file cannot be read.
+  std::optional<PrivacyFinding> ScanWritten(const PageSink& written,
+                                            const std::vector<std::string>& files);
   std::optional<PrivacyFinding> ScanFiles(const std::filesystem::path& folder,
                                           const std::vector<std::string>& files);
   long long FilesScanned() const { return filesScanned_; }

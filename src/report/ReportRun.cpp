@@ -8,22 +8,6 @@
 
 namespace kw::report {
 
-std::string ReportTypeName(ReportType type) {
-  switch (type) {
-    case ReportType::DescendancyList:
-      return "Descendancy List";
-    case ReportType::ModifiedRegister:
-      return "Modified Register";
-    case ReportType::FamilyGroupRecords:
-      return "Family Group Records";
-    case ReportType::AhnentafelList:
-      return "Ahnentafel List";
-    case ReportType::None:
-      break;
-  }
-  return "<none selected>";
-}
-
 ReportRun::ReportRun(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
                      PageSink& pages, const PageStyle& style)
     : Sentences(tree),

@@ -22,15 +22,13 @@
 #include "report/PageStyle.h"
 #include "report/Person.h"
 #include "report/ReportSettings.h"
+#include "report/ReportTypes.h"
 #include "report/Sentences.h"
 
 namespace kw::report {
 
 class Living;
 class SearchIndex;
-
-// The name of a report type as the options dialog lists it: the title of its pages.
-std::string ReportTypeName(ReportType type);
 
 class ReportRun : public Sentences {
  public:

@@ -70,19 +70,20 @@ void WriteIndex(ReportRun& gs, db::Recordset& indi, const FamPages& pages,
   gs.WriteHTMLLine("<CENTER><FONT SIZE='+3'>Index of Names</FONT></CENTER>");
   gs.WriteHTMLLine("<UL><BR>");
 
-  const bool done = EachInNameOrder(*gs.Tree().Db, indi, [&](const Person& p, long long seqNo) {
-    if (gs.CancelPressed()) return false;
-    gs.WriteHTMLLine("<A NAME='I" + std::to_string(p.Rin) + "'></A><A HREF='" +
-                     pages.Href(seqNo, p.Rin) + "'>" +
-                     HtmlEscape(common::IndexedName(p.GivenNames, p.Surname, p.Titl)) + "</A>" +
-                     IndexDates(gs, p) + "<BR>");
-    if (gendex) {
-      if (std::optional<std::string> line = GendexLineOf(gs, p, pages.PageOf(seqNo))) {
-        gendex->WriteHTMLLine(*line);
-      }
-    }
-    return true;
-  });
+  const bool done =
+      EachInNameOrder(*gs.Tree().Db, indi, *pages.numbers, [&](const Person& p, long long seqNo) {
+        if (gs.CancelPressed()) return false;
+        gs.WriteHTMLLine("<A NAME='I" + std::to_string(p.Rin) + "'></A><A HREF='" +
+                         pages.Href(seqNo, p.Rin) + "'>" +
+                         HtmlEscape(common::IndexedName(p.GivenNames, p.Surname, p.Titl)) + "</A>" +
+                         IndexDates(gs, p) + "<BR>");
+        if (gendex) {
+          if (std::optional<std::string> line = GendexLineOf(gs, p, pages.PageOf(seqNo))) {
+            gendex->WriteHTMLLine(*line);
+          }
+        }
+        return true;
+      });
   if (gendex) CloseGendexBeside(*gendex, done);
   if (!done) {
     gs.ClosePage();

@@ -14,8 +14,8 @@ class ReportRun;
 struct FamPages;
 
 // Writes the surname list page (prefix + "surn") and then the index page (prefix + "indx").
-// It needs the SeqNo values the same run of the report gave. A cancel closes the page being
-// written without its foot; a cancelled surname list leaves no index page. With `withGendex`
+// It needs the numbers the same run of the report gave (pages.numbers). A cancel closes the page
+// being written without its foot; a cancelled surname list leaves no index page. With `withGendex`
 // the index's walk writes gendex.txt beside the index page when the run's sink can (see
 // DoGENDEXList): true when it did.
 bool FamReportSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex = false);

@@ -24,7 +24,6 @@ TEST(MenuTest, StartUpCaptionsAndItemStates) {
   EXPECT_TRUE(m.IsVisible());
   EXPECT_TRUE(m.StatusBar1.Simple());
   EXPECT_EQ(m.StatusBar1.SimpleText(), "");
-  EXPECT_EQ(s.app.LineBreak, "\r\n");
 
   struct Item {
     ui::MenuItem& item;
@@ -93,9 +92,9 @@ TEST(MenuTest, HelpItemsAndQuitOnUnload) {
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(s.host.helpCalls[i].command, want[i].command) << i;
     EXPECT_EQ(s.host.helpCalls[i].data, want[i].data) << i;
-    EXPECT_EQ(s.host.helpCalls[i].helpFolder, s.app.HelpFile);
+    EXPECT_EQ(s.host.helpCalls[i].helpFolder, s.app.HelpFile());
   }
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(s.app.HelpFile) / "contents.html"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(s.app.HelpFile()) / "contents.html"));
 }
 
 TEST(MenuTest, ExitEndsTheProgramAtOnce) {

@@ -56,7 +56,7 @@ TEST(StartFilesTest, OpensTheTreeThenImportsIntoIt) {
                  [](ui::Form& w) { static_cast<forms::ImportStatus&>(w).OkButton.Press(); });
   t.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
   OpenStartFiles(t.app, {made.treePath.string(), (made.dir / "family.ged").string(), ""});
-  ASSERT_TRUE(t.app.Tree);
+  ASSERT_TRUE(t.app.Tree());
   EXPECT_EQ(t.app.Menu().StatusBar1.SimpleText(), made.treePath.string());
   EXPECT_EQ(Individuals(t.app), 2);
   EXPECT_TRUE(t.app.Menu().GenHTML.Enabled());
@@ -72,8 +72,8 @@ TEST(StartFilesTest, RelativePathsAreMadeWhole) {
   std::filesystem::current_path(made.dir.Path());
   OpenStartFiles(t.app, {"tree.kwt", "", ""});
   std::filesystem::current_path(here);
-  ASSERT_TRUE(t.app.Tree);
-  EXPECT_EQ(t.app.DbPath, made.treePath.string());
+  ASSERT_TRUE(t.app.Tree());
+  EXPECT_EQ(t.app.DbPath(), made.treePath.string());
 }
 
 TEST(StartFilesTest, NoImportWithoutAnOpenTree) {
@@ -81,7 +81,7 @@ TEST(StartFilesTest, NoImportWithoutAnOpenTree) {
   test::WriteFile(t.dir / "family.ged", kGedcom);
   // A GEDCOM file alone: the user is told what to do first.
   OpenStartFiles(t.app, {"", (t.dir / "family.ged").string(), ""});
-  EXPECT_FALSE(t.app.Tree);
+  EXPECT_FALSE(t.app.Tree());
   ASSERT_EQ(t.host.messages.size(), 1u);
   EXPECT_NE(t.host.messages[0].text.find("first open a tree"), std::string::npos);
   EXPECT_NE(t.host.messages[0].text.find((t.dir / "family.ged").string()), std::string::npos);
@@ -89,7 +89,7 @@ TEST(StartFilesTest, NoImportWithoutAnOpenTree) {
   // A tree that is refused: File > Open's message alone, and nothing is imported.
   test::WriteFile(t.dir / "not-a-tree.kwt", "not a tree");
   OpenStartFiles(t.app, {(t.dir / "not-a-tree.kwt").string(), (t.dir / "family.ged").string(), ""});
-  EXPECT_FALSE(t.app.Tree);
+  EXPECT_FALSE(t.app.Tree());
   ASSERT_EQ(t.host.messages.size(), 2u);
   EXPECT_EQ(t.host.messages[1].title, "Open Database");
   EXPECT_TRUE(t.host.modalShown.empty());

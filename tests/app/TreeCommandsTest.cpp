@@ -50,7 +50,7 @@ TEST(TreeCommandsTest, CloseThenOpenFollowsTheIndividualCount) {
   WindowFixture t;
   Menu& m = t.app.Menu();
   m.CloseDb.Click();
-  EXPECT_FALSE(t.app.Tree);
+  EXPECT_FALSE(t.app.Tree());
   EXPECT_EQ(States(m), "11000000");
   EXPECT_EQ(m.StatusBar1.SimpleText(), "");
 
@@ -83,12 +83,12 @@ TEST(TreeCommandsTest, TheTreeExtensionIsAddedToANameWithout) {
   WindowFixture t(false);
   std::string bare = (t.dir / "royal").string();
   t.NewTree(bare);
-  EXPECT_EQ(t.app.DbPath, bare + ".kwt");
+  EXPECT_EQ(t.app.DbPath(), bare + ".kwt");
   EXPECT_TRUE(std::filesystem::exists(bare + ".kwt"));
   EXPECT_FALSE(std::filesystem::exists(bare));
   t.app.Menu().CloseDb.Click();
   t.OpenTree(bare);
-  EXPECT_TRUE(t.app.Tree);
+  EXPECT_TRUE(t.app.Tree());
   EXPECT_EQ(t.app.Menu().StatusBar1.SimpleText(), bare + ".kwt");
   t.app.Menu().CloseDb.Click();
 
@@ -122,10 +122,10 @@ TEST(TreeCommandsTest, NewOverAnExistingFile) {
     EXPECT_EQ(t.host.messages[0].style, ui::mb::YesNo | ui::mb::Question);
     EXPECT_EQ(t.host.messages[0].title, "Create Database");
     if (replace) {
-      EXPECT_TRUE(t.app.Tree);
+      EXPECT_TRUE(t.app.Tree());
       EXPECT_NE(ReadFile(path), "not a tree");
     } else {
-      EXPECT_FALSE(t.app.Tree);
+      EXPECT_FALSE(t.app.Tree());
       EXPECT_EQ(ReadFile(path), "not a tree");
       EXPECT_EQ(States(t.app.Menu()), "11000000");
     }
@@ -149,7 +149,7 @@ TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
   EXPECT_EQ(t.host.messages[1].text,
             "the tree \"" + path.string() + "\" is in use by another program");
   EXPECT_EQ(t.host.messages[1].style, ui::mb::OKOnly | ui::mb::Exclamation);
-  EXPECT_FALSE(t.app.Tree);
+  EXPECT_FALSE(t.app.Tree());
   EXPECT_EQ(ReadFile(path), before);
   EXPECT_TRUE(other->HasTable("IndiTbl"));
 
@@ -163,7 +163,7 @@ TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
     w.OkButton.Press();
   });
   t.app.Menu().CreateDb.Click();
-  EXPECT_TRUE(t.app.Tree);
+  EXPECT_TRUE(t.app.Tree());
   t.app.Menu().CloseDb.Click();
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(t.dir.Path())) {
@@ -184,7 +184,7 @@ TEST(TreeCommandsTest, CancelDuringTheBuildDeletesTheFile) {
   });
   t.app.Menu().CreateDb.Click();
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(t.app.Tree);
+  EXPECT_FALSE(t.app.Tree());
   ASSERT_EQ(t.host.messages.size(), 1u);
   EXPECT_EQ(t.host.messages[0].text, "Database Has been Deleted");
   EXPECT_EQ(t.host.messages[0].style, ui::mb::Critical);
@@ -200,7 +200,7 @@ TEST(TreeCommandsTest, CancelBeforeStartCreatesNothing) {
   t.app.Menu().CreateDb.Click();
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(t.host.messages.empty());
-  EXPECT_FALSE(t.app.Cancel);
+  EXPECT_FALSE(t.app.CreateStatus().Flags.Cancel);
 }
 
 TEST(TreeCommandsTest, OpenRefusesWhatIsNotATree) {
@@ -238,7 +238,7 @@ TEST(TreeCommandsTest, OpenRefusesWhatIsNotATree) {
     std::string before = existed ? ReadFile(path) : "";
     t.host.messages.clear();
     t.OpenTree(path);
-    EXPECT_FALSE(t.app.Tree);
+    EXPECT_FALSE(t.app.Tree());
     ASSERT_EQ(t.host.messages.size(), 1u);
     EXPECT_TRUE(t.host.messages[0].text.starts_with(first)) << t.host.messages[0].text;
     EXPECT_EQ(t.host.messages[0].style, ui::mb::Exclamation);
@@ -259,7 +259,7 @@ TEST(TreeCommandsTest, CancelledFileDialogsDoNothing) {
   t.app.Menu().OpenDb.Click();
   EXPECT_TRUE(t.host.messages.empty());
   EXPECT_TRUE(t.host.modalShown.empty());
-  EXPECT_FALSE(t.app.Tree);
+  EXPECT_FALSE(t.app.Tree());
 }
 
 }  // namespace

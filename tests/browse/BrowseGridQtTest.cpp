@@ -39,7 +39,7 @@ TEST(BrowseGridQtTest, AMillionIndividualsOpenReadingOnlyTheRowsShown) {
   auto hostOwner = std::make_unique<QtHost>();
   QtHost& host = *hostOwner;
   app::App app(host, KW_BINARY_DIR);
-  app.DbPath = (dir / "million.kwt").string();
+  app.SetDbPath((dir / "million.kwt").string());
   forms::OpenTables(app);
 
   forms::BrowseList& browse = app.BrowseList();

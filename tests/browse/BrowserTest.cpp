@@ -35,7 +35,7 @@ TEST(BrowserTest, WithoutABrowserTheDocumentComesFirstAndApplyThenCancelOpensNot
   s.ViewHtmlFiles();
   EXPECT_EQ(s.host.settings[kPathKey], "/usr/bin/web browser") << "stored trimmed";
   EXPECT_TRUE(s.host.startedPrograms.empty());
-  EXPECT_TRUE(s.app.BrowserCancelled);
+  EXPECT_TRUE(s.app.Browser().Cancelled);
   ASSERT_EQ(s.host.fileRequests.size(), 1u);
   const ui::FileRequest& r = s.host.fileRequests[0];
   EXPECT_EQ(r.title, "Browse Document");

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "db/Database.h"
+#include "db/NameOrder.h"
 #include "db/Recordset.h"
-#include "forms/NameOrder.h"
-#include "support/WindowFixture.h"
+#include "support/TreeFixture.h"
 
-namespace kw::forms {
+namespace kw::db {
 namespace {
 
 using Bookmark = db::Recordset::Bookmark;
@@ -25,9 +25,9 @@ struct Keys {
 
 // A tree holding individuals with these names, and their bookmarks in the order the record
 // set walks the "Name" index.
-struct NameTreeFixture : test::WindowFixture {
+struct NameTreeFixture : test::TreeFixture {
   explicit NameTreeFixture(const std::vector<Keys>& names) {
-    db::Recordset& indi = *app.Tables().IndiTbl;
+    db::Recordset& indi = *Tables().IndiTbl;
     long rin = 1;
     for (const Keys& k : names) {
       indi.AddNew();
@@ -39,7 +39,7 @@ struct NameTreeFixture : test::WindowFixture {
     indi.Index("Name");
     for (indi.MoveFirst(); !indi.Eof(); indi.MoveNext()) walked.push_back(indi.GetBookmark());
   }
-  db::Database& Db() { return *app.Tables().Db; }
+  db::Database& Db() { return *Tables().Db; }
   std::vector<Bookmark> walked;
 };
 
@@ -84,8 +84,8 @@ TEST(NameOrderTest, SampleIsInNameOrderAndConsistentWithTheComparison) {
 }
 
 TEST(NameOrderTest, EmptyTable) {
-  test::WindowFixture f;
-  NameOrder order(*f.app.Tables().Db);
+  test::TreeFixture f;
+  NameOrder order(*f.Tables().Db);
   EXPECT_EQ(order.BookmarkAt(0, false), std::nullopt);
   EXPECT_EQ(order.OffsetOf(1, true, 10), std::nullopt);
   EXPECT_TRUE(order.Sample(10).empty());
@@ -94,8 +94,8 @@ TEST(NameOrderTest, EmptyTable) {
 // The queries rely on ORDER BY Surname, GivenNames, rowid being the order of the "Name" index
 // under the columns' collation: then SQLite walks the index and never sorts the table.
 TEST(NameOrderTest, NameOrderRunsAlongTheIndexWithoutSorting) {
-  test::WindowFixture f;
-  sqlite3* db = f.app.Tables().Db->Handle();
+  test::TreeFixture f;
+  sqlite3* db = f.Tables().Db->Handle();
   for (const char* order :
        {"Surname, GivenNames, rowid", "Surname DESC, GivenNames DESC, rowid DESC"}) {
     SCOPED_TRACE(order);
@@ -115,4 +115,4 @@ TEST(NameOrderTest, NameOrderRunsAlongTheIndexWithoutSorting) {
 }
 
 }  // namespace
-}  // namespace kw::forms
+}  // namespace kw::db

@@ -54,7 +54,7 @@ class WindowImportDriver : public TreeReader {
     EXPECT_FALSE(f.host.programEnded);
     EXPECT_TRUE(Window().Failed);
     EXPECT_FALSE(Window().IsLoaded());
-    EXPECT_TRUE(f.app.Tree != nullptr);
+    EXPECT_TRUE(f.app.Tree() != nullptr);
     if (f.host.messages.size() != before + 1) {
       ADD_FAILURE() << "expected one message, got " << f.host.messages.size() - before;
       return "";
@@ -112,7 +112,7 @@ TEST_F(ImportWindowTest, FileDialogWindowAndStatistics) {
   });
   f.host.OnModal("DbStats", [&](ui::Form& form) {
     auto& s = static_cast<forms::DbStats&>(form);
-    EXPECT_EQ(s.DbName.Text(), f.app.DbPath);
+    EXPECT_EQ(s.DbName.Text(), f.app.DbPath());
     EXPECT_EQ(s.IndiCnt.Text(), "3");
     EXPECT_EQ(s.FamCnt.Text(), "1");
     s.Command1.Press();
@@ -187,7 +187,7 @@ TEST_F(ImportWindowTest, CancelBeforeStartLeavesTheTreeAlone) {
   test::WriteFile(path, kMore);
   for (bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "Cancel");
-    f.app.Cancel = false;
+    f.app.ImportStatus().Flags.Cancel = false;
     f.host.ChooseFile(path.string());
     f.host.OnModal("ImportStatus", [&](ui::Form& form) {
       auto& w = static_cast<ImportStatus&>(form);
@@ -196,7 +196,7 @@ TEST_F(ImportWindowTest, CancelBeforeStartLeavesTheTreeAlone) {
     std::size_t shown = f.host.modalShown.size();
     Window().ImportCommand();
     EXPECT_EQ(f.host.modalShown.size(), shown + 1);  // no statistics window
-    EXPECT_TRUE(f.app.Cancel);
+    EXPECT_TRUE(f.app.ImportStatus().Flags.Cancel);
     EXPECT_EQ(Rows(), before);
   }
   EXPECT_TRUE(f.host.messages.empty());
@@ -244,7 +244,7 @@ TEST_F(ImportWindowTest, CancelDuringTheImport) {
   f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
   Window().ImportCommand();
   EXPECT_EQ(f.host.messages.size(), 1u);
-  EXPECT_FALSE(f.app.Cancel);
+  EXPECT_FALSE(f.app.ImportStatus().Flags.Cancel);
   EXPECT_EQ(Rows(false), plain.Rows(false));
   EXPECT_EQ(Note(3), "child \r\n\r\nmore about Cy ");
 }
@@ -360,7 +360,7 @@ TEST_F(ImportWindowTest, AKilledImportLeavesTheTreeAsItWas) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
   f.OpenTree(f.treePath);
-  ASSERT_TRUE(f.app.Tree);
+  ASSERT_TRUE(f.app.Tree());
   EXPECT_EQ(Rows(), before);
 }
 

@@ -40,12 +40,12 @@ std::string MakeTree(const test::TempDir& dir) {
 // The desktop host and the program with a fresh tree open.
 struct QtTree {
   QtTree() {
-    app.DbPath = MakeTree(dir);
+    app.SetDbPath(MakeTree(dir));
     forms::OpenTables(app);
   }
   ~QtTree() {
     host.CloseWindows();  // the windows go before the forms they show (the program does the same)
-    app.Tree.reset();
+    app.CloseTree();
   }
 
   test::TempDir dir;

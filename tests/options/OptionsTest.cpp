@@ -108,10 +108,15 @@ TEST_F(OptionsTest, LoadingOnATreeWithoutIndividualsSetsTheDefaults) {
   EXPECT_TRUE(o.HomeTextSel.Value());
   EXPECT_FALSE(o.HomeImageSel.Value());
 
-  const app::ColourTexts& c = f.app.Colours;
-  EXPECT_EQ(std::vector<std::string>({c.BG, c.FG, c.LK, c.AL, c.VL, c.BT, c.IN, c.GN}),
-            std::vector<std::string>({"#FFFFFF", "#000000", "#0000FF", "#FF0000", "#FF00FF",
-                                      "#0000FF", "#0000FF", "#0000FF"}));
+  // What a run reads of the colours.
+  const report::ReportSettings c = o.Settings();
+  EXPECT_EQ(
+      std::vector<std::string>({common::HtmlColour(c.BGColor), common::HtmlColour(c.FGColor),
+                                common::HtmlColour(c.LKColor), common::HtmlColour(c.ALColor),
+                                common::HtmlColour(c.VLColor), common::HtmlColour(c.BTColor),
+                                common::HtmlColour(c.INColor), common::HtmlColour(c.GNColor)}),
+      std::vector<std::string>({"#FFFFFF", "#000000", "#0000FF", "#FF0000", "#FF00FF", "#0000FF",
+                                "#0000FF", "#0000FF"}));
   EXPECT_EQ(o.TXSample.BackColor(), 0xFFFFFF);
   EXPECT_EQ(o.LKSample.ForeColor(), 16711680);
   EXPECT_EQ(o.INFont.Items(), (std::vector<std::string>{"Normal", "+1", "+2", "+3", "+4"}));
@@ -158,11 +163,11 @@ TEST_F(OptionsTest, LoadingShowsTheStoredOptionsAndTheFirstIndividualByName) {
   EXPECT_TRUE(o.BkgndChoose.Enabled());
   EXPECT_FALSE(o.BGChoose.Enabled());
   EXPECT_EQ(o.BGSwatch.BackColor(), 0xFFFFFF);
-  EXPECT_EQ(f.app.Colours.BG, "#FFFFFF");
+  EXPECT_EQ(common::HtmlColour(o.Settings().BGColor), "#FFFFFF");
   EXPECT_EQ(o.VLSample.BackColor(), 0xFFFFFF);
   EXPECT_EQ(o.VLSwatch.BackColor(), 0x00FF00);
   EXPECT_EQ(o.VLSample.ForeColor(), 0x00FF00);
-  EXPECT_EQ(f.app.Colours.VL, "#00FF00");
+  EXPECT_EQ(common::HtmlColour(o.Settings().VLColor), "#00FF00");
   EXPECT_EQ(o.BTFontSample.FontSize(), 12);
   EXPECT_EQ(o.INFontSample.FontSize(), 16);
 
@@ -298,7 +303,7 @@ TEST_F(OptionsTest, UseImageShowsWhiteAndClearingBringsBackTheStoredColour) {
 
   o.UseBkgnd.SetValue(1);
   EXPECT_EQ(o.BGSwatch.BackColor(), 0xFFFFFF);
-  EXPECT_EQ(f.app.Colours.BG, "#FFFFFF");
+  EXPECT_EQ(common::HtmlColour(o.Settings().BGColor), "#FFFFFF");
   EXPECT_EQ(o.TXSample.BackColor(), 0xFFFFFF);
   EXPECT_FALSE(o.BGChoose.Enabled());
   EXPECT_TRUE(o.BkgndFile.Enabled());
@@ -307,7 +312,7 @@ TEST_F(OptionsTest, UseImageShowsWhiteAndClearingBringsBackTheStoredColour) {
   o.BkgndFile.SetText("paper.gif");
   o.UseBkgnd.SetValue(0);
   EXPECT_EQ(o.BGSwatch.BackColor(), 0x112233);
-  EXPECT_EQ(f.app.Colours.BG, "#332211");
+  EXPECT_EQ(common::HtmlColour(o.Settings().BGColor), "#332211");
   EXPECT_EQ(o.BTSample.BackColor(), 0x112233);
   EXPECT_EQ(o.BkgndFile.Text(), "");
   EXPECT_FALSE(o.BkgndFile.Enabled());
@@ -334,15 +339,15 @@ TEST_F(OptionsTest, ColourButtonsSetSwatchTextAndSample) {
     ui::Button& button;
     ui::Label& swatch;
     ui::Label& sample;
-    std::string app::ColourTexts::*text;
+    long db::StoredOptions::*colour;
   } cases[] = {
-      {o.FGChoose, o.FGSwatch, o.TXSample, &app::ColourTexts::FG},
-      {o.LKChoose, o.LKSwatch, o.LKSample, &app::ColourTexts::LK},
-      {o.ALChoose, o.ALSwatch, o.ALSample, &app::ColourTexts::AL},
-      {o.VLChoose, o.VLSwatch, o.VLSample, &app::ColourTexts::VL},
-      {o.BTChoose, o.BTSwatch, o.BTSample, &app::ColourTexts::BT},
-      {o.INChoose, o.INSwatch, o.INSample, &app::ColourTexts::IN},
-      {o.GNChoose, o.GNSwatch, o.GNSample, &app::ColourTexts::GN},
+      {o.FGChoose, o.FGSwatch, o.TXSample, &db::StoredOptions::FGColor},
+      {o.LKChoose, o.LKSwatch, o.LKSample, &db::StoredOptions::LKColor},
+      {o.ALChoose, o.ALSwatch, o.ALSample, &db::StoredOptions::ALColor},
+      {o.VLChoose, o.VLSwatch, o.VLSample, &db::StoredOptions::VLColor},
+      {o.BTChoose, o.BTSwatch, o.BTSample, &db::StoredOptions::BTColor},
+      {o.INChoose, o.INSwatch, o.INSample, &db::StoredOptions::INColor},
+      {o.GNChoose, o.GNSwatch, o.GNSample, &db::StoredOptions::GNColor},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button.Name());
@@ -350,14 +355,14 @@ TEST_F(OptionsTest, ColourButtonsSetSwatchTextAndSample) {
     c.button.Press();
     EXPECT_EQ(c.swatch.BackColor(), 0x0FAB12);
     EXPECT_EQ(c.sample.ForeColor(), 0x0FAB12);
-    EXPECT_EQ(f.app.Colours.*c.text, "#12AB0F");
+    EXPECT_EQ(common::HtmlColour(o.Settings().*c.colour), "#12AB0F");
     f.host.ChooseColour(std::nullopt);  // cancelled: the preselected colour stays
     c.button.Press();
     EXPECT_EQ(c.swatch.BackColor(), 0x0FAB12);
   }
   f.host.ChooseColour(0x000080);
   o.BGChoose.Press();
-  EXPECT_EQ(f.app.Colours.BG, "#800000");
+  EXPECT_EQ(common::HtmlColour(o.Settings().BGColor), "#800000");
   for (ui::Label* sample : {&o.TXSample, &o.LKSample, &o.ALSample, &o.VLSample, &o.BTSample,
                             &o.INSample, &o.GNSample}) {
     EXPECT_EQ(sample->BackColor(), 0x000080) << sample->Name();
@@ -677,14 +682,14 @@ TEST_F(OptionsTest, CancelResetsTypeAndStartNameButKeepsOtherEdits) {
   o.StartNameTag = 1;
   f.host.ChooseColour(0x00FF00);
   o.LKChoose.Press();
-  f.app.Cancel = false;
+  f.app.GenStatus().Flags.Cancel = false;
   o.CancelButton.Press();
-  EXPECT_TRUE(f.app.Cancel);
+  EXPECT_TRUE(f.app.GenStatus().Flags.Cancel);
   EXPECT_EQ(o.RepType.ListIndex(), 0);
   EXPECT_EQ(o.StartName.Caption(), "");
   EXPECT_EQ(o.StartNameTag, 2) << "the first individual in the current (name) order";
   EXPECT_EQ(o.LKSwatch.BackColor(), 0x00FF00);
-  EXPECT_EQ(f.app.Colours.LK, "#00FF00");
+  EXPECT_EQ(common::HtmlColour(o.Settings().LKColor), "#00FF00");
   EXPECT_EQ(o.FilePrefix.Text(), "DL");
 }
 
@@ -744,7 +749,7 @@ TEST_F(OptionsTest, GenerateHtmlRunsOnlyWhenTheDialogWasNotCancelled) {
     o.CancelButton.Press();
   });
   menu.GenHTML.Click();
-  EXPECT_TRUE(f.app.Cancel);
+  EXPECT_TRUE(f.app.GenStatus().Flags.Cancel);
   EXPECT_FALSE(ran());
 
   f.host.OnModal("Options", [this](ui::Form&) {
@@ -753,7 +758,7 @@ TEST_F(OptionsTest, GenerateHtmlRunsOnlyWhenTheDialogWasNotCancelled) {
   });
   f.host.AnswerNext(ui::Answer::No);  // "Browse File Now"
   menu.GenHTML.Click();
-  EXPECT_FALSE(f.app.Cancel);
+  EXPECT_FALSE(f.app.GenStatus().Flags.Cancel);
   EXPECT_TRUE(ran());
   EXPECT_TRUE(o.IsLoaded());
   EXPECT_FALSE(o.IsVisible());
@@ -769,7 +774,7 @@ TEST_F(OptionsTest, GenerateHtmlRunsOnlyWhenTheDialogWasNotCancelled) {
   // the options as they stand (an unloaded dialog has no report type, so nothing is written).
   f.host.OnModal("Options", [](ui::Form& w) { w.CloseBox(); });
   menu.GenHTML.Click();
-  EXPECT_FALSE(f.app.Cancel);
+  EXPECT_FALSE(f.app.GenStatus().Flags.Cancel);
   EXPECT_FALSE(o.IsLoaded());
   EXPECT_FALSE(ran());
 }

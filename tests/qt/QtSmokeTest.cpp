@@ -72,7 +72,7 @@ TEST(QtExitTest, FileExitLeavesTheWholeTreeInItsFile) {
         QtHost host;
         app::App app(host, KW_BINARY_DIR);
         app::Main(app);
-        app.DbPath = tree.string();
+        app.SetDbPath(tree.string());
         forms::OpenTables(app);
         db::Recordset& options = *app.Tables().Options;
         options.MoveFirst();

@@ -51,13 +51,13 @@ char* argv[] = {arg0, nullptr};
 struct Program {
   explicit Program(long individuals) {
     app::Main(app);
-    app.DbPath = (dir / "names.kwt").string();
-    bench::MakeNameTree(app.DbPath, individuals);
+    app.SetDbPath((dir / "names.kwt").string());
+    bench::MakeNameTree(app.DbPath(), individuals);
     forms::OpenTables(app);
   }
   ~Program() {
     host.CloseWindows();  // the windows go before the forms they show
-    app.Tree.reset();
+    app.CloseTree();
   }
   template <class W>
   W* Find(ui::Form& form, const char* name) {
@@ -241,7 +241,7 @@ TEST(WindowsQtTest, HelpFromAModalDialogCanBeUsedWhileTheDialogIsOpen) {
 TEST(WindowsQtTest, StatusBarKeepsTheTreeAndMenusShowNoDashes) {
   Program p(5);
   forms::Menu& m = p.app.Menu();
-  m.StatusBar1.SetSimpleText(p.app.DbPath);
+  m.StatusBar1.SetSimpleText(p.app.DbPath());
   auto* main = qobject_cast<QMainWindow*>(p.host.WidgetFor(m));
   main->show();
   auto* text = main->findChild<QLabel*>("StatusBar1");
@@ -250,11 +250,11 @@ TEST(WindowsQtTest, StatusBarKeepsTheTreeAndMenusShowNoDashes) {
   QStatusTipEvent tip("Opens a tree");
   QApplication::sendEvent(main, &tip);
   EXPECT_EQ(main->statusBar()->currentMessage(), QString("Opens a tree"));
-  EXPECT_EQ(text->text().toStdString(), p.app.DbPath);
+  EXPECT_EQ(text->text().toStdString(), p.app.DbPath());
   EXPECT_TRUE(text->isVisible());
   QStatusTipEvent gone("");
   QApplication::sendEvent(main, &gone);
-  EXPECT_EQ(text->text().toStdString(), p.app.DbPath);
+  EXPECT_EQ(text->text().toStdString(), p.app.DbPath());
 
   for (QAction* top : main->menuBar()->actions()) {
     for (QAction* a : top->menu()->actions()) {

@@ -46,12 +46,12 @@ TEST_F(TreeFileTest, ATreeFileCutShortIsRefusedAndLeftAsItIs) {
     const std::string bytes = whole.substr(0, static_cast<std::size_t>(whole.size() * part));
     WriteFile(cut, bytes);
     std::string shown = Open(cut);
-    EXPECT_FALSE(fx.app.Tree);
+    EXPECT_FALSE(fx.app.Tree());
     EXPECT_TRUE(shown.starts_with("The tree is damaged")) << shown;
     EXPECT_NE(shown.find("is damaged (database disk image is malformed)"), std::string::npos)
         << shown;
     EXPECT_EQ(ReadFile(cut), bytes) << "opening changed the file";
-    fx.app.Tree.reset();
+    fx.app.CloseTree();
   }
 }
 
@@ -64,7 +64,7 @@ TEST_F(TreeFileTest, AReadOnlyTreeIsRefusedAndLeftAsItIs) {
   if (!readOnly) GTEST_SKIP() << "cannot make the tree file read-only: " << why;
 
   std::string shown = Open(fx.treePath);
-  EXPECT_FALSE(fx.app.Tree);
+  EXPECT_FALSE(fx.app.Tree());
   EXPECT_TRUE(shown.starts_with("The tree is read-only")) << shown;
   ProcessResult r = Cli({"import", fx.treePath.string(), kSample.string()});
   EXPECT_EQ(r.exitCode, 1);
@@ -156,7 +156,7 @@ TEST(TreeOnAFullDiskTest, AnImportThatDoesNotFitLeavesTheTreeAsItWas) {
 
   std::string shown = ImportThroughWindow(fx, big);
   EXPECT_NE(shown.find("disk is full"), std::string::npos) << shown;
-  fx.app.Tree.reset();
+  fx.app.CloseTree();
   EXPECT_EQ(DumpTreeFile(fx.treePath), before);
   // The tree file alone (copied off the full disk without its journal) is the whole tree.
   fs::copy_file(fx.treePath, fx.dir / "alone.kwt");

@@ -164,7 +164,7 @@ TEST_F(GenerateReportTest, ACancelledRunAsksNothing) {
   // The first point where the run lets events run is the start individual's line.
   Run(kDescendancy, out, nullptr, [&] { fx.host.AtDoEvents(1, [&] { gs.CancelButton.Press(); }); });
   EXPECT_TRUE(Messages().empty());
-  EXPECT_TRUE(fx.app.Cancel);
+  EXPECT_TRUE(gs.Flags.Cancel);
   EXPECT_TRUE(fx.host.startedPrograms.empty());
   EXPECT_TRUE(gs.FirstPage().empty());
   EXPECT_FALSE(gs.IsVisible());  // the page was written (cut short), so the window went

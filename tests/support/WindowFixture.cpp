@@ -22,7 +22,7 @@ void WindowFixture::NewTree(const std::filesystem::path& path) {
     w.OkButton.Press();  // "Close"
   });
   app.Menu().CreateDb.Click();
-  ASSERT_TRUE(app.Tree) << "the new tree did not open";
+  ASSERT_TRUE(app.Tree() != nullptr) << "the new tree did not open";
 }
 
 void WindowFixture::OpenTree(const std::filesystem::path& path) {

@@ -3,7 +3,7 @@
 // ORDER BY Surname, GivenNames, rowid is the order of the index IndiTbl_Name (whose entries end
 // in the rowid) under the columns' own collation, so each query below runs along that index
 // without sorting; Null comes first, as in the record sets.
-#include "forms/NameOrder.h"
+#include "db/NameOrder.h"
 
 #include <algorithm>
 #include <string_view>
@@ -12,9 +12,9 @@
 #include "db/KeyText.h"
 #include "db/Statement.h"
 
-namespace kw::forms {
+namespace kw::db {
 
-using db::detail::Statement;
+using detail::Statement;
 
 namespace {
 
@@ -48,7 +48,7 @@ std::optional<std::string> TextOrNull(const Statement& s, int column) {
 
 int CompareField(const std::optional<std::string>& a, const std::optional<std::string>& b) {
   if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
-  return db::CompareKeyText(*a, *b);
+  return CompareKeyText(*a, *b);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ int CompareNameKeys(const NameKey& a, const NameKey& b) {
   return a.bookmark < b.bookmark ? -1 : a.bookmark > b.bookmark ? 1 : 0;
 }
 
-NameOrder::NameOrder(db::Database& db) : db_(db) {}
+NameOrder::NameOrder(Database& db) : db_(db) {}
 
 NameOrder::~NameOrder() = default;
 
@@ -121,4 +121,4 @@ std::vector<NameKey> NameOrder::Sample(int count) {
   return keys;
 }
 
-}  // namespace kw::forms
+}  // namespace kw::db

@@ -12,13 +12,11 @@
 #include <vector>
 
 namespace kw::db {
+
 class Database;
 namespace detail {
 class Statement;
 }
-}  // namespace kw::db
-
-namespace kw::forms {
 
 // A record's key in Name order; a Null field is nullopt and sorts first.
 struct NameKey {
@@ -33,7 +31,7 @@ int CompareNameKeys(const NameKey& a, const NameKey& b);
 
 class NameOrder {
  public:
-  explicit NameOrder(db::Database& db);
+  explicit NameOrder(Database& db);
   ~NameOrder();
   NameOrder(const NameOrder&) = delete;
   NameOrder& operator=(const NameOrder&) = delete;
@@ -52,13 +50,13 @@ class NameOrder {
   std::vector<NameKey> Sample(int count);
 
  private:
-  db::detail::Statement& Walk(bool fromEnd);
+  detail::Statement& Walk(bool fromEnd);
 
-  db::Database& db_;
-  std::unique_ptr<db::detail::Statement> forward_;
-  std::unique_ptr<db::detail::Statement> backward_;
-  std::unique_ptr<db::detail::Statement> forwardAt_;
-  std::unique_ptr<db::detail::Statement> backwardAt_;
+  Database& db_;
+  std::unique_ptr<detail::Statement> forward_;
+  std::unique_ptr<detail::Statement> backward_;
+  std::unique_ptr<detail::Statement> forwardAt_;
+  std::unique_ptr<detail::Statement> backwardAt_;
 };
 
-}  // namespace kw::forms
+}  // namespace kw::db

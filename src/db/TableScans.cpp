@@ -1,0 +1,81 @@
+// Whole tables read once each.
+#include "db/TableScans.h"
+
+#include "db/Database.h"
+#include "db/Statement.h"
+
+namespace kw::db {
+
+using detail::Statement;
+
+namespace {
+
+std::optional<long long> IntOrNothing(const Statement& s, int column) {
+  if (s.ColumnType(column) == SQLITE_NULL) return std::nullopt;
+  return s.ColumnInt(column);
+}
+
+}  // namespace
+
+void ScanLives(Database& db, const std::function<void(const LifeRow&)>& row) {
+  Statement indi(db.Handle(),
+                 "SELECT RIN, BirtDate, BapmDate, "
+                 "trim(coalesce(DeatDate, '')) || trim(coalesce(DeatPlac, '')) || "
+                 "trim(coalesce(DeatAge, '')) || trim(coalesce(BuriDate, '')) || "
+                 "trim(coalesce(BuriPlac, '')) <> '' "
+                 "FROM IndiTbl WHERE RIN IS NOT NULL");
+  LifeRow r;
+  while (indi.Step()) {
+    r.Rin = indi.ColumnInt(0);
+    r.BirtDate = indi.ColumnText(1);
+    r.BapmDate = indi.ColumnText(2);
+    r.Died = indi.ColumnInt(3) != 0;
+    row(r);
+  }
+}
+
+void ScanSpouses(Database& db, const std::function<void(const SpousesRow&)>& row) {
+  Statement fam(db.Handle(), "SELECT MRIN, Husb, Wife FROM FamTbl WHERE MRIN IS NOT NULL");
+  SpousesRow r;
+  while (fam.Step()) {
+    r.Mrin = fam.ColumnInt(0);
+    r.Husb = IntOrNothing(fam, 1);
+    r.Wife = IntOrNothing(fam, 2);
+    row(r);
+  }
+}
+
+void ScanChildren(Database& db, const std::function<void(const ChildRow&)>& row) {
+  Statement children(db.Handle(),
+                     "SELECT MRIN, RIN FROM ChildTbl WHERE MRIN IS NOT NULL AND RIN IS NOT NULL");
+  while (children.Step()) row({children.ColumnInt(0), children.ColumnInt(1)});
+}
+
+void ScanNamesAndDates(Database& db, const std::function<void(const NamesAndDatesRow&)>& row) {
+  Statement people(db.Handle(),
+                   "SELECT RIN, GivenNames, Surname, BirtDate, BapmDate, DeatDate, BuriDate "
+                   "FROM IndiTbl");
+  NamesAndDatesRow r;
+  while (people.Step()) {
+    r.Rin = people.ColumnInt(0);
+    r.GivenNames = people.ColumnText(1);
+    r.Surname = people.ColumnText(2);
+    for (int i = 0; i < 4; ++i) r.Dates[static_cast<std::size_t>(i)] = people.ColumnText(3 + i);
+    row(r);
+  }
+}
+
+void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&)>& row) {
+  Statement families(db.Handle(),
+                     "SELECT Husb, Wife, MarrDate FROM FamTbl "
+                     "WHERE trim(coalesce(MarrDate, '')) <> ''");
+  MarriageRow r;
+  while (families.Step()) {
+    r.Husb = IntOrNothing(families, 0);
+    r.Wife = IntOrNothing(families, 1);
+    r.MarrDate = families.ColumnText(2);
+    row(r);
+  }
+}
+
+}  // namespace kw::db

@@ -1,0 +1,56 @@
+// Whole tables read once each, in the order they are stored, with one statement each: for the
+// questions a report asks of every person at once (who is living, which texts of the living the
+// pages must not hold), where a lookup per person would cost hours at a million people. Each
+// calls `row` once per record; the texts of a row last until the next call.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace kw::db {
+
+class Database;
+
+// IndiTbl's records with a RIN: the birth and christening dates as stored, and whether any of
+// DeatDate, DeatPlac, DeatAge, BuriDate and BuriPlac holds more than spaces.
+struct LifeRow {
+  long long Rin = 0;
+  std::string_view BirtDate, BapmDate;
+  bool Died = false;
+};
+void ScanLives(Database& db, const std::function<void(const LifeRow&)>& row);
+
+// FamTbl's records with an MRIN: the spouses' RINs (nothing for a Null field).
+struct SpousesRow {
+  long long Mrin = 0;
+  std::optional<long long> Husb, Wife;
+};
+void ScanSpouses(Database& db, const std::function<void(const SpousesRow&)>& row);
+
+// ChildTbl's records with both an MRIN and a RIN.
+struct ChildRow {
+  long long Mrin = 0;
+  long long Rin = 0;
+};
+void ScanChildren(Database& db, const std::function<void(const ChildRow&)>& row);
+
+// Every IndiTbl record: the RIN (0 for Null), the names and the dates of birth, christening,
+// death and burial, as stored ("" for Null).
+struct NamesAndDatesRow {
+  long long Rin = 0;
+  std::string_view GivenNames, Surname;
+  std::array<std::string_view, 4> Dates;  // BirtDate, BapmDate, DeatDate, BuriDate
+};
+void ScanNamesAndDates(Database& db, const std::function<void(const NamesAndDatesRow&)>& row);
+
+// FamTbl's records whose MarrDate holds more than spaces: the spouses' RINs (nothing for a Null
+// field) and the date as stored.
+struct MarriageRow {
+  std::optional<long long> Husb, Wife;
+  std::string_view MarrDate;
+};
+void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&)>& row);
+
+}  // namespace kw::db

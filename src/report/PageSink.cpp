@@ -1,0 +1,53 @@
+// Reading pages back, and the pages kept in memory.
+#include "report/PageSink.h"
+
+#include <fstream>
+
+#include "common/Text.h"
+
+namespace kw::report {
+
+void PageSink::ReadBack(std::string_view name,
+                        const std::function<void(std::string_view)>& /*part*/) const {
+  throw PageError("Cannot read back the written file " + std::string(name) +
+                  ": its pages are not kept");
+}
+
+void FolderPages::ReadBack(std::string_view name,
+                           const std::function<void(std::string_view)>& part) const {
+  // A file of any size takes the same memory.
+  constexpr std::size_t kPart = std::size_t{4} << 20;
+  const std::filesystem::path path = folder_ / name;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw PageError("Cannot read the written file " + path.string());
+  std::string buffer(kPart, '\0');
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.bad()) throw PageError("Cannot read the written file " + path.string());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got > 0) part(std::string_view(buffer.data(), got));
+  }
+}
+
+void MemoryPages::Open(std::string_view name, Kind kind) {
+  std::string& page = pages_[std::string(name)];
+  page = kind == Kind::WebPage ? "\xEF\xBB\xBF" : "";
+  open_ = &page;
+}
+
+void MemoryPages::WriteHTMLLine(std::string_view line) {
+  if (common::Trim(line).empty()) return;
+  if (open_ == nullptr) {
+    throw PageError("No page is open to write the line \"" + std::string(line) + "\"");
+  }
+  open_->append(line).append("\r\n");
+}
+
+void MemoryPages::ReadBack(std::string_view name,
+                           const std::function<void(std::string_view)>& part) const {
+  auto it = pages_.find(name);
+  if (it == pages_.end()) throw PageError("Cannot read the written file " + std::string(name));
+  part(it->second);
+}
+
+}  // namespace kw::report
