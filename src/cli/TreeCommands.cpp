@@ -86,6 +86,50 @@ void PrintUnstored(std::ostream& out, const gedcom::UnstoredCounts& unstored) {
   }
 }
 
+// "1 line" or "12 lines" with the words that follow for one and for more.
+std::string Counted(long count, std::string_view one, std::string_view more) {
+  return common::WithThousands(count) + " " + std::string(count == 1 ? one : more);
+}
+
+// How the lines that are easily taken for the wrong field were read.
+void PrintReading(std::ostream& out, const gedcom::ReadingCounts& reading) {
+  std::vector<std::string> rows;
+  for (const auto& [tags, count] : reading.KeptFromEvent) {
+    const auto& [tag, under] = tags;
+    rows.push_back(
+        Counted(count, Printable(tag) + " line", Printable(tag) + " lines") + " " +
+        (under.empty() ? std::string("at the start of a record") : "under " + Printable(under)) +
+        (count == 1 ? " belongs" : " belong") + " to that line, not to an event read before it");
+  }
+  if (reading.NotesFilled > 0) {
+    rows.push_back(Counted(reading.NotesFilled, "note given by reference was",
+                           "notes given by reference were") +
+                   " filled from the note record");
+  }
+  if (reading.NotesMissing > 0) {
+    rows.push_back(Counted(reading.NotesMissing, "note refers", "notes refer") +
+                   " to a note record the file does not hold and " +
+                   (reading.NotesMissing == 1 ? "keeps" : "keep") + " the reference as text");
+  }
+  if (reading.JoinedLines > 0) {
+    rows.push_back(
+        Counted(reading.JoinedLines, "continued line (CONC) was", "continued lines (CONC) were") +
+        " joined to the line before");
+  }
+  if (reading.FamilyNotes > 0) {
+    rows.push_back(Counted(reading.FamilyNotes, "note of a family was", "notes of families were") +
+                   " not filed under an individual");
+  }
+  if (reading.ContElsewhere > 0) {
+    rows.push_back(Counted(reading.ContElsewhere, "CONT line", "CONT lines") +
+                   " under a line other than an individual's NOTE " +
+                   (reading.ContElsewhere == 1 ? "was" : "were") + " not added to a note");
+  }
+  if (rows.empty()) return;
+  out << "Lines read by what they stand under:\n";
+  for (const std::string& row : rows) out << "  " << row << "\n";
+}
+
 }  // namespace
 
 int NewCommand(Streams io, const fs::path& tree, bool force) {
@@ -205,7 +249,10 @@ int ImportInto(Streams io, db::Tree& tree, const fs::path& ged, bool summary) {
   if (result.NoTrailer) {
     note << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
   }
-  if (summary) PrintUnstored(io.out, result.Unstored);
+  if (summary) {
+    PrintUnstored(io.out, result.Unstored);
+    PrintReading(io.out, result.Reading);
+  }
   return 0;
 }
 

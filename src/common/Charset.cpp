@@ -41,7 +41,7 @@ constexpr std::pair<unsigned char, char32_t> kAnsel[] = {
     {0xAC, U'\u01A0'},  // O with horn
     {0xAD, U'\u01AF'},  // U with horn
     {0xAE, U'\u02BE'},  // alif (right half ring)
-    {0xB0, U'\u02BF'},  // ayn (left half ring)
+    {0xB0, U'\u02BB'},  // ayn (turned comma)
     {0xB1, U'\u0142'},  // l with stroke
     {0xB2, U'\u00F8'},  // o with stroke
     {0xB3, U'\u0111'},  // d with stroke

@@ -239,4 +239,23 @@ bool IsScriptAddress(std::string_view address) {
          decoded.find(':') != std::string::npos;
 }
 
+namespace {
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::size_t CharCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += IsContinuation(c) ? 0 : 1;
+  return count;
+}
+
+std::size_t CharBytes(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t chars = 0; at < text.size() && chars < count; ++chars) {
+    ++at;
+    while (at < text.size() && IsContinuation(text[at])) ++at;
+  }
+  return at;
+}
+
 }  // namespace kw::common

@@ -76,4 +76,11 @@ std::string WithThousands(long long value);
 // characters in front, tabs and line breaks anywhere, ignored).
 bool IsScriptAddress(std::string_view address);
 
+// Characters of UTF-8 text, as widths on a page count them: every byte that is not a UTF-8
+// continuation byte starts one (so text in an 8-bit character set counts its bytes).
+// CharCount: the characters of the text; CharBytes: the bytes of its first `count` characters
+// (the whole text when it has fewer), ending before a character's start.
+std::size_t CharCount(std::string_view text);
+std::size_t CharBytes(std::string_view text, std::size_t count);
+
 }  // namespace kw::common

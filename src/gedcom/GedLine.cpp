@@ -1,6 +1,7 @@
 // Fixed-column reading of GEDCOM lines.
 #include "gedcom/GedLine.h"
 
+#include <algorithm>
 #include <string>
 
 #include "gedcom/GedcomError.h"
@@ -40,6 +41,11 @@ std::string_view CutChars(std::string_view text, std::size_t maxChars) {
     at += length;
   }
   return text.substr(0, cut);
+}
+
+std::string_view FirstChar(std::string_view text) {
+  if (text.empty()) return text;
+  return text.substr(0, std::max<std::size_t>(Utf8Length(text, 0), 1));
 }
 
 long XrefNumber(std::string_view id) {

@@ -32,6 +32,10 @@ inline std::string_view Mid(std::string_view line, std::size_t column, std::size
 // otherwise bytes (a file in an 8-bit character set). The tree counts characters the same way.
 std::string_view CutChars(std::string_view text, std::size_t maxChars);
 
+// The first character of the text: a whole UTF-8 character, or one byte where no valid UTF-8
+// sequence starts ("" for an empty text).
+std::string_view FirstChar(std::string_view text);
+
 // The number of a cross-reference identifier (the text between the at signs): the run of digits
 // it ends with, 0 when it does not end in a digit. Throws GedcomError when the number is larger
 // than kMaxXref.

@@ -158,6 +158,7 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, common::Progress& 
   result.NoTrailer = !trailer;
   result.LinesRead = lines;
   result.Unstored = importer.Unstored();
+  result.Reading = importer.Reading();
   result.Charset = decoder->GetCharset();
   result.LinesReadAsWindows1252 = decoder->FallbackLines();
   return result;

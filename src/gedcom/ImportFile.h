@@ -42,6 +42,9 @@ struct ImportResult {
   long Families = 0;
   long LinesRead = 0;
   UnstoredCounts Unstored;
+  // How lines easily taken for the wrong field were read (DATE lines under OCCU, CONC lines, NOTE
+  // pointers, family notes).
+  ReadingCounts Reading;
   bool NoTrailer = false;
   // The character set the lines were decoded from (the header's CHAR line or a byte-order mark
   // named it, or UTF-8 for a file that names none), and the lines that were not valid in a set

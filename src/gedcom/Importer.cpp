@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iterator>
+#include <optional>
 
 #include "common/Text.h"
 
@@ -11,13 +12,21 @@ namespace kw::gedcom {
 namespace {
 
 using common::Trim;
+using common::TrimLeft;
+using common::TrimRight;
 
 constexpr std::string_view kNone;
+
+// A NOTE value that points to a note record: one identifier between two at signs ("@N1@").
+bool IsPointer(std::string_view value) {
+  return value.size() > 2 && value.front() == '@' && value.find('@', 1) == value.size() - 1 &&
+         value.find(' ') == std::string_view::npos;
+}
 
 }  // namespace
 
 Importer::Importer(db::Tree& tree, std::string lineBreak)
-    : writer_(tree), lineBreak_(std::move(lineBreak)) {}
+    : writer_(tree), noteRecords_(*tree.Db), lineBreak_(std::move(lineBreak)) {}
 
 template <class Body>
 auto Importer::Trap(std::string_view head, std::string_view separator, Body&& body,
@@ -39,10 +48,15 @@ void Importer::Start() {
   writer_.EmptyWorkTables();
   rin_ = writer_.GetLastIndi();
   mrin_ = writer_.GetLastFam();
+  noteRecords_.Start();
 }
 
 void Importer::Finish() {
+  if (inNoteRecord_) EndNoteRecord();
   writer_.Flush();
+  FillNotePointers();
+  writer_.Flush();
+  noteRecords_.Drop();
   writer_.EmptyWorkTables();
   // With the cross-references' memory given back: each deferred index takes a sort of its keys.
   writer_.BuildDeferredIndex();
@@ -67,10 +81,9 @@ const Importer::Route Importer::kLevel1[] = {
 };
 
 const Importer::Route Importer::kLevel2[] = {
-    {Code("PLAC"), false, &Importer::UpdatePlac},
-    {Code("DATE"), false, &Importer::UpdateDate},
-    {Code("AGE"), true, &Importer::UpdateAge},
-    {Code("CONT"), false, &Importer::UpdateNote},
+    {Code("PLAC"), false, &Importer::UpdatePlac}, {Code("DATE"), false, &Importer::UpdateDate},
+    {Code("AGE"), true, &Importer::UpdateAge},    {Code("CONT"), false, &Importer::Continue},
+    {Code("CONC"), false, &Importer::Continue},
 };
 
 namespace {
@@ -113,6 +126,7 @@ bool Importer::Dispatch(const LineParts& line) {
     case '0':
       return Level0(line);
     case '1':
+      if (inNoteRecord_) NoteRecordLine(line);
       return !skipping_ && Level1(line);
     case '2':
       return !skipping_ && Level2(line);
@@ -122,8 +136,13 @@ bool Importer::Dispatch(const LineParts& line) {
 }
 
 bool Importer::Level0(const LineParts& line) {
+  if (inNoteRecord_) EndNoteRecord();
+  event_ = Event::None;
+  under_ = Under::Other;
+  level1Tag_.clear();
   const bool indi = line.text.find("INDI") != std::string_view::npos;
   inFam_ = line.text.find("FAM") != std::string_view::npos;
+  inFamRecord_ = !indi && inFam_;
   if (indi) {
     SetRecordKind("INDI");
     marriageNo_ = 0;
@@ -142,16 +161,22 @@ bool Importer::Level0(const LineParts& line) {
   }
   SetRecordKind(line.Tag());
   skipping_ = true;
+  if (recordKind_ == "NOTE" && !line.Id().empty()) StartNoteRecord(line);
   return false;
 }
 
 bool Importer::Level1(const LineParts& line) {
-  if (Routine routine = Find(kLevel1, std::size(kLevel1), line)) return (this->*routine)(line);
-  event_ = Event::None;
+  // Every level-1 line ends what the lines before it opened.
+  Event opened = Event::None;
   for (const EventTag& e : kEvents) {
-    if (line.code4 == e.code) event_ = e.event;
+    if (line.code4 == e.code) opened = e.event;
   }
-  return event_ != Event::None;
+  event_ = opened;
+  under_ = Under::Other;
+  level1Tag_.assign(line.Tag());
+  if (Routine routine = Find(kLevel1, std::size(kLevel1), line)) return (this->*routine)(line);
+  carriedEvent_ = opened;
+  return opened != Event::None;
 }
 
 bool Importer::Level2(const LineParts& line) {
@@ -216,7 +241,7 @@ bool Importer::UpdateRefn(const LineParts& line) {
 
 bool Importer::UpdateSex(const LineParts& line) {
   return Trap("Error in UpdateSex ", lineBreak_, [&] {
-    return writer_.SetIndi(currRin_, IndiField::Sex, Trim(line.From(7).substr(0, 1)));
+    return writer_.SetIndi(currRin_, IndiField::Sex, Trim(FirstChar(line.From(7))));
   });
 }
 
@@ -227,7 +252,7 @@ bool Importer::UpdateOccu(const LineParts& line) {
 
 bool Importer::UpdateDiv(const LineParts& line) {
   return Trap("Error in UpdateDiv ", lineBreak_,
-              [&] { return writer_.SetFam(currFam_, FamField::Div, line.From(7).substr(0, 1)); });
+              [&] { return writer_.SetFam(currFam_, FamField::Div, FirstChar(line.From(7))); });
 }
 
 bool Importer::UpdateEvent(std::string_view value, bool place) {
@@ -243,16 +268,25 @@ bool Importer::UpdateEvent(std::string_view value, bool place) {
   }
 }
 
+void Importer::CountKept(const LineParts& line, bool carried) {
+  if (event_ == Event::None && carried) {
+    ++reading_.KeptFromEvent[{std::string(line.Tag()), level1Tag_}];
+  }
+}
+
 bool Importer::UpdateDate(const LineParts& line) {
+  CountKept(line, carriedEvent_ != Event::None);
   return Trap("Error in Update Date ", lineBreak_,
               [&] { return UpdateEvent(line.From(8), false); });
 }
 
 bool Importer::UpdatePlac(const LineParts& line) {
+  CountKept(line, carriedEvent_ != Event::None);
   return Trap("Error in UpdatePlac ", lineBreak_, [&] { return UpdateEvent(line.From(8), true); });
 }
 
 bool Importer::UpdateAge(const LineParts& line) {
+  CountKept(line, carriedEvent_ == Event::Deat);
   return Trap("Error in UpdateAge ", lineBreak_, [&] {
     return event_ == Event::Deat && writer_.SetIndi(currRin_, IndiField::DeatAge, line.From(7));
   });
@@ -261,8 +295,24 @@ bool Importer::UpdateAge(const LineParts& line) {
 // --- notes ---------------------------------------------------------------------------------
 
 bool Importer::NewNote(const LineParts& line) {
+  if (inFamRecord_) {
+    // NotesTbl holds individuals' notes: a family's note is nobody's.
+    under_ = Under::FamNote;
+    ++reading_.FamilyNotes;
+    return false;
+  }
+  under_ = Under::IndiNote;
   AddNote();
-  return UpdateNote(line);
+  if (!UpdateNote(line)) return false;
+  const std::string_view value = Trim(line.From(8));
+  if (IsPointer(value)) {
+    // Where "@id@" stands in the note now: its text goes there at the end of the import.
+    Trap("Error in Add Note", lineBreak_, [&] {
+      noteRecords_.AddPointer(rin_, writer_.HeldNoteSize() - value.size() - 1,
+                              value.substr(1, value.size() - 2));
+    });
+  }
+  return true;
 }
 
 void Importer::AddNote() {
@@ -276,8 +326,126 @@ void Importer::AddNote() {
 }
 
 bool Importer::UpdateNote(const LineParts& line) {
-  return Trap("Error in Add Note", lineBreak_,
-              [&] { return writer_.AppendToNote(rin_, Trim(line.From(8)), " "); });
+  return Trap("Error in Add Note", lineBreak_, [&] {
+    const std::string_view value = TrimLeft(line.From(8));
+    const std::string_view kept = TrimRight(value);
+    noteLineStored_ = writer_.AppendToNote(rin_, kept, " ");
+    if (noteLineStored_) noteTrailing_.assign(value.substr(kept.size()));
+    return noteLineStored_;
+  });
+}
+
+bool Importer::JoinNote(const LineParts& line) {
+  return Trap("Error in Add Note", lineBreak_, [&] {
+    if (!noteLineStored_) return false;  // the line it continues was not stored
+    const std::string_view value = line.From(8);
+    const std::string_view kept = TrimRight(value);
+    noteLineStored_ = writer_.JoinToNote(rin_, noteTrailing_ + std::string(kept));
+    if (!noteLineStored_) return false;
+    noteTrailing_.assign(value.substr(kept.size()));
+    ++reading_.JoinedLines;
+    return true;
+  });
+}
+
+bool Importer::Continue(const LineParts& line) {
+  const bool join = line.code4 == Code("CONC");
+  switch (under_) {
+    case Under::IndiNote:
+      return join ? JoinNote(line) : UpdateNote(line);
+    case Under::FamNote:
+      return false;
+    case Under::Other:
+      if (!join) ++reading_.ContElsewhere;
+      return false;
+  }
+  return false;
+}
+
+// --- note records --------------------------------------------------------------------------
+
+namespace {
+
+// Adds a line to a note record's text as an individual's note is built (see Importer.h):
+// `join` for a CONC line. `trailing` holds the spaces the last line ended with, `stored` whether
+// it was added. False when the line is not added.
+bool AddRecordLine(std::string& text, std::string& trailing, bool& stored, std::string_view raw,
+                   bool join) {
+  if (join && !stored) return false;
+  const std::string_view value = join ? raw : TrimLeft(raw);
+  const std::string_view kept = TrimRight(value);
+  const std::size_t added = (join ? trailing.size() : 0) + kept.size() + (join ? 0 : 1);
+  stored = text.size() + added <= kMaxNoteLength && (!join || !text.empty());
+  if (!stored) return false;
+  if (join) {
+    text.pop_back();
+    text.append(trailing);
+  }
+  text.append(kept);
+  text.push_back(' ');
+  trailing.assign(value.substr(kept.size()));
+  return true;
+}
+
+}  // namespace
+
+void Importer::StartNoteRecord(const LineParts& line) {
+  inNoteRecord_ = true;
+  noteId_.assign(line.Id());
+  noteText_.clear();
+  noteCont_ = 0;
+  noteConc_ = 0;
+  // The text follows the record's tag.
+  const std::string_view tag = line.Tag();
+  const std::string_view rest =
+      line.text.substr(static_cast<std::size_t>(tag.data() - line.text.data()) + tag.size());
+  AddRecordLine(noteText_, noteRecordTrailing_, noteRecordLineStored_, rest, false);
+}
+
+void Importer::NoteRecordLine(const LineParts& line) {
+  const bool cont = line.code4 == Code("CONT");
+  const bool conc = line.code4 == Code("CONC");
+  if (!cont && !conc) return;
+  if (AddRecordLine(noteText_, noteRecordTrailing_, noteRecordLineStored_, line.From(8), conc)) {
+    ++(conc ? noteConc_ : noteCont_);
+  }
+}
+
+void Importer::EndNoteRecord() {
+  inNoteRecord_ = false;
+  std::string_view text = noteText_;
+  if (!text.empty()) text.remove_suffix(1);  // the space after the last line
+  Trap("Error in Process Line", lineBreak_,
+       [&] { noteRecords_.AddRecord(noteId_, text, noteCont_, noteConc_); });
+}
+
+void Importer::FillNotePointers() {
+  long rin = 0;
+  long shift = 0;  // how much longer the earlier pointers of the individual's note made it
+  const NoteRecords::Resolved resolved = Trap("Error in AddNote", lineBreak_, [&] {
+    return noteRecords_.Resolve(
+        [&](long pointerRin, std::size_t at, std::string_view id, std::string_view text) {
+          if (pointerRin != rin) {
+            rin = pointerRin;
+            shift = 0;
+          }
+          const std::string pointer = "@" + std::string(id) + "@";
+          const auto place = static_cast<std::size_t>(static_cast<long>(at) + shift);
+          if (std::optional<long> grown = writer_.ReplaceInNote(rin, place, pointer, text)) {
+            shift += *grown;
+          }
+        });
+  });
+  reading_.NotesFilled = resolved.filled;
+  reading_.NotesMissing = resolved.missing;
+  // The lines of the note records taken were counted as not stored when they were read.
+  if (auto kind = unstored_.find(std::string_view("NOTE")); kind != unstored_.end()) {
+    for (const auto& [tag, taken] : {std::pair<std::string_view, long>{"NOTE", resolved.records},
+                                     {"CONT", resolved.contLines},
+                                     {"CONC", resolved.concLines}}) {
+      if (auto count = kind->second.find(tag); count != kind->second.end()) count->second -= taken;
+    }
+  }
 }
 
 // --- links ---------------------------------------------------------------------------------
@@ -341,7 +509,9 @@ void Importer::CountUnstored(const LineParts& line) {
 UnstoredCounts Importer::Unstored() const {
   UnstoredCounts counts;
   for (const auto& [kind, tags] : unstored_) {
-    for (const auto& [tag, count] : tags) counts[{kind, tag}] += count;
+    for (const auto& [tag, count] : tags) {
+      if (count > 0) counts[{kind, tag}] += count;
+    }
   }
   return counts;
 }

@@ -5,9 +5,18 @@
 // Lines are read at fixed columns: the level in column 1, the tag from column 3, the value from
 // column 8 after a four-letter tag and from column 7 after SEX, DIV and AGE. A level-0 line
 // holding "INDI" starts an individual, one holding "FAM" a family; every other record is
-// skipped. Level-1 lines fill the current individual or family (a NOTE in a family record goes
-// to the individual read last); any other level-1 tag sets the event (BIRT, BAPM, DEAT, BURI,
-// MARR, or none) that the following level-2 DATE, PLAC and AGE lines belong to.
+// skipped, except that the text of a note record ("0 @N1@ NOTE" with its level-1 CONT and CONC
+// lines) is kept for the individuals' NOTE lines that point to it. Level-1 lines fill the current
+// individual or family. Level-2 lines belong to the level-1 line they stand under: DATE, PLAC
+// and AGE to the event it opens (BIRT, BAPM, DEAT, BURI, MARR; under any other line they are
+// not stored), CONT and CONC to an individual's NOTE (under any other line they are not stored).
+//
+// Notes: an individual's NOTE lines make one NotesTbl record, its paragraphs separated by two
+// line breaks; each NOTE and CONT line adds its value trimmed and a space, a CONC line joins its
+// value to the line before (the space after that line taken back, the spaces that line ended
+// with kept). A NOTE that points to a note record ("1 NOTE @N1@") stands for that record's text,
+// put in at the end of the import; a pointer to a note record the file does not hold stays as
+// written. A NOTE in a family record is not stored in NotesTbl, which holds individuals' notes.
 //
 // Errors: each routine turns a failure into an ImportFailure whose text is the message the user
 // is shown ("Error in UpdateName", the line break, what went wrong and in which line).
@@ -24,6 +33,7 @@
 #include <utility>
 
 #include "gedcom/GedLine.h"
+#include "gedcom/NoteRecords.h"
 #include "gedcom/TreeWriter.h"
 
 namespace kw::gedcom {
@@ -40,14 +50,30 @@ class ImportFailure : public std::runtime_error {
 // level-0 line ("HEAD", "NOTE", "SOUR", "TRLR"...; "" before the first level-0 line). The tag is
 // the word from column 3 (for a level-0 line, the record's tag). Counted are: every line of a
 // skipped record; tags that are not taken (CHR, FAMC, SOUR, CONC...); DATE, PLAC and AGE lines
-// without an event to go to; lines of level 3 and deeper and lines without a level; a CHIL, HUSB
-// or WIFE that names no individual read so far, or a HUSB or WIFE outside a family record; note
-// text that would pass the note's limit. The lines that open an event (BIRT, BAPM, DEAT, BURI,
-// MARR) count as stored.
+// without an event to go to; CONT and CONC lines that do not continue an individual's NOTE; the
+// NOTE lines of family records; lines of level 3 and deeper and lines without a level; a CHIL,
+// HUSB or WIFE that names no individual read so far, or a HUSB or WIFE outside a family record;
+// note text that would pass the note's limit. The lines that open an event (BIRT, BAPM, DEAT,
+// BURI, MARR) count as stored, and so do the lines of a note record whose text some NOTE line
+// took (the level-0 line and the CONT and CONC lines of the text).
 using UnstoredCounts = std::map<std::pair<std::string, std::string>, long>;
 
+// How the import read the lines that are easily taken for the wrong field, for its summary.
+struct ReadingCounts {
+  // DATE, PLAC and AGE lines that stand under a level-1 line that opens no event (or right under
+  // a level-0 line) while an event was read earlier: they belong to their own line, not to that
+  // event. By the line's tag and the level-1 tag ("" under a level-0 line): {"DATE", "OCCU"}.
+  std::map<std::pair<std::string, std::string>, long> KeptFromEvent;
+  long NotesFilled = 0;    // NOTE pointers given the text of their note records
+  long NotesMissing = 0;   // NOTE pointers to a note record the file does not hold
+  long FamilyNotes = 0;    // NOTE lines in family records (not filed under an individual)
+  long JoinedLines = 0;    // CONC lines joined to the note line before them
+  long ContElsewhere = 0;  // CONT lines under a level-1 line other than an individual's NOTE
+  bool operator==(const ReadingCounts&) const = default;
+};
+
 // The event that level-2 DATE, PLAC and AGE lines go to: set by the level-1 line that opens it
-// (BIRT, BAPM, DEAT, BURI, MARR) and cleared by any other level-1 tag that no routine takes.
+// (BIRT, BAPM, DEAT, BURI, MARR) and cleared by every other level-1 line and every level-0 line.
 enum class Event { None, Birt, Bapm, Deat, Buri, Marr };
 
 class Importer {
@@ -60,11 +86,13 @@ class Importer {
   void Start();
   // Processes one line (without its terminator).
   void ProcessLine(std::string_view cLine);
-  // Writes what is still held, then empties the work tables and builds the deferred indexes.
+  // Writes what is still held, gives the NOTE pointers their note records' texts, then empties
+  // the work tables and builds the deferred indexes.
   void Finish();
 
   // The lines counted so far (see UnstoredCounts).
   UnstoredCounts Unstored() const;
+  const ReadingCounts& Reading() const { return reading_; }
 
  private:
   // A routine that takes one kind of line; it returns whether the line put something into the
@@ -99,6 +127,13 @@ class Importer {
   bool NewNote(const LineParts& line);
   void AddNote();
   bool UpdateNote(const LineParts& line);
+  bool JoinNote(const LineParts& line);
+  bool Continue(const LineParts& line);
+  // Note records: the level-0 line, a level-1 line of the record, and the record's end.
+  void StartNoteRecord(const LineParts& line);
+  void NoteRecordLine(const LineParts& line);
+  void EndNoteRecord();
+  void FillNotePointers();
   bool UpdateHusb(const LineParts& line);
   bool UpdateWife(const LineParts& line);
   bool AddChil(const LineParts& line);
@@ -107,6 +142,9 @@ class Importer {
   // Sets the date or place field (`place`) of the event in context: an individual's field, or
   // the family's for MARR.
   bool UpdateEvent(std::string_view value, bool place);
+  // Counts a DATE, PLAC or AGE line that has no event to go to while a context `carried` across
+  // the lines before would have given it one.
+  void CountKept(const LineParts& line, bool carried);
   // Runs a routine's body; a failure becomes an ImportFailure whose text is `head`,
   // `separator`, the line number and the description, and (when given) `separator` and
   // `suffix`.
@@ -116,13 +154,35 @@ class Importer {
   void CountUnstored(const LineParts& line);
 
   TreeWriter writer_;
+  NoteRecords noteRecords_;
   std::string lineBreak_;
   long lineNumber_ = 0;
 
   // Parse state.
-  bool skipping_ = false;  // the current level-0 record is neither individual nor family
-  bool inFam_ = false;     // the last level-0 line holds "FAM"
+  bool skipping_ = false;     // the current level-0 record is neither individual nor family
+  bool inFam_ = false;        // the last level-0 line holds "FAM"
+  bool inFamRecord_ = false;  // the current record is a family
   Event event_ = Event::None;
+  // The event a context kept across other lines would give (counted for the summary only).
+  Event carriedEvent_ = Event::None;
+  std::string level1Tag_;  // the tag of the current level-1 line; "" right after a level-0 line
+  // What the current level-1 line is, for the CONT and CONC lines under it.
+  enum class Under { Other, IndiNote, FamNote };
+  Under under_ = Under::Other;
+  // The individual's note: whether its last line was stored (a CONC joins only to a stored
+  // line), and the spaces that line ended with (trimmed off, kept when a CONC joins to it).
+  bool noteLineStored_ = false;
+  std::string noteTrailing_;
+  // The note record being read: its identifier, its text so far (as a note is built, without
+  // the final space) and the CONT and CONC lines that text holds.
+  bool inNoteRecord_ = false;
+  std::string noteId_;
+  std::string noteText_;
+  std::string noteRecordTrailing_;
+  bool noteRecordLineStored_ = false;
+  long noteCont_ = 0;
+  long noteConc_ = 0;
+  ReadingCounts reading_;
   long marriageNo_ = 0;  // FAMS lines so far in the current individual record
   long currRin_ = 0;     // RIN of the current individual
   long currFam_ = 0;     // MRIN of the current family

@@ -352,6 +352,37 @@ bool TreeWriter::AppendToNote(long rin, std::string_view a, std::string_view b) 
   return true;
 }
 
+bool TreeWriter::JoinToNote(long rin, std::string_view joined) {
+  if (!HasNote(rin)) return false;
+  std::string& text = note_.text[0];
+  if (text.empty() || text.back() != ' ' || text.size() + joined.size() > kMaxNoteLength) {
+    return false;
+  }
+  text.pop_back();
+  text.append(joined);
+  text.push_back(' ');
+  note_.changed = 1;
+  return true;
+}
+
+std::optional<long> TreeWriter::ReplaceInNote(long rin, std::size_t at, std::string_view expected,
+                                              std::string_view replacement) {
+  if (!HasNote(rin)) return std::nullopt;
+  std::string& text = note_.text[0];
+  if (at > text.size() || std::string_view(text).substr(at, expected.size()) != expected) {
+    return std::nullopt;
+  }
+  const std::size_t room = kMaxNoteLength - std::min(kMaxNoteLength, text.size() - expected.size());
+  if (replacement.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(replacement[cut]) & 0xC0) == 0x80) --cut;
+    replacement = replacement.substr(0, cut);
+  }
+  text.replace(at, expected.size(), replacement);
+  note_.changed = 1;
+  return static_cast<long>(replacement.size()) - static_cast<long>(expected.size());
+}
+
 void TreeWriter::FlushNote() {
   Write(note_, *tree_.NotesTbl, fields_.noteRin, fields_.note, [](db::Recordset&, bool) {});
 }

@@ -95,6 +95,18 @@ class TreeWriter {
   // Appends `a` and `b` to the individual's note unless it has none or the note would pass
   // kMaxNoteLength bytes. True when appended.
   bool AppendToNote(long rin, std::string_view a, std::string_view b);
+  // Joins `text` to the note's last line: the space that ends the note gives way to `text` and
+  // a space. False (nothing changed) when the individual has no note, the note does not end in
+  // a space, or it would pass kMaxNoteLength bytes.
+  bool JoinToNote(long rin, std::string_view text);
+  // The length in bytes of the note changed last.
+  std::size_t HeldNoteSize() const { return note_.text[0].size(); }
+  // Replaces the `length` bytes at `at` of the individual's note with `text` when they are
+  // `expected`; `text` is cut at the start of a character so that the note does not pass
+  // kMaxNoteLength bytes. Returns how many bytes longer the note became (negative: shorter), or
+  // nothing when the individual has no note or the bytes differ.
+  std::optional<long> ReplaceInNote(long rin, std::size_t at, std::string_view expected,
+                                    std::string_view text);
 
   // The RIN / MRIN mapped to a cross-reference number (the first one given for it), and
   // mapping one. Cross-reference numbers run from 0 to kMaxXref; a RIN or MRIN that does not

@@ -32,22 +32,20 @@ std::string PresentField(const db::Recordset& rs, db::Recordset::FieldId field) 
   return Trim(value).empty() ? std::string() : value;
 }
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The length of the next note line at the start of `rest` (its line break included).
+// The length in bytes of the next note line at the start of `rest` (its line break included):
+// the window is kNoteWidth characters.
 std::size_t NextNoteLine(std::string_view rest) {
-  std::string_view piece = rest.substr(0, kNoteWidth);
+  const std::size_t width = common::CharBytes(rest, kNoteWidth);
+  std::string_view piece = rest.substr(0, width);
   if (std::size_t lineBreak = piece.find("\r\n"); lineBreak != std::string_view::npos) {
     return lineBreak + 2;
   }
-  if (rest.size() <= kNoteWidth) return rest.size();
+  if (width == rest.size()) return rest.size();
   if (std::size_t space = piece.rfind(' '); space != std::string_view::npos) return space + 1;
 
-  // No break point within the width: cut, keeping CR LF together and UTF-8 characters whole.
-  std::size_t cut = kNoteWidth;
-  if (rest[cut - 1] == '\r' && rest[cut] == '\n') return cut + 1;
-  for (int step = 0; step < 3 && cut > 1 && IsContinuationByte(rest[cut]); ++step) --cut;
-  return IsContinuationByte(rest[cut]) ? kNoteWidth : cut;
+  // No break point within the width: cut after its last character, keeping CR LF together.
+  if (rest[width - 1] == '\r' && rest[width] == '\n') return width + 1;
+  return width;
 }
 
 }  // namespace

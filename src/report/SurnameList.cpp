@@ -99,13 +99,14 @@ void WriteIndex(ReportRun& gs, db::Recordset& indi, const FamPages& pages,
 
 std::optional<std::string> SurnameLine::Add(std::string_view surname, std::string_view link) {
   std::optional<std::string> full;
-  if (length_ + surname.size() >= kSurnameLineLength) {
+  const std::size_t chars = common::CharCount(surname);
+  if (length_ + chars >= kSurnameLineLength) {
     full = std::move(buffer_);
     buffer_.clear();
     length_ = 0;
   }
   buffer_ += link;
-  length_ += surname.size() + 2;
+  length_ += chars + 2;
   return full;
 }
 

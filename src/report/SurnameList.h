@@ -36,9 +36,9 @@ std::string IndexSection(std::string_view surname, std::string_view hint = {});
 // "#", "A" .. "Z" or "Other" for a section key.
 std::string SectionLabel(std::string_view key);
 
-// Collects the surname links of the list into lines. Only the surnames' characters and two
-// for each link count towards a line's length; a line is written before a surname would
-// bring the count to 80 or more.
+// Collects the surname links of the list into lines. Only the surnames' characters (UTF-8
+// characters, not bytes) and two for each link count towards a line's length; a line is
+// written before a surname would bring the count to 80 or more.
 class SurnameLine {
  public:
   // Adds a surname's link. When the line so far has to be written first, returns it (empty

@@ -138,6 +138,30 @@ TEST(CliTest, ImportSaysWhichLinesWereReadAsWindows1252AndFindIgnoresAccents) {
   EXPECT_EQ(r.out, "1\t\xC3\x81LVAREZ\tJos\xC3\xA9 \t\n") << r.out;
 }
 
+// The summary says where lines went that are easily taken for the wrong field.
+TEST(CliTest, ImportSummarySaysWhatWentWhereItStands) {
+  TempDir dir;
+  const fs::path tree = dir / "t.kwt";
+  const fs::path ged = dir / "lines.ged";
+  test::WriteFile(ged,
+                  "0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE 1800\n1 OCCU Miller\n2 DATE 1850\n"
+                  "1 NOTE @N1@\n1 NOTE @N2@\n1 NOTE a\n2 CONC b\n0 @F1@ FAM\n1 NOTE f\n"
+                  "0 @N1@ NOTE n\n0 TRLR\n");
+  ASSERT_EQ(Cli({"new", tree.string()}).exitCode, 0);
+  ProcessResult r = Cli({"import", tree.string(), ged.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Lines read by what they stand under:\n"
+                       "  1 DATE line under OCCU belongs to that line, not to an event read before "
+                       "it\n"
+                       "  1 note given by reference was filled from the note record\n"
+                       "  1 note refers to a note record the file does not hold and keeps the "
+                       "reference as text\n"
+                       "  1 continued line (CONC) was joined to the line before\n"
+                       "  1 note of a family was not filed under an individual\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(CliTest, MessagesSayWhatHappened) {
   TempDir dir;
   const fs::path tree = dir / "t.kwt";

@@ -52,6 +52,10 @@ TEST(CharsetTest, AnselLettersMarksAndSigns) {
                      "Çaç"},
                     {"\xE2\xAC \xAD \xBC", "Ớ Ư ơ"},  // a mark on a horn letter composes too
                     {"\xC3 1900 \xC0 \xB9 \xC8", "© 1900 ° £ €"},
+                    {"Ka\xB0"
+                     "bah",
+                     "Ka\u02BB"
+                     "bah"},  // ayn
                     {"\xEB"
                      "t\xEC"
                      "s",

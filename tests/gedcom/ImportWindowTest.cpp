@@ -81,8 +81,8 @@ const char* kFamily =
     "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n"
     "0 TRLR\n";
 
-// A second file that also touches what is already in the tree: its family record comes first,
-// so its NOTE goes to the individual read last before it, Cy of the first file.
+// A second file whose family record comes first, with a NOTE that is no individual's: Cy of the
+// first file, the individual read last before it, keeps his note as it was.
 const char* kMore =
     "0 HEAD\n"
     "0 @F7@ FAM\n1 NOTE more about Cy\n1 CHIL @I1@\n"
@@ -246,7 +246,7 @@ TEST_F(ImportWindowTest, CancelDuringTheImport) {
   EXPECT_EQ(f.host.messages.size(), 1u);
   EXPECT_FALSE(f.app.ImportStatus().Flags.Cancel);
   EXPECT_EQ(Rows(false), plain.Rows(false));
-  EXPECT_EQ(Note(3), "child \r\n\r\nmore about Cy ");
+  EXPECT_EQ(Note(3), "child ");
 }
 
 TEST_F(ImportWindowTest, BadInputIsRefusedAndTheTreeKept) {

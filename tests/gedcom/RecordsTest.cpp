@@ -6,6 +6,7 @@
 #include "ImportFixture.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/Statement.h"
 
 namespace kw::gedcom {
 namespace {
@@ -50,6 +51,7 @@ TEST_F(ImportTest, FieldsOfAnIndividual) {
       {"SEX one character", "1 SEX F extra\n", "Sex", "F"},
       {"SEX nothing after the tag", "1 SEX\n", "Sex", ""},
       {"SEX a blank at column 7", "1 SEX  M\n", "Sex", ""},
+      {"SEX a whole UTF-8 character", "1 SEX \xC3\x89t\n", "Sex", "\xC3\x89"},
       {"SEX not given", "1 NAME A /B/\n", "Sex", "U"},
       {"OCCU trimmed", "1 OCCU  Farmer  \n", "Occu", "Farmer"},
       {"OCCU cut to its field", "1 OCCU " + occu100 + "\n", "Occu", occu100.substr(0, 91)},
@@ -68,8 +70,8 @@ TEST_F(ImportTest, FieldsOfAnIndividual) {
       {"CHR ends the earlier event", "1 BIRT\n1 CHR\n2 DATE 1 MAR 1800\n", "BirtDate", ""},
       {"ADOP DATE is not stored", "1 ADOP\n2 DATE 1805\n", "AdopDate", ""},
       {"ADOP PLAC is not stored", "1 ADOP\n2 PLAC Leeds\n", "AdopPlac", ""},
-      {"context across OCCU", "1 DEAT\n1 OCCU Miller\n2 DATE 1850\n", "DeatDate", "1850"},
-      {"context across NAME", "1 BIRT\n2 DATE 1801\n1 NAME A /B/\n2 PLAC Ely\n", "BirtPlac", "Ely"},
+      {"no event across OCCU", "1 DEAT\n1 OCCU Miller\n2 DATE 1850\n", "DeatDate", ""},
+      {"no event across NAME", "1 BIRT\n2 DATE 1801\n1 NAME A /B/\n2 PLAC Ely\n", "BirtPlac", ""},
       {"level 3 is skipped", "1 BIRT\n2 SOUR @S1@\n3 DATE 1900\n", "BirtDate", ""},
       {"other level-2 tags are skipped", "1 BIRT\n2 _DATE 1900\n", "BirtDate", ""},
       {"tags are case-sensitive", "1 name A /B/\n1 birt\n2 date 1900\n", "GivenNames", ""},
@@ -100,7 +102,8 @@ TEST_F(ImportTest, FieldsOfAFamily) {
       {"DIV nothing after the tag", "1 DIV\n", "Div", ""},
       {"DIV one character, not trimmed", "1 DIV  Y\n", "Div", " "},
       {"DATE under DIV after MARR", "1 MARR\n2 DATE 1880\n1 DIV Y\n2 DATE 1890\n", "MarrDate",
-       "1890"},
+       "1880"},
+      {"DIV a whole UTF-8 character", "1 DIV \xC3\xA9t\n", "Div", "\xC3\xA9"},
       {"MarrNo of a family without FAMS", "1 MARR\n", "MarrNo", "0"},
       {"no spouses", "1 MARR\n", "Husb", "0"},
   };
@@ -113,17 +116,17 @@ TEST_F(ImportTest, FieldsOfAFamily) {
   }
 }
 
-TEST_F(ImportTest, NotesAreJoinedCappedAndGoToTheIndividualReadLast) {
+TEST_F(ImportTest, NotesAreJoinedAndCapped) {
   Import(
-      Ged("0 @I1@ INDI\n1 NOTE  a \n2 CONT b\n2 CONC not stored\n1 NOTE c\n"
+      Ged("0 @I1@ INDI\n1 NOTE  a \n2 CONT b\n2 CONC c\n1 NOTE d\n"
           "0 @I2@ INDI\n1 NAME No /Notes/\n"
-          "0 @F1@ FAM\n1 HUSB @I1@\n1 NOTE from the family\n"
+          "0 @F1@ FAM\n1 HUSB @I1@\n1 NOTE from the family\n2 CONT more\n"
           "0 @I3@ INDI\n1 NOTE @N1@\n2 CONT\n"
-          "0 @N1@ NOTE a note record\n1 CONT is skipped\n"));
-  EXPECT_EQ(Note(1), "a b \r\n\r\nc ");
-  EXPECT_EQ(Note(2), "from the family ");
-  EXPECT_EQ(Note(3), "@N1@  ");
-  EXPECT_EQ(Count("NotesTbl"), 3);
+          "0 @N1@ NOTE a note record\n1 CONT is\n1 CONC  joined\n"));
+  EXPECT_EQ(Note(1), "a bc \r\n\r\nd ");
+  EXPECT_EQ(Note(2), "<none>");  // the family's note is nobody's
+  EXPECT_EQ(Note(3), "a note record is joined  ");
+  EXPECT_EQ(Count("NotesTbl"), 2);
 
   // Capped: a line that would pass 64436 characters is dropped, later shorter ones still fit.
   const std::string line(1000, 'n');
@@ -139,6 +142,118 @@ TEST_F(ImportTest, NotesAreJoinedCappedAndGoToTheIndividualReadLast) {
   // does, the next separator does not.
   Import(Ged("0 @I1@ INDI\n1 NOTE " + std::string(64430, 'x') + "\n1 NOTE c\n1 NOTE\n1 NOTE\n"));
   EXPECT_EQ(Note(5), std::string(64430, 'x') + " \r\n\r\n ");
+}
+
+// Lines an earlier reading put into the wrong field or dropped, each in a small file: what the
+// field held then, and what it holds now.
+TEST_F(ImportTest, LinesGoWhereTheyStand) {
+  enum Table { InIndi, InFam, InNote };
+  struct Case {
+    const char* name;
+    std::string body;
+    Table table;
+    long number;  // RIN or MRIN within the file, from 1
+    const char* field;
+    std::string was;  // wrong or lost
+    std::string is;
+  } cases[] = {
+      {"DATE under OCCU after BIRT",
+       "0 @I1@ INDI\n1 BIRT\n2 DATE 1800\n1 OCCU Miller\n2 DATE 1850\n", InIndi, 1, "BirtDate",
+       "1850", "1800"},
+      {"PLAC under TITL after DEAT", "0 @I1@ INDI\n1 DEAT\n2 PLAC Hull\n1 TITL Sir\n2 PLAC Rome\n",
+       InIndi, 1, "DeatPlac", "Rome", "Hull"},
+      {"AGE under NOTE after DEAT", "0 @I1@ INDI\n1 DEAT\n2 AGE 70\n1 NOTE n\n2 AGE 5\n", InIndi, 1,
+       "DeatAge", "5", "70"},
+      {"DATE under DIV after MARR", "0 @F1@ FAM\n1 MARR\n2 DATE 1880\n1 DIV Y\n2 DATE 1890\n",
+       InFam, 1, "MarrDate", "1890", "1880"},
+      {"DATE under a level-0 line after BIRT", "0 @I1@ INDI\n1 BIRT\n0 @I2@ INDI\n2 DATE 1900\n",
+       InIndi, 2, "BirtDate", "1900", ""},
+      {"DATE of a family after a BIRT", "0 @I1@ INDI\n1 BIRT\n0 @F1@ FAM\n2 DATE 1900\n", InIndi, 1,
+       "BirtDate", "1900", ""},
+      {"NOTE of a family", "0 @I1@ INDI\n1 NOTE own\n0 @F1@ FAM\n1 NOTE family\n2 CONT more\n",
+       InNote, 1, "", "own \r\n\r\nfamily more ", "own "},
+      {"CONT under SOUR", "0 @I1@ INDI\n1 NOTE a\n1 SOUR s\n2 CONT b\n", InNote, 1, "", "a b ",
+       "a "},
+      {"CONC", "0 @I1@ INDI\n1 NOTE Robert De Br\n2 CONC uce, Lord\n2 CONT of Skelton\n", InNote, 1,
+       "", "Robert De Br of Skelton ", "Robert De Bruce, Lord of Skelton "},
+      {"CONC after a line ending in a space", "0 @I1@ INDI\n1 NOTE made a \n2 CONC figure \n",
+       InNote, 1, "", "made a ", "made a figure "},
+      {"CONC starting with a space", "0 @I1@ INDI\n1 NOTE made a\n2 CONC  figure\n", InNote, 1, "",
+       "made a ", "made a figure "},
+      {"CONC under a NOTE of a family", "0 @I1@ INDI\n1 NOTE a\n0 @F1@ FAM\n1 NOTE b\n2 CONC c\n",
+       InNote, 1, "", "a \r\n\r\nb ", "a "},
+      {"NOTE pointer to a later note record",
+       "0 @I1@ INDI\n1 NOTE @N1@\n0 @N1@ NOTE first\n1 CONT second\n1 CONC half\n", InNote, 1, "",
+       "@N1@ ", "first secondhalf "},
+      {"NOTE pointer to an earlier note record", "0 @N7@ NOTE early\n0 @I1@ INDI\n1 NOTE @N7@\n",
+       InNote, 1, "", "@N7@ ", "early "},
+      {"SEX \xC3\x89", "0 @I1@ INDI\n1 SEX \xC3\x89\n", InIndi, 1, "Sex", "\xC3", "\xC3\x89"},
+      {"DIV \xC3\xA9", "0 @F1@ FAM\n1 DIV \xC3\xA9\n", InFam, 1, "Div", "\xC3", "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long rin = Count("IndiTbl") + c.number;
+    const long mrin = Count("FamTbl") + c.number;
+    Import(Ged(c.body));
+    const std::string value = c.table == InIndi  ? Indi(rin, c.field).AsText()
+                              : c.table == InFam ? Fam(mrin, c.field).AsText()
+                                                 : Note(rin);
+    EXPECT_EQ(value, c.is);
+    EXPECT_NE(value, c.was);
+  }
+}
+
+// A NOTE pointer takes the text of the first note record of its identifier wherever that record
+// stands; a pointer to a record the file does not hold stays as written. The note's other
+// paragraphs stay in place, and a record's text is cut where the note would pass its limit.
+TEST_F(ImportTest, NotePointersTakeTheirRecordsText) {
+  Import(
+      Ged("0 @I1@ INDI\n1 NOTE a\n1 NOTE @N1@\n1 NOTE @N2@\n1 NOTE @N1@\n1 NOTE z\n"
+          "0 @I2@ INDI\n1 NOTE @N9@\n1 NOTE @N2@\n"
+          "0 @N1@ NOTE a longer text\n1 SOUR @S1@\n2 CONT not the note's\n1 CONT and more\n"
+          "0 @N2@ NOTE\n1 CONC x\n"
+          "0 @N2@ NOTE a second record of N2\n"
+          "0 @N3@ NOTE nobody's\n1 CONT line\n"));
+  EXPECT_EQ(Note(1),
+            "a \r\n\r\na longer text and more \r\n\r\nx \r\n\r\na longer text and more "
+            "\r\n\r\nz ");
+  EXPECT_EQ(Note(2), "@N9@ \r\n\r\nx ");
+  EXPECT_EQ(last.Reading.NotesFilled, 4);
+  EXPECT_EQ(last.Reading.NotesMissing, 1);
+  EXPECT_EQ(last.Reading.JoinedLines, 0);  // a record's CONC lines are counted as its text
+  // The records taken and their text lines are stored; the rest of the note records is not.
+  UnstoredCounts expected = {{{"HEAD", "HEAD"}, 1}, {{"HEAD", "CHAR"}, 1}, {{"NOTE", "NOTE"}, 2},
+                             {{"NOTE", "SOUR"}, 1}, {{"NOTE", "CONT"}, 2}, {{"TRLR", "TRLR"}, 1}};
+  EXPECT_EQ(last.Unstored, expected);
+  {
+    db::detail::Statement work(f.Tables().Db->Handle(),
+                               "SELECT count(*) FROM sqlite_master WHERE name LIKE 'ImportNote%'");
+    ASSERT_TRUE(work.Step());
+    EXPECT_EQ(work.ColumnInt(0), 0);  // the work tables are gone
+  }
+
+  // A record's text is cut at the start of a character where the note reaches 64436 bytes.
+  const std::string e = "\xC3\xA9";  // two bytes
+  Import(Ged("0 @I1@ INDI\n1 NOTE " + std::string(64420, 'x') + "\n1 NOTE @N1@\n0 @N1@ NOTE " +
+             std::string(3, 'y') + e + e + e + e + e + "\n"));
+  // 64420 + " " + CR LF CR LF + 3 + 2 * 5 + " " = 64439: two characters give way.
+  EXPECT_EQ(Note(3), std::string(64420, 'x') + " \r\n\r\nyyy" + e + e + e + " ");
+}
+
+TEST_F(ImportTest, ReadingCountsNameWhatWentWhereItStands) {
+  Import(
+      Ged("0 @I1@ INDI\n1 BIRT\n2 DATE 1800\n1 OCCU Miller\n2 DATE 1850\n2 PLAC York\n"
+          "1 OCCU Baker\n2 DATE 1860\n2 AGE 40\n1 SOUR s\n2 CONT d\n2 CONC e\n"
+          "1 DEAT\n1 TITL Sir\n2 AGE 70\n1 NOTE a\n2 CONC b\n2 CONC c\n"
+          "0 @I2@ INDI\n2 DATE 1900\n1 CHR\n2 DATE 1901\n"
+          "0 @F1@ FAM\n1 NOTE f\n2 CONT g\n1 NOTE h\n"));
+  ReadingCounts expected;
+  expected.KeptFromEvent = {
+      {{"DATE", "OCCU"}, 2}, {{"PLAC", "OCCU"}, 1}, {{"AGE", "TITL"}, 1}, {{"DATE", ""}, 1}};
+  expected.JoinedLines = 2;
+  expected.FamilyNotes = 2;
+  expected.ContElsewhere = 1;
+  EXPECT_EQ(last.Reading, expected);
 }
 
 TEST_F(ImportTest, FamiliesMetFirstThroughFams) {
@@ -252,8 +367,8 @@ TEST_F(ImportTest, UnstoredLinesAreCountedByRecordKindAndTag) {
   UnstoredCounts expected = {
       {{"HEAD", "HEAD"}, 1}, {{"HEAD", "SOUR"}, 1}, {{"HEAD", "VERS"}, 1}, {{"INDI", "GIVN"}, 1},
       {{"INDI", "CHR"}, 1},  {{"INDI", "DATE"}, 1}, {{"INDI", "SOUR"}, 1}, {{"INDI", "PAGE"}, 1},
-      {{"INDI", "CONC"}, 1}, {{"INDI", "HUSB"}, 1}, {{"FAM", "HUSB"}, 1},  {{"FAM", "CHIL"}, 1},
-      {{"FAM", "_UID"}, 1},  {{"SOUR", "SOUR"}, 1}, {{"SOUR", "TITL"}, 1}, {{"TRLR", "TRLR"}, 1},
+      {{"INDI", "HUSB"}, 1}, {{"FAM", "HUSB"}, 1},  {{"FAM", "CHIL"}, 1},  {{"FAM", "_UID"}, 1},
+      {{"SOUR", "SOUR"}, 1}, {{"SOUR", "TITL"}, 1}, {{"TRLR", "TRLR"}, 1},
   };
   EXPECT_EQ(last.Unstored, expected);
   EXPECT_EQ(last.LinesRead, 24);

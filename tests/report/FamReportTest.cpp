@@ -355,8 +355,11 @@ TEST_F(FamReportPages, CancelEndsEachStepAsPromised) {
 
 TEST(NoteLinesTest, BreaksAtLineBreaksAndSpacesWithinEightyOneCharacters) {
   std::string x80(80, 'x');
-  std::string e50;
-  for (int i = 0; i < 50; ++i) e50 += "\xC3\xA9";  // 50 UTF-8 "é", 100 bytes
+  auto e = [](int n) {  // n UTF-8 "é", 2n bytes
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "\xC3\xA9";
+    return text;
+  };
   struct Case {
     const char* name;
     std::string note;
@@ -371,8 +374,14 @@ TEST(NoteLinesTest, BreaksAtLineBreaksAndSpacesWithinEightyOneCharacters) {
        std::string(100, 'z'),
        {std::string(81, 'z'), std::string(19, 'z')}},
       {"CR LF straddling the width stays together", x80 + "\r\nnext " + x80, {x80, "next", x80}},
-      {"a cut never splits a UTF-8 character", e50, {e50.substr(0, 80), e50.substr(80)}},
       {"space at 81 ends the line", x80 + " tail", {x80, "tail"}},
+      // The width counts characters, not bytes.
+      {"81 two-byte characters fit a line", e(81), {e(81)}},
+      {"a run of two-byte characters is cut after 81", e(90), {e(81), e(9)}},
+      {"space at 81 after two-byte characters", e(80) + " tail", {e(80), "tail"}},
+      {"a three-byte character counts one",
+       "\xE2\x80\x94" + x80 + " tail",
+       {"\xE2\x80\x94" + x80, "tail"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -450,6 +459,14 @@ TEST(SurnameLineTest, LineWrittenBeforeTheCountReachesEighty) {
   SurnameLine single;
   EXPECT_EQ(single.Add(std::string(80, 'L'), "f"), "");
   EXPECT_EQ(single.Rest(), "f");
+
+  // Characters count, not bytes: eight surnames of eight two-byte letters count 80 and share
+  // a line, as eight of eight ASCII letters do; the ninth starts the next.
+  SurnameLine accented;
+  std::string name;
+  for (int i = 0; i < 8; ++i) name += "\xC3\x89";
+  for (int i = 0; i < 8; ++i) EXPECT_FALSE(accented.Add(name, "a"));
+  EXPECT_EQ(accented.Add(name, "b"), "aaaaaaaa");
 }
 
 TEST(FamPagesTest, PageNumbersKeepAllTheirDigitsAboveFour) {
