@@ -94,7 +94,7 @@ std::vector<TableDef> MakeDetailTables() {
        {Long("RecNo"), Long("LineNo"), Long("Rin"), Boolean("OnFamily"), Text("Tag"), Text("Type"),
         Memo("Value"), Text("Date"), Text("Place"), Long("PlaceNo"), Text("Age"), Text("HusbAge"),
         Text("WifeAge"), Text("Cause"), Memo("Address"), Text("Agency"), Long("SortKey")},
-       {Key("FactRec", {"RecNo", "LineNo"}), Key("FactRin", {"Rin", "OnFamily"})}});
+       {Key("FactRec", {"RecNo", "LineNo"}), Key("FactRin", {"OnFamily", "Rin"})}});
   tables.push_back({"PersonName",
                     {Long("RecNo"), Long("LineNo"), Long("Rin"), Long("Seq"), Text("Variant"),
                      Text("Name"), Text("Given"), Text("Surname"), Text("Prefix"), Text("Suffix"),

@@ -146,6 +146,47 @@ struct TextHash {
   }
 };
 
+// Numbers 0, 1, 2, ... for the cross-reference identifiers of a file, in the order first met.
+// Identifiers of letters and a number ("I1234", "F12", "S7"), as nearly every file has, are
+// found in an array per prefix by their number; any other in a hash table.
+class XrefNumbers {
+ public:
+  std::uint32_t Of(std::string_view xref) {
+    const auto digits = xref.find_first_of("0123456789");
+    if (digits != std::string_view::npos && digits <= 8 && xref.size() - digits <= 9 &&
+        (xref[digits] != '0' || xref.size() - digits == 1) &&
+        xref.find_first_not_of("0123456789", digits) == std::string_view::npos) {
+      std::uint32_t number = 0;
+      for (char c : xref.substr(digits)) number = number * 10 + static_cast<std::uint32_t>(c - '0');
+      // A number far beyond those met so far goes to the hash table, so no array grows huge.
+      if (number < 2 * next_ + 65536) {
+        std::vector<std::uint32_t>& slots = Slots(xref.substr(0, digits));
+        if (number >= slots.size())
+          slots.resize(std::max<std::size_t>(number + 1, slots.size() * 2));
+        if (slots[number] == 0) slots[number] = ++next_;
+        return slots[number] - 1;
+      }
+    }
+    auto found = others_.find(xref);
+    if (found != others_.end()) return found->second;
+    others_.emplace(std::string(xref), next_);
+    return next_++;
+  }
+
+ private:
+  std::vector<std::uint32_t>& Slots(std::string_view prefix) {
+    for (auto& [text, slots] : prefixes_) {
+      if (text == prefix) return slots;
+    }
+    return prefixes_.emplace_back(std::string(prefix), std::vector<std::uint32_t>()).second;
+  }
+
+  std::uint32_t next_ = 0;
+  // Each prefix's numbers: the identifier's number + 1, 0 where none was met.
+  std::vector<std::pair<std::string, std::vector<std::uint32_t>>> prefixes_;
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> others_;
+};
+
 // The lines of one record with the line each stands under.
 class Lines {
  public:
@@ -319,8 +360,8 @@ struct RecordTables::State {
   RecordUpdater placeCoordinates{
       db, "Place", {"Latitude", "Longitude", "LatitudeText", "LongitudeText"}};
 
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> targetOf;
-  std::vector<Target> targets;
+  XrefNumbers xrefNumbers;
+  std::vector<Target> targets;  // by the identifier's number
   std::array<std::vector<Pending>, kPointing> pending;
   std::vector<PendingChild> pendingChildren;
   // The pedigree given under an individual's FAMC line, by (child, family) target numbers, as an
@@ -335,11 +376,8 @@ struct RecordTables::State {
 
   // The target of an identifier, made on first sight.
   std::uint32_t TargetOf(std::string_view xref) {
-    auto found = targetOf.find(xref);
-    if (found != targetOf.end()) return found->second;
-    const auto index = static_cast<std::uint32_t>(targets.size());
-    targets.emplace_back();
-    targetOf.emplace(std::string(xref), index);
+    const std::uint32_t index = xrefNumbers.Of(xref);
+    if (index == targets.size()) targets.emplace_back();
     return index;
   }
 
@@ -404,7 +442,9 @@ RecordTables::State::State(db::Database& database) : db(database) {
   }
   for (const db::TableDef& table : db::DetailTables()) {
     if (db.OpenRecordset(table.name)->RecordCount() >= kDeferBelow) continue;
-    for (const db::IndexDef& index : table.indexes) db.DeferIndex(table.name, index.name);
+    for (const db::IndexDef& index : table.indexes) {
+      db.DeferIndex(table.name, index.name);
+    }
   }
 }
 

@@ -219,5 +219,37 @@ TEST_F(RecordTablesTest, AssociationsAndTheChildrenOfFamilies) {
             "6|3|2|2|I2|2|birth"}));
 }
 
+// The import seeks nothing in the detail tables: their indexes go for the import and are built
+// again, over the rows, by Finish.
+TEST_F(RecordTablesTest, IndexesAreBuiltAtTheEnd) {
+  db::Database& db = *fixture.Tables().Db;
+  auto indexes = [&] {
+    long count = 0;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.Handle(),
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
+                       "('Fact', 'PersonName', 'Source', 'Citation', 'Repository', 'Note', "
+                       "'Media', 'MediaLink', 'Place', 'Association', 'FamilyChild')",
+                       -1, &stmt, nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW) count = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+  };
+  const long all = indexes();
+  EXPECT_EQ(all, 22);
+  db::Transaction transaction(db);
+  RecordTables tables(fixture.Tables());
+  EXPECT_EQ(indexes(), 0);
+  for (const KeptRecord& record : test::KeptRecords("0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n"))
+    tables.Add(record);
+  tables.Finish();
+  EXPECT_EQ(indexes(), all);
+  transaction.Commit();
+  auto names = db.OpenRecordset("PersonName");
+  names->Index("NameOrder");
+  names->Seek("=", {"b", "a"});
+  EXPECT_FALSE(names->NoMatch());
+}
+
 }  // namespace
 }  // namespace kw::gedcom
