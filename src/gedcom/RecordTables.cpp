@@ -63,8 +63,7 @@ std::string_view PointerOf(std::string_view value) {
   return inner;
 }
 
-// Events and attributes of individuals and families (LDS ordinances included). A tag of an
-// extension ("_MILT") is a fact when it has a date, place, type, age, cause, agency or address.
+// Events and attributes of individuals and families (LDS ordinances included).
 bool IsFactTag(std::string_view tag) {
   static const std::unordered_set<std::string_view> tags = {
       // events of individuals
@@ -159,12 +158,18 @@ class XrefNumbers {
       std::uint32_t number = 0;
       for (char c : xref.substr(digits)) number = number * 10 + static_cast<std::uint32_t>(c - '0');
       // A number far beyond those met so far goes to the hash table, so no array grows huge.
-      if (number < 2 * next_ + 65536) {
-        std::vector<std::uint32_t>& slots = Slots(xref.substr(0, digits));
-        if (number >= slots.size())
-          slots.resize(std::max<std::size_t>(number + 1, slots.size() * 2));
-        if (slots[number] == 0) slots[number] = ++next_;
-        return slots[number] - 1;
+      std::vector<std::uint32_t>* slots =
+          number < 2 * next_ + 65536 ? Slots(xref.substr(0, digits)) : nullptr;
+      if (slots != nullptr) {
+        if (number >= slots->size())
+          slots->resize(std::max<std::size_t>(number + 1, slots->size() * 2));
+        std::uint32_t& slot = (*slots)[number];
+        if (slot == 0) {
+          // Met before, while its number was still too far ahead for the array?
+          auto found = others_.empty() ? others_.end() : others_.find(xref);
+          slot = found != others_.end() ? found->second + 1 : ++next_;
+        }
+        return slot - 1;
       }
     }
     auto found = others_.find(xref);
@@ -174,12 +179,17 @@ class XrefNumbers {
   }
 
  private:
-  std::vector<std::uint32_t>& Slots(std::string_view prefix) {
+  // The numbers of a prefix; null when a file has so many prefixes that the rest go to the
+  // hash table.
+  std::vector<std::uint32_t>* Slots(std::string_view prefix) {
     for (auto& [text, slots] : prefixes_) {
-      if (text == prefix) return slots;
+      if (text == prefix) return &slots;
     }
-    return prefixes_.emplace_back(std::string(prefix), std::vector<std::uint32_t>()).second;
+    if (prefixes_.size() == kMaxPrefixes) return nullptr;
+    return &prefixes_.emplace_back(std::string(prefix), std::vector<std::uint32_t>()).second;
   }
+
+  static constexpr std::size_t kMaxPrefixes = 32;
 
   std::uint32_t next_ = 0;
   // Each prefix's numbers: the identifier's number + 1, 0 where none was met.
@@ -242,6 +252,17 @@ class Lines {
   std::vector<int> parent_;  // by line number; 0 for the lines under the record
   std::vector<int> end_;     // by line number: the first line after the line's structure
 };
+
+// Whether the line is an event or attribute: a tag of the standard's, or an extension's with a
+// detail of a fact under it.
+bool IsFact(const Lines& lines, int line) {
+  const std::string& tag = lines[line].tag;
+  if (IsFactTag(tag)) return true;
+  if (!tag.starts_with('_')) return false;
+  bool detail = false;
+  lines.EachChild(line, [&](int child) { detail = detail || IsFactDetail(lines[child].tag); });
+  return detail;
+}
 
 // An address: the lines of the ADDR value, then each of its parts not already found in them,
 // joined with ", ".
@@ -368,6 +389,7 @@ struct RecordTables::State {
   // index into `pedigrees`.
   std::unordered_map<std::uint64_t, std::uint32_t> pedigreeOf;
   std::vector<std::string> pedigrees;
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> pedigreeNumbers;
 
   std::unordered_map<PlaceKey, std::uint32_t, PlaceKeyHash> placeOf;  // -> index into placeList
   std::vector<PlaceEntry> placeList;
@@ -402,11 +424,12 @@ struct RecordTables::State {
   }
 
   std::uint32_t PedigreeNumber(std::string_view text) {
-    for (std::uint32_t i = 0; i < pedigrees.size(); ++i) {
-      if (pedigrees[i] == text) return i;
-    }
+    auto found = pedigreeNumbers.find(text);
+    if (found != pedigreeNumbers.end()) return found->second;
+    const auto number = static_cast<std::uint32_t>(pedigrees.size());
     pedigrees.emplace_back(text);
-    return static_cast<std::uint32_t>(pedigrees.size() - 1);
+    pedigreeNumbers.emplace(std::string(text), number);
+    return number;
   }
 
   void Record(const KeptRecord& record);
@@ -427,13 +450,14 @@ struct RecordTables::State {
 
 RecordTables::State::State(db::Database& database) : db(database) {
   // The places the tree holds already, so that each stays one row.
-  db::KeyedRows read(db, "Place", "rowid", {"PlaceNo", "Place", "Latitude", "Count"});
+  db::KeyedRows read(db, "Place", "rowid",
+                     {"PlaceNo", "Place", "LatitudeText", "Count", "LongitudeText"});
   read.Range(1, std::numeric_limits<std::int64_t>::max());
   while (read.Next()) {
     PlaceEntry entry;
     entry.row = read.Bookmark();
     entry.count = entry.written = static_cast<std::uint32_t>(read.Field(3).AsLong());
-    entry.coordinates = !read.Text(2).empty();
+    entry.coordinates = !read.Text(2).empty() || !read.Text(4).empty();
     const std::int64_t number = read.Field(0).AsLong();
     nextPlaceNo = std::max(nextPlaceNo, number + 1);
     placeOf.emplace(KeyOf(read.Text(1)), static_cast<std::uint32_t>(placeList.size()));
@@ -535,12 +559,7 @@ void RecordTables::State::Individual(const KeptRecord& record, const Lines& line
         const std::uint64_t key = std::uint64_t{self} << 32 | TargetOf(family);
         pedigreeOf.emplace(key, PedigreeNumber(pedigree));
       }
-    } else if (IsFactTag(l.tag) || (l.tag.starts_with('_') && [&] {
-                 bool detail = false;
-                 lines.EachChild(line,
-                                 [&](int c) { detail = detail || IsFactDetail(lines[c].tag); });
-                 return detail;
-               }())) {
+    } else if (IsFact(lines, line)) {
       Fact(record, lines, line, false);
     }
   });
@@ -569,12 +588,7 @@ void RecordTables::State::Family(const KeptRecord& record, const Lines& lines) {
       children.SetText(6, pedigree);
       const std::int64_t row = children.Add();
       if (later != kNone) pendingChildren.push_back({row, later, self});
-    } else if (IsFactTag(l.tag) || (l.tag.starts_with('_') && [&] {
-                 bool detail = false;
-                 lines.EachChild(line,
-                                 [&](int c) { detail = detail || IsFactDetail(lines[c].tag); });
-                 return detail;
-               }())) {
+    } else if (IsFact(lines, line)) {
       Fact(record, lines, line, true);
     }
   });

@@ -219,6 +219,27 @@ TEST_F(RecordTablesTest, AssociationsAndTheChildrenOfFamilies) {
             "6|3|2|2|I2|2|birth"}));
 }
 
+// Pointers find their records whatever the identifiers look like: numbers far apart, many
+// prefixes, no number, leading zeros; a number met far ahead of the others and named again once
+// many more identifiers were met.
+TEST_F(RecordTablesTest, PointersFindRecordsOfEveryIdentifier) {
+  std::vector<std::string> xrefs = {"I100000", "I07", "I7", "X", "I-1", "123", "I4294967296"};
+  for (char a = 'A'; a <= 'Z'; ++a) xrefs.push_back(std::string{'P', a, '1'});
+  for (char a = 'A'; a <= 'Z'; ++a) xrefs.push_back(std::string{'Q', a, '2'});
+  std::string gedcom = "0 @F1@ FAM\n";
+  for (const std::string& xref : xrefs) gedcom += "1 CHIL @" + xref + "@\n";
+  for (int i = 1; i <= 40'000; ++i) gedcom += "0 @N" + std::to_string(i) + "@ NOTE\n";
+  for (const std::string& xref : xrefs) gedcom += "0 @" + xref + "@ INDI\n";
+  gedcom += "0 @F2@ FAM\n1 CHIL @I100000@\n1 CHIL @QZ2@\n";
+  Keep(gedcom);
+  const Rows rows = Read("FamilyChild", {"ChildXRef", "ChildRin"});
+  ASSERT_EQ(rows.size(), xrefs.size() + 2);
+  for (std::size_t i = 0; i < xrefs.size(); ++i)
+    EXPECT_EQ(rows[i], xrefs[i] + "|" + std::to_string(i + 1));
+  EXPECT_EQ(rows[xrefs.size()], "I100000|1");
+  EXPECT_EQ(rows[xrefs.size() + 1], "QZ2|" + std::to_string(xrefs.size()));
+}
+
 // The import seeks nothing in the detail tables: their indexes go for the import and are built
 // again, over the rows, by Finish.
 TEST_F(RecordTablesTest, IndexesAreBuiltAtTheEnd) {
