@@ -13,6 +13,15 @@
 // The founder whose line has the most descendants is always @I1@. A summary goes to standard
 // error (unless --quiet): counts, lines, the size of that largest line and the deepest generation.
 // The output depends only on N, the seed and the number of founders.
+//
+// With --full the file holds what a real file of a genealogy program holds besides: GEDCOM 5.5.1
+// in UTF-8, names with their GIVN and SURN parts, more kinds of events (occupations with a date
+// and place, residences, other events with a TYPE), places with MAP/LATI/LONG coordinates,
+// citations (SOUR with PAGE, QUAY and DATA/DATE/TEXT) under events and records, source records
+// kept in a repository, shared NOTE records and pointers to them, inline notes continued with
+// CONT and CONC, pedigrees under FAMC, associations, and media objects with links to them. The
+// tree and the lines written without --full are the same; the extra lines are drawn from random
+// numbers of their own.
 
 #include <algorithm>
 #include <array>
@@ -165,6 +174,19 @@ constexpr std::array<std::string_view, 40> kOccupations = {
 constexpr std::array<std::string_view, 12> kTitles = {
     "Sir",  "Dr.",  "Rev.", "Capt.", "Col.", "Lady",
     "Esq.", "Hon.", "Maj.", "Prof.", "Dame", "Baronet of Wrenfield Hall"};
+
+constexpr std::array<std::string_view, 8> kEventTypes = {
+    "Military service", "Apprenticeship", "Court case",       "Land purchase",
+    "Voyage",           "Election",       "Accident at work", "Freedom of the borough"};
+
+constexpr std::array<std::string_view, 6> kQualities = {"0", "1", "2", "3", "3", "2"};
+
+constexpr std::array<std::string_view, 6> kRecordOffices = {
+    "Dorrshire Record Office", "Wessmoor Archives",        "Northmark County Library",
+    "Diocesan Registry",       "Eastfold Heritage Centre", "Harrowshire Record Office"};
+
+constexpr std::array<std::string_view, 6> kMediaKinds = {
+    "Portrait", "Gravestone", "Letter", "Certificate", "House", "Wedding group"};
 
 constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -521,8 +543,8 @@ struct Date {
 
 class GedcomWriter {
  public:
-  GedcomWriter(const TreeBuilder& tree, std::uint64_t seed, Output& out)
-      : people_(tree.People()), families_(tree.Families()), seed_(seed), out_(out) {
+  GedcomWriter(const TreeBuilder& tree, std::uint64_t seed, bool full, Output& out)
+      : people_(tree.People()), families_(tree.Families()), seed_(seed), full_(full), out_(out) {
     order_.resize(people_.size());
     for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
     xref_ = order_;
@@ -570,9 +592,32 @@ class GedcomWriter {
     return d;
   }
 
+  // --full: the counts of the shared records, from the size of the tree.
+  std::uint32_t NoteRecords() const {
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(people_.size() / 40));
+  }
+  std::uint32_t MediaRecords() const {
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(people_.size() / 60));
+  }
+  void Citation(std::uint16_t place, int level, int year, Rng& x);
+  void Coordinates(std::uint16_t place);
+  void SharedNotes();
+  void MediaObjects();
+  void Repositories();
+  void NoteRef(Rng& x, int level) {
+    out_ << static_cast<std::int64_t>(level) << " NOTE @N"
+         << static_cast<std::int64_t>(x.Below(NoteRecords()) + 1) << "@\n";
+  }
+  void MediaRef(Rng& x, int level) {
+    out_ << static_cast<std::int64_t>(level) << " OBJE @M"
+         << static_cast<std::int64_t>(x.Below(MediaRecords()) + 1) << "@\n";
+  }
+
   const std::vector<Person>& people_;
   const std::vector<Family>& families_;
   std::uint64_t seed_;
+  bool full_;
+  Rng extra_{0};  // --full: the draws of the extra lines of the record being written
   Output& out_;
   std::vector<std::uint32_t> order_;  // file position -> person
   std::vector<std::uint32_t> xref_;   // person -> number in the identifier, less one
@@ -583,11 +628,24 @@ void GedcomWriter::Write() {
   for (std::uint32_t person : order_) Individual(person);
   for (std::uint32_t fam = 0; fam < families_.size(); ++fam) FamilyRecord(fam);
   Sources();
+  if (full_) {
+    Repositories();
+    SharedNotes();
+    MediaObjects();
+  }
   out_ << "0 TRLR\n";
   out_.Flush();
 }
 
 void GedcomWriter::Header() {
+  if (full_) {
+    out_ << "0 HEAD\n1 SOUR GEDGEN\n2 NAME Kinweaver synthetic tree generator\n2 VERS 1.3\n"
+            "1 DATE 1 JAN 2024\n2 TIME 12:00:00\n1 SUBM @U1@\n1 FILE tree.ged\n1 GEDC\n"
+            "2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 PLAC\n2 FORM Town, County\n"
+            "0 @U1@ SUBM\n1 NAME Kinweaver benchmarks\n1 ADDR 1 Archive Row\n2 CITY Valeford\n"
+            "2 CTRY Northmark\n";
+    return;
+  }
   out_ << "0 HEAD\n1 SOUR GEDGEN\n2 NAME Kinweaver synthetic tree generator\n2 VERS 1.3\n"
           "1 DATE 1 JAN 2024\n1 SUBM @U1@\n1 GEDC\n2 VERS 5.5\n2 FORM LINEAGE-LINKED\n"
           "1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Kinweaver benchmarks\n";
@@ -598,6 +656,49 @@ void GedcomWriter::Name(const Person& p) {
   out_ << "1 NAME " << given[p.given1];
   if (p.given2 != 0xFF && p.given2 != p.given1) out_ << ' ' << given[p.given2];
   out_ << " /" << kSurnames[p.surname] << "/\n";
+  if (full_) {
+    out_ << "2 GIVN " << given[p.given1];
+    if (p.given2 != 0xFF && p.given2 != p.given1) out_ << ' ' << given[p.given2];
+    out_ << "\n2 SURN " << kSurnames[p.surname] << '\n';
+    if (extra_.PerMille(40)) out_ << "2 NICK " << given[p.given1].substr(0, 3) << '\n';
+  }
+}
+
+// Coordinates of a place, the same wherever it is named: the regions lie about 50 to 56 degrees
+// north, on both sides of the meridian.
+void GedcomWriter::Coordinates(std::uint16_t place) {
+  const std::int64_t north = 500000 + place * 1597 % 60000;
+  const std::int64_t east = static_cast<std::int64_t>(place * 2711 % 80000) - 40000;
+  auto degrees = [&](std::int64_t tenThousandths) {
+    const std::int64_t whole = tenThousandths / 10000, part = tenThousandths % 10000;
+    out_ << whole << '.';
+    for (std::int64_t unit = 1000; unit > 0; unit /= 10)
+      out_ << static_cast<char>('0' + part / unit % 10);
+  };
+  out_ << "3 MAP\n4 LATI N";
+  degrees(north);
+  out_ << "\n4 LONG " << (east < 0 ? 'W' : 'E');
+  degrees(east < 0 ? -east : east);
+  out_ << '\n';
+}
+
+// A citation of the parish registers of a town.
+void GedcomWriter::Citation(std::uint16_t place, int level, int year, Rng& x) {
+  const auto l = static_cast<std::int64_t>(level);
+  out_ << l << " SOUR @S" << static_cast<std::int64_t>(place % kTowns.size() + 1) << "@\n"
+       << l + 1 << " PAGE Volume " << static_cast<std::int64_t>(x.Between(1, 30)) << ", folio "
+       << static_cast<std::int64_t>(x.Between(1, 400)) << '\n';
+  if (x.PerMille(700)) out_ << l + 1 << " QUAY " << kQualities[x.Below(kQualities.size())] << '\n';
+  if (x.PerMille(500)) {
+    out_ << l + 1 << " DATA\n"
+         << l + 2 << " DATE " << static_cast<std::int64_t>(x.Between(1, 28)) << ' '
+         << kMonths[x.Below(12)] << ' ' << static_cast<std::int64_t>(year) << '\n';
+    if (x.PerMille(600)) {
+      out_ << l + 2 << " TEXT Entry no. " << static_cast<std::int64_t>(x.Between(1, 999))
+           << " in the register of " << kTowns[place % kTowns.size()] << '\n';
+    }
+  }
+  if (x.PerMille(80)) MediaRef(x, level + 1);
 }
 
 void GedcomWriter::Place(std::uint16_t place) {
@@ -638,11 +739,21 @@ void GedcomWriter::Event(std::string_view tag, const Date& date, Rng& r, bool pl
                          std::uint16_t place) {
   out_ << "1 " << tag << "\n2 DATE ";
   DateValue(date, r, plain);
-  if (r.PerMille(930)) Place(place);
+  if (r.PerMille(930)) {
+    Place(place);
+    if (full_ && extra_.PerMille(250)) Coordinates(place);
+  }
   if (r.PerMille(250)) {
     out_ << "2 SOUR @S" << static_cast<std::int64_t>(place % kTowns.size() + 1) << "@\n";
     if (r.PerMille(500))
       out_ << "3 PAGE Folio " << static_cast<std::int64_t>(r.Between(1, 400)) << '\n';
+    if (full_ && extra_.PerMille(600))
+      out_ << "3 QUAY " << kQualities[extra_.Below(kQualities.size())] << '\n';
+  }
+  if (full_) {
+    if (extra_.PerMille(300)) Citation(place, 2, date.year, extra_);
+    if (extra_.PerMille(30)) NoteRef(extra_, 2);
+    if (extra_.PerMille(20)) MediaRef(extra_, 2);
   }
 }
 
@@ -673,6 +784,7 @@ void GedcomWriter::Changed(Rng& r) {
 void GedcomWriter::Individual(std::uint32_t index) {
   const Person& p = people_[index];
   Rng r(Mix(seed_, index));
+  extra_ = Rng(Mix(seed_ ^ 0xF11F11F1ULL, index));
   out_ << "0 ";
   PersonRef(index);
   out_ << " INDI\n";
@@ -691,8 +803,21 @@ void GedcomWriter::Individual(std::uint32_t index) {
   }
   const bool living = p.deathYear > kNow;
   const int age = (living ? kNow : p.deathYear) - p.birthYear;
-  if (age >= 14 && r.PerMille(650))
+  if (age >= 14 && r.PerMille(650)) {
     out_ << "1 OCCU " << kOccupations[r.Below(kOccupations.size())] << '\n';
+    if (full_ && extra_.PerMille(600)) {
+      const int year = p.birthYear + extra_.Between(14, std::max(14, age));
+      out_ << "2 DATE " << static_cast<std::int64_t>(year) << '\n';
+      Place(p.place);
+    }
+  }
+  if (full_ && age >= 16 && extra_.PerMille(120)) {
+    const int year = p.birthYear + extra_.Between(16, std::max(16, age));
+    out_ << "1 EVEN\n2 TYPE " << kEventTypes[extra_.Below(kEventTypes.size())] << "\n2 DATE "
+         << static_cast<std::int64_t>(year) << '\n';
+    if (extra_.PerMille(700)) Place(static_cast<std::uint16_t>(extra_.Below(kPlaces)));
+    if (extra_.PerMille(400)) Citation(p.place, 2, year, extra_);
+  }
   if (age >= 18) {
     // Residences as a census would find them, each with its year and place.
     const int residences = r.Between(0, 2);
@@ -715,10 +840,26 @@ void GedcomWriter::Individual(std::uint32_t index) {
     if (r.PerMille(800)) Event("BURI", Later(death, r.Between(2, 7)), r, true, deathPlace);
   }
   if (r.PerMille(350)) Note(p, r);
+  if (full_) {
+    if (extra_.PerMille(60)) NoteRef(extra_, 1);
+    if (extra_.PerMille(40)) MediaRef(extra_, 1);
+    if (extra_.PerMille(200)) Citation(p.place, 1, p.birthYear + 30, extra_);
+    if (extra_.PerMille(30) && people_.size() > 1) {
+      // A godparent or a witness: someone else of the tree.
+      const std::uint32_t other = (index + 1 +
+                                   extra_.Below(static_cast<std::uint32_t>(
+                                       std::min<std::size_t>(people_.size() - 1, 50)))) %
+                                  static_cast<std::uint32_t>(people_.size());
+      out_ << "1 ASSO ";
+      PersonRef(other);
+      out_ << "\n2 RELA " << (extra_.PerMille(500) ? "Godparent" : "Witness") << '\n';
+    }
+  }
   if (p.parentFam != kNone) {
     out_ << "1 FAMC ";
     FamilyRef(p.parentFam);
     out_ << '\n';
+    if (full_) out_ << "2 PEDI " << (extra_.PerMille(15) ? "adopted" : "birth") << '\n';
   }
   for (std::uint32_t i = 0; i < p.nfams; ++i) {
     out_ << "1 FAMS ";
@@ -731,6 +872,7 @@ void GedcomWriter::Individual(std::uint32_t index) {
 void GedcomWriter::FamilyRecord(std::uint32_t index) {
   const Family& f = families_[index];
   Rng r(Mix(seed_ ^ 0x5A5A5A5AULL, index));
+  extra_ = Rng(Mix(seed_ ^ 0xFA3FA3FAULL, index));
   out_ << "0 ";
   FamilyRef(index);
   out_ << " FAM\n1 HUSB ";
@@ -740,6 +882,7 @@ void GedcomWriter::FamilyRecord(std::uint32_t index) {
   out_ << '\n';
   if (r.PerMille(900)) Event("MARR", RandomDate(f.marrYear, r), r, false, f.place);
   if (f.divorced) out_ << "1 DIV Y\n";
+  if (full_ && extra_.PerMille(100)) NoteRef(extra_, 1);
   for (std::uint32_t c = 0; c < f.children; ++c) {
     out_ << "1 CHIL ";
     PersonRef(f.firstChild + c);
@@ -749,9 +892,59 @@ void GedcomWriter::FamilyRecord(std::uint32_t index) {
 }
 
 void GedcomWriter::Sources() {
+  if (full_) {
+    for (std::uint32_t s = 0; s < kTowns.size(); ++s) {
+      const auto n = static_cast<std::int64_t>(s + 1);
+      out_ << "0 @S" << n << "@ SOUR\n1 TITL Parish registers of " << kTowns[s]
+           << "\n1 AUTH Church of St " << kMaleNames[s % kMaleNames.size()] << ", " << kTowns[s]
+           << "\n1 PUBL Transcribed by the " << kRegions[s % kRegions.size()]
+           << " Family History Society, " << static_cast<std::int64_t>(1960 + s) << "\n1 ABBR PR "
+           << kTowns[s] << "\n1 REPO @R" << static_cast<std::int64_t>(s % kRecordOffices.size() + 1)
+           << "@\n2 CALN PR/" << n << "\n3 MEDI Book\n";
+      if (s % 5 == 0) out_ << "1 NOTE Some pages are damaged by damp.\n";
+    }
+    return;
+  }
   for (std::uint32_t s = 0; s < kTowns.size(); ++s) {
     out_ << "0 @S" << static_cast<std::int64_t>(s + 1) << "@ SOUR\n1 TITL Parish registers of "
          << kTowns[s] << "\n1 REPO County record office\n";
+  }
+}
+
+void GedcomWriter::Repositories() {
+  for (std::uint32_t r = 0; r < kRecordOffices.size(); ++r) {
+    out_ << "0 @R" << static_cast<std::int64_t>(r + 1) << "@ REPO\n1 NAME " << kRecordOffices[r]
+         << "\n1 ADDR County Hall\n2 CONT " << kTowns[r * 7 % kTowns.size()] << "\n2 CITY "
+         << kTowns[r * 7 % kTowns.size()] << "\n2 CTRY " << kRegions[r % kRegions.size()] << '\n';
+  }
+}
+
+void GedcomWriter::SharedNotes() {
+  for (std::uint32_t n = 0; n < NoteRecords(); ++n) {
+    Rng x(Mix(seed_ ^ 0x0707070707ULL, n));
+    out_ << "0 @N" << static_cast<std::int64_t>(n + 1)
+         << "@ NOTE Research note: " << kNoteSentences[x.Below(kNoteSentences.size())] << '\n';
+    const int more = x.Between(0, 3);
+    for (int i = 0; i < more; ++i) {
+      out_ << (x.PerMille(300) ? "1 CONC " : "1 CONT ")
+           << kNoteSentences[x.Below(kNoteSentences.size())] << '\n';
+    }
+    if (x.PerMille(300)) Citation(static_cast<std::uint16_t>(x.Below(kPlaces)), 1, 1900, x);
+  }
+}
+
+void GedcomWriter::MediaObjects() {
+  for (std::uint32_t m = 0; m < MediaRecords(); ++m) {
+    Rng x(Mix(seed_ ^ 0x0B0B0B0B0BULL, m));
+    const auto n = static_cast<std::int64_t>(m + 1);
+    const std::string_view kind = kMediaKinds[x.Below(kMediaKinds.size())];
+    out_ << "0 @M" << n << "@ OBJE\n1 FILE media/" << n << ".jpg\n2 FORM jpg\n3 TYPE photo\n"
+         << "2 TITL " << kind << ' ' << n << '\n';
+    if (x.PerMille(200)) {
+      out_ << "1 FILE media/" << n << "-back.png\n2 FORM png\n2 TITL " << kind << ' ' << n
+           << ", back\n";
+    }
+    if (x.PerMille(250)) out_ << "1 NOTE Scanned from the family album.\n";
   }
 }
 
@@ -795,11 +988,13 @@ LineSummary LargestLine(const TreeBuilder& tree) {
 
 [[noreturn]] void Usage(int status) {
   std::fputs(
-      "usage: gedgen N [--seed S] [--founders F] [--quiet] > tree.ged\n"
+      "usage: gedgen N [--seed S] [--founders F] [--full] [--quiet] > tree.ged\n"
       "  Writes a synthetic GEDCOM 5.5 file of N individuals (about 25 lines each) to standard\n"
       "  output. --seed picks the tree (default 1); --founders sets the number of founder couples\n"
       "  (default 3; 1 to 64 lines are told apart). @I1@ is always the founder whose line has the\n"
-      "  most descendants; a summary goes to standard error unless --quiet is given.\n",
+      "  most descendants; a summary goes to standard error unless --quiet is given. --full\n"
+      "  writes what a real file holds besides (GEDCOM 5.5.1: sources in repositories,\n"
+      "  citations, more events, coordinates of places, shared notes, media objects).\n",
       status == 0 ? stdout : stderr);
   std::exit(status);
 }
@@ -817,6 +1012,7 @@ int main(int argc, char** argv) {
   std::uint64_t founders = 0;
   bool haveCount = false;
   bool quiet = false;
+  bool full = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&](std::uint64_t& target) {
@@ -833,6 +1029,8 @@ int main(int argc, char** argv) {
       value(founders);
     } else if (arg == "--quiet" || arg == "-q") {
       quiet = true;
+    } else if (arg == "--full") {
+      full = true;
     } else if (!haveCount && ParseNumber(arg, count)) {
       haveCount = true;
     } else {
@@ -852,7 +1050,7 @@ int main(int argc, char** argv) {
   LineSummary line = LargestLine(tree);
 
   Output out(stdout);
-  GedcomWriter writer(tree, seed, out);
+  GedcomWriter writer(tree, seed, full, out);
   if (line.founder != kNone) writer.PutFirst(line.founder);
   writer.Write();
   if (out.Failed() || std::fflush(stdout) != 0) {

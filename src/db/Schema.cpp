@@ -81,7 +81,84 @@ std::vector<TableDef> MakeTables() {
   return tables;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The detail tables. Line numbers count the lines under a record from 1 in file order (0 is the
+// record's own line); RecNo is the record's number in the import. Pointers are kept as written
+// (the identifier without its "@"s) and as the record or RIN they name in the same file (0 when
+// they name none). Every text is kept whole: no field has a size.
+
+std::vector<TableDef> MakeDetailTables() {
+  std::vector<TableDef> tables;
+  tables.push_back(
+      {"Fact",
+       {Long("RecNo"), Long("LineNo"), Long("Rin"), Boolean("OnFamily"), Text("Tag"), Text("Type"),
+        Memo("Value"), Text("Date"), Text("Place"), Long("PlaceNo"), Text("Age"), Text("HusbAge"),
+        Text("WifeAge"), Text("Cause"), Memo("Address"), Text("Agency"), Long("SortKey")},
+       {Key("FactRec", {"RecNo", "LineNo"}), Key("FactRin", {"OnFamily", "Rin"})}});
+  tables.push_back({"PersonName",
+                    {Long("RecNo"), Long("LineNo"), Long("Rin"), Long("Seq"), Text("Variant"),
+                     Text("Name"), Text("Given"), Text("Surname"), Text("Prefix"), Text("Suffix"),
+                     Text("SurnamePrefix"), Text("Nickname"), Text("Type")},
+                    {Key("NameRin", {"Rin", "Seq"}), Key("NameOrder", {"Surname", "Given"})}});
+  tables.push_back({"Source",
+                    {Long("RecNo"), Text("XRef"), Memo("Title"), Memo("Author"),
+                     Memo("Publication"), Text("Abbreviation"), Memo("Text"), Text("RepoXRef"),
+                     Long("RepoRecNo"), Text("CallNumber"), Text("RepoName")},
+                    {Key("SourceRec", {"RecNo"}), Key("SourceXRef", {"XRef"})}});
+  tables.push_back(
+      {"Citation",
+       {Long("RecNo"), Long("LineNo"), Long("OwnerLineNo"), Text("SourceXRef"), Long("SourceRecNo"),
+        Memo("Text"), Memo("Page"), Text("Quality"), Text("Date")},
+       {Key("CitationRec", {"RecNo", "LineNo"}), Key("CitationSource", {"SourceRecNo"})}});
+  tables.push_back({"Repository",
+                    {Long("RecNo"), Text("XRef"), Text("Name"), Memo("Address")},
+                    {Key("RepoRec", {"RecNo"}), Key("RepoXRef", {"XRef"})}});
+  tables.push_back({"Note",
+                    {Long("RecNo"), Long("LineNo"), Long("OwnerLineNo"), Text("XRef"),
+                     Long("NoteRecNo"), Memo("Text")},
+                    {Key("NoteRec", {"RecNo", "LineNo"}), Key("NoteRef", {"NoteRecNo"})}});
+  tables.push_back({"Media",
+                    {Long("RecNo"), Long("LineNo"), Long("OwnerLineNo"), Long("Seq"), Text("XRef"),
+                     Memo("File"), Text("Form"), Memo("Title")},
+                    {Key("MediaRec", {"RecNo", "LineNo", "Seq"}), Key("MediaXRef", {"XRef"})}});
+  tables.push_back(
+      {"MediaLink",
+       {Long("RecNo"), Long("LineNo"), Long("OwnerLineNo"), Text("MediaXRef"), Long("MediaRecNo")},
+       {Key("LinkRec", {"RecNo", "LineNo"}), Key("LinkMedia", {"MediaRecNo"})}});
+  tables.push_back({"Place",
+                    {Long("PlaceNo"), Text("Place"), Memo("Jurisdictions"), Text("Latitude"),
+                     Text("Longitude"), Text("LatitudeText"), Text("LongitudeText"), Long("Count")},
+                    {Key("PlaceNo", {"PlaceNo"}, true, true), Key("PlaceName", {"Place"})}});
+  tables.push_back({"Association",
+                    {Long("RecNo"), Long("LineNo"), Long("OwnerLineNo"), Long("Rin"),
+                     Text("TargetXRef"), Long("TargetRin"), Text("Relation")},
+                    {Key("AssocRec", {"RecNo", "LineNo"}), Key("AssocTarget", {"TargetRin"})}});
+  tables.push_back({"FamilyChild",
+                    {Long("RecNo"), Long("LineNo"), Long("Mrin"), Long("Seq"), Text("ChildXRef"),
+                     Long("ChildRin"), Text("Pedigree")},
+                    {Key("ChildFam", {"Mrin", "Seq"}), Key("ChildOf", {"ChildRin"})}});
+  return tables;
+}
+
 }  // namespace
+
+const std::vector<TableDef>& DetailTables() {
+  static const std::vector<TableDef> tables = MakeDetailTables();
+  return tables;
+}
+
+const TableDef& DetailTable(std::string_view name) {
+  for (const TableDef& table : DetailTables()) {
+    if (common::EqualsNoCase(table.name, name)) return table;
+  }
+  throw DbError("\"" + std::string(name) + "\" is not a detail table of the tree");
+}
+
+void CreateDetailTables(Database& db) {
+  for (const TableDef& table : DetailTables()) {
+    if (!db.HasTable(table.name)) db.CreateTable(table);
+  }
+}
 
 const std::vector<TableDef>& TreeTables() {
   static const std::vector<TableDef> tables = MakeTables();

@@ -43,4 +43,22 @@ void CreateXrefTbl(Database& db);
 void AddDefaultOptions(Database& db);
 void AddEmptyStats(Database& db);
 
+// ---------------------------------------------------------------------------------------------
+// The detail tables: what an import makes of each whole record beside the fixed tables above
+// (facts, names, sources, citations, repositories, notes, media and their links, places,
+// associations, the children of families). Their fields and what fills them are described in
+// docs/architecture.md ("The whole record"); gedcom::RecordTables writes them.
+
+// The definitions of the detail tables in creation order: Fact, PersonName, Source, Citation,
+// Repository, Note, Media, MediaLink, Place, Association, FamilyChild.
+const std::vector<TableDef>& DetailTables();
+
+// The definition of one detail table (name without regard to case); DbError for another name.
+const TableDef& DetailTable(std::string_view name);
+
+// Creates each detail table `db` lacks, with its indexes: all of them for a new tree, and those
+// a tree of an earlier version lacks when it is opened for writing (empty until its next
+// import). Outside a transaction only. Errors throw DbError.
+void CreateDetailTables(Database& db);
+
 }  // namespace kw::db

@@ -165,6 +165,13 @@ void Statement::BindInt(int param, std::int64_t value) {
   if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, "the tree store could not take a value");
 }
 
+void Statement::BindText(int param, std::string_view text) {
+  // A non-null pointer even for "", so that "" stays distinct from Null.
+  int rc = sqlite3_bind_text(stmt_, param, text.empty() ? "" : text.data(),
+                             static_cast<int>(text.size()), SQLITE_STATIC);
+  if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, "the tree store could not take a value");
+}
+
 void Statement::BindCopy(int param, std::string_view text) {
   int rc =
       sqlite3_bind_text(stmt_, param, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

@@ -50,6 +50,8 @@ class Statement {
   // and been reset.
   void Bind(int param, const Value& value);
   void BindInt(int param, std::int64_t value);
+  // Text that is not copied (as Bind's): it must stay put until the statement has run.
+  void BindText(int param, std::string_view text);
   // Text that SQLite copies, for values that do not outlive the call.
   void BindCopy(int param, std::string_view text);
 

@@ -24,6 +24,18 @@ const FieldDef& FieldNamed(const TableDef& def, std::string_view name) {
   return *at;
 }
 
+// Binds `text` to parameter `param` for field number `ordinal` of `def`, refusing a text longer
+// than the field allows.
+void BindText(Statement& statement, int param, const TableDef& def, std::size_t ordinal,
+              std::string_view text) {
+  const FieldDef& field = def.fields[ordinal];
+  if (field.type == FieldType::Text && field.size > 0 &&
+      detail::CharCount(text) > static_cast<std::size_t>(field.size)) {
+    throw DbError("text too long for field \"" + field.name + "\" of \"" + def.name + "\"");
+  }
+  statement.BindText(param, text);
+}
+
 }  // namespace
 
 KeyedRows::KeyedRows(Database& db, std::string_view table, std::string_view key,
@@ -129,6 +141,74 @@ void RowAppender::Add(std::initializer_list<std::int64_t> values) {
   for (std::int64_t value : values) insert.BindInt(param++, value);
   insert.Step();
   insert.Reset();
+}
+
+RecordAppender::RecordAppender(Database& db, std::string_view table,
+                               const std::vector<std::string_view>& fields)
+    : db_(db), def_(&db.GetTable(table)) {
+  std::string columns, params;
+  for (std::string_view field : fields) {
+    const FieldDef& found = FieldNamed(*def_, field);
+    ordinals_.push_back(static_cast<std::size_t>(&found - def_->fields.data()));
+    columns += (columns.empty() ? "" : ", ") + detail::Quote(found.name);
+    params += params.empty() ? "?" : ", ?";
+  }
+  statement_ =
+      std::make_unique<Statement>(db.Handle(), "INSERT INTO " + detail::Quote(def_->name) + " (" +
+                                                   columns + ") VALUES (" + params + ")");
+}
+
+RecordAppender::~RecordAppender() = default;
+
+void RecordAppender::SetNumber(std::size_t at, std::int64_t number) {
+  statement_->BindInt(static_cast<int>(at) + 1, number);
+}
+
+void RecordAppender::SetBool(std::size_t at, bool value) {
+  statement_->BindInt(static_cast<int>(at) + 1, value ? 1 : 0);
+}
+
+void RecordAppender::SetText(std::size_t at, std::string_view text) {
+  BindText(*statement_, static_cast<int>(at) + 1, *def_, ordinals_.at(at), text);
+}
+
+std::int64_t RecordAppender::Add() {
+  Statement& insert = *statement_;
+  insert.Step();
+  insert.Reset();
+  sqlite3_clear_bindings(insert.Get());
+  return sqlite3_last_insert_rowid(db_.Handle());
+}
+
+RecordUpdater::RecordUpdater(Database& db, std::string_view table,
+                             const std::vector<std::string_view>& fields)
+    : def_(&db.GetTable(table)) {
+  std::string sets;
+  for (std::string_view field : fields) {
+    const FieldDef& found = FieldNamed(*def_, field);
+    ordinals_.push_back(static_cast<std::size_t>(&found - def_->fields.data()));
+    sets += (sets.empty() ? "" : ", ") + detail::Quote(found.name) + " = ?";
+  }
+  statement_ = std::make_unique<Statement>(
+      db.Handle(), "UPDATE " + detail::Quote(def_->name) + " SET " + sets + " WHERE rowid = ?");
+}
+
+RecordUpdater::~RecordUpdater() = default;
+
+void RecordUpdater::SetNumber(std::size_t at, std::int64_t number) {
+  statement_->BindInt(static_cast<int>(at) + 1, number);
+}
+
+void RecordUpdater::SetText(std::size_t at, std::string_view text) {
+  BindText(*statement_, static_cast<int>(at) + 1, *def_, ordinals_.at(at), text);
+}
+
+void RecordUpdater::Update(std::int64_t bookmark) {
+  Statement& update = *statement_;
+  update.BindInt(static_cast<int>(ordinals_.size()) + 1, bookmark);
+  update.Step();
+  update.Reset();
+  sqlite3_clear_bindings(update.Get());
 }
 
 bool ClearTable(Database& db, std::string_view table, std::string_view order,

@@ -75,6 +75,51 @@ class RowAppender {
   std::unique_ptr<detail::Statement> statement_;
 };
 
+// Records added to a table with a value for each of chosen fields (whole numbers, Booleans,
+// texts) through one prepared INSERT, each giving back its bookmark: for the tables an import
+// fills record by record. Values are set by the field's position among `fields` and hold until
+// the next Add; a field not set since the last Add is Null. A text is not copied: it must stay
+// put until Add. A text longer than its field allows throws DbError, as a record set refuses it.
+class RecordAppender {
+ public:
+  RecordAppender(Database& db, std::string_view table, const std::vector<std::string_view>& fields);
+  ~RecordAppender();
+  RecordAppender(const RecordAppender&) = delete;
+  RecordAppender& operator=(const RecordAppender&) = delete;
+
+  void SetNumber(std::size_t at, std::int64_t number);
+  void SetBool(std::size_t at, bool value);
+  void SetText(std::size_t at, std::string_view text);
+  // Adds the record and returns its bookmark.
+  std::int64_t Add();
+
+ private:
+  Database& db_;
+  const TableDef* def_;
+  std::vector<std::size_t> ordinals_;
+  std::unique_ptr<detail::Statement> statement_;
+};
+
+// Chosen fields of records found by bookmark changed through one prepared UPDATE: set every
+// field, then Update. The same rules for values as RecordAppender's.
+class RecordUpdater {
+ public:
+  RecordUpdater(Database& db, std::string_view table, const std::vector<std::string_view>& fields);
+  ~RecordUpdater();
+  RecordUpdater(const RecordUpdater&) = delete;
+  RecordUpdater& operator=(const RecordUpdater&) = delete;
+
+  void SetNumber(std::size_t at, std::int64_t number);
+  void SetText(std::size_t at, std::string_view text);
+  // Changes the record `bookmark` (nothing when there is none).
+  void Update(std::int64_t bookmark);
+
+ private:
+  const TableDef* def_;
+  std::vector<std::size_t> ordinals_;
+  std::unique_ptr<detail::Statement> statement_;
+};
+
 // Deletes every record of a work table (`table`, ordered by the whole-number field `order`),
 // asking `cancelled` once for each record first. When it answers true for the nth record, the
 // records before it are deleted and the rest stay, as if they had been deleted one by one in

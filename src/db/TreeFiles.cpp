@@ -95,6 +95,7 @@ CreateOutcome CreateTree(const std::filesystem::path& where, common::Progress& p
     if (progress.Cancelled()) return CreateOutcome::Cancelled;
   }
   for (auto build : {CreateOptionsTbl, CreateStatsTbl, CreateAhnenTbl, CreateXrefTbl}) step(build);
+  step(CreateDetailTables);
   MoveIntoPlace(building, path);
   leftover.keep = true;
   progress.Step(text, kCreateSteps, kCreateSteps);
@@ -123,7 +124,10 @@ std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path, Database::Acce
   auto tree = std::make_unique<Tree>();
   tree->Db = Database::OpenDatabase(path, access);
   Database& db = *tree->Db;
-  if (access == Database::Access::ReadWrite) AddMissingOptions(db);
+  if (access == Database::Access::ReadWrite) {
+    AddMissingOptions(db);
+    CreateDetailTables(db);
+  }
   try {
     OpenRecordsets(*tree);
   } catch (const DbError& e) {

@@ -33,7 +33,7 @@ std::string WithTreeExtension(const std::string& path);
 enum class CreateOutcome { Created, Cancelled };
 
 // The number of steps CreateTree reports (its Progress totals).
-inline constexpr long kCreateSteps = 11;
+inline constexpr long kCreateSteps = 12;
 
 // Builds a new, empty tree at `path`. With `replace`, a file already at `path` is deleted first
 // (with its journal), after taking its lock: a tree another program holds stays as it is and
@@ -49,7 +49,9 @@ CreateOutcome CreateTree(const std::filesystem::path& path, common::Progress& pr
 
 // Opens the tree at `path` and its ten record sets. Throws DbError for a file that is not a tree
 // (missing, damaged, read-only when opened for writing, a tree in use by another program...); no
-// file is created or changed then. A command that only reads opens with Access::ReadOnly.
+// file is created or changed then. A command that only reads opens with Access::ReadOnly. Opened
+// for writing, a tree of an earlier version gets the stored options and the detail tables it
+// lacks (see Schema.h).
 std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path,
                                Database::Access access = Database::Access::ReadWrite);
 

@@ -303,7 +303,9 @@ TEST(ImportFileTest, CreateTreeStopsWhereItAsksAndLeavesNothing) {
               at > 7 ? 1 : 0);
     if (at > 7) {
       EXPECT_EQ(progress.asked, 7);
-      EXPECT_EQ(progress.steps, (std::vector<long long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+      std::vector<long long> every;  // each step, up to the total it reports
+      for (long long step = 0; step <= db::kCreateSteps; ++step) every.push_back(step);
+      EXPECT_EQ(progress.steps, every);
       EXPECT_TRUE(db::OpenTree(path));
     }
   }
