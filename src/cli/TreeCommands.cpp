@@ -2,6 +2,7 @@
 // import operations directly and prints what they return, with the program's own messages.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <ostream>
 
 #include "cli/Commands.h"
@@ -69,6 +70,33 @@ std::string RecordWords(const std::string& kind) {
   if (kind == "FAM") return "families";
   if (kind.empty()) return "no record";
   return kind + " records";
+}
+
+// The records kept whole, by kind ("3,010 individuals, 1,422 families, 1 HEAD record...").
+std::string KeptWords(const std::map<std::string, long>& records) {
+  static const std::map<std::string, std::pair<const char*, const char*>> kWords = {
+      {"INDI", {"individual", "individuals"}},
+      {"FAM", {"family", "families"}},
+      {"SOUR", {"source", "sources"}},
+      {"REPO", {"repository", "repositories"}},
+      {"NOTE", {"note", "notes"}},
+      {"SNOTE", {"shared note", "shared notes"}},
+      {"OBJE", {"media record", "media records"}},
+      {"SUBM", {"submitter", "submitters"}},
+      {"HEAD", {"header", "headers"}}};
+  std::vector<std::pair<long, std::string>> rows;
+  for (const auto& [kind, count] : records) {
+    auto words = kWords.find(kind);
+    std::string name = words != kWords.end()
+                           ? (count == 1 ? words->second.first : words->second.second)
+                           : kind + (count == 1 ? " record" : " records");
+    rows.push_back({count, common::WithThousands(count) + " " + name});
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string text;
+  for (const auto& row : rows) text += (text.empty() ? "" : ", ") + row.second;
+  return text.empty() ? "none" : text;
 }
 
 // The lines the import read but did not store, largest count first.
@@ -196,6 +224,8 @@ int ImportInto(Streams io, db::Tree& tree, const fs::path& ged, bool summary) {
   if (summary) {
     PrintStats(io.out, tree);
     io.out << "Lines read: " << common::WithThousands(result.LinesRead) << "\n";
+    io.out << "Records kept: " << Printable(KeptWords(result.Kept.records)) << "\n";
+    io.out << "Lines kept: " << common::WithThousands(result.Kept.lines) << "\n";
   }
   if (result.LinesReadAsWindows1252 > 0) {
     note << common::WithThousands(result.LinesReadAsWindows1252)
@@ -205,7 +235,8 @@ int ImportInto(Streams io, db::Tree& tree, const fs::path& ged, bool summary) {
   if (result.NoTrailer) {
     note << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
   }
-  if (summary) PrintUnstored(io.out, result.Unstored);
+  // Every line is kept whole; what is not is no GEDCOM line (or follows the trailer).
+  if (summary) PrintUnstored(io.out, result.Kept.notKept);
   return 0;
 }
 

@@ -81,7 +81,36 @@ std::vector<TableDef> MakeTables() {
   return tables;
 }
 
+std::vector<TableDef> MakeKeptTables() {
+  std::vector<TableDef> tables;
+  tables.push_back(
+      {"GedRecord",
+       {Long("RecNo"), Long("ImportNo"), Text("Tag"), Text("XRef"), Memo("Value"), Long("Rin")},
+       {Key("RecNo", {"RecNo"}, true, true)}});
+  tables.push_back(
+      {"GedLine",
+       {Long("RecNo"), Long("LineNo"), Long("Level"), Text("Tag"), Text("XRef"), Memo("Value")},
+       {Key("Line", {"RecNo", "LineNo"}, true, true)}});
+  tables.push_back({"MediaFile", {Text("Path"), Memo("Data")}, {}});
+  return tables;
+}
+
 }  // namespace
+
+const std::vector<TableDef>& KeptTables() {
+  static const std::vector<TableDef> tables = MakeKeptTables();
+  return tables;
+}
+
+void CreateKeptTables(Database& db) {
+  for (const TableDef& table : KeptTables()) db.CreateTable(table);
+}
+
+void AddMissingTables(Database& db) {
+  for (const TableDef& table : KeptTables()) {
+    if (!db.HasTable(table.name)) db.CreateTable(table);
+  }
+}
 
 const std::vector<TableDef>& TreeTables() {
   static const std::vector<TableDef> tables = MakeTables();
@@ -89,8 +118,10 @@ const std::vector<TableDef>& TreeTables() {
 }
 
 const TableDef& TreeTable(std::string_view name) {
-  for (const TableDef& table : TreeTables()) {
-    if (common::EqualsNoCase(table.name, name)) return table;
+  for (const auto* tables : {&TreeTables(), &KeptTables()}) {
+    for (const TableDef& table : *tables) {
+      if (common::EqualsNoCase(table.name, name)) return table;
+    }
   }
   throw DbError("\"" + std::string(name) + "\" is not a table of the tree");
 }

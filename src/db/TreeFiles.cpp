@@ -94,7 +94,14 @@ CreateOutcome CreateTree(const std::filesystem::path& where, common::Progress& p
     step(build);
     if (progress.Cancelled()) return CreateOutcome::Cancelled;
   }
-  for (auto build : {CreateOptionsTbl, CreateStatsTbl, CreateAhnenTbl, CreateXrefTbl}) step(build);
+  // The work tables and the tables that keep the imported lines are built in one step.
+  auto workAndKept = [](Database& db) {
+    CreateXrefTbl(db);
+    CreateKeptTables(db);
+  };
+  for (auto build : {+CreateOptionsTbl, +CreateStatsTbl, +CreateAhnenTbl, +workAndKept}) {
+    step(build);
+  }
   MoveIntoPlace(building, path);
   leftover.keep = true;
   progress.Step(text, kCreateSteps, kCreateSteps);
@@ -123,7 +130,10 @@ std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path, Database::Acce
   auto tree = std::make_unique<Tree>();
   tree->Db = Database::OpenDatabase(path, access);
   Database& db = *tree->Db;
-  if (access == Database::Access::ReadWrite) AddMissingOptions(db);
+  if (access == Database::Access::ReadWrite) {
+    AddMissingOptions(db);
+    AddMissingTables(db);
+  }
   try {
     OpenRecordsets(*tree);
   } catch (const DbError& e) {
