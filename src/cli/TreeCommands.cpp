@@ -15,6 +15,7 @@
 #include "db/DbError.h"
 #include "db/Recordset.h"
 #include "db/TreeFiles.h"
+#include "gedcom/ExportFile.h"
 #include "gedcom/ImportFile.h"
 
 namespace kw::cli {
@@ -244,6 +245,56 @@ int ImportCommand(Streams io, const fs::path& path, const fs::path& ged) {
   auto tree = OpenForCommand(io, path);
   if (!tree) return 1;
   return ImportInto(io, *tree, ged, true);
+}
+
+}  // namespace kw::cli
+
+namespace kw::cli {
+
+int ExportCommand(Streams io, const fs::path& path, const fs::path& out,
+                  const std::string& version) {
+  constexpr const char* kTitle = "Export GEDCOM";
+  auto tree = OpenForCommand(io, path, db::Database::Access::ReadOnly);
+  if (!tree) return 1;
+  const fs::path target = fs::absolute(out);
+  std::error_code ec;
+  if (fs::equivalent(target, tree->Db->Path(), ec)) {
+    Say(io.err, kTitle, "The GEDCOM file cannot be the tree file itself");
+    return 1;
+  }
+  gedcom::ExportResult result;
+  {
+    TerminalProgress progress(io.err, true);
+    result = gedcom::ExportFile(
+        *tree, target, version == "7.0" ? gedcom::GedcomVersion::V70 : gedcom::GedcomVersion::V551,
+        progress);
+  }
+  switch (result.outcome) {
+    case gedcom::ExportResult::Outcome::Failed:
+      Say(io.err, kTitle, result.Message);
+      io.err << "kinweaver-cli: no file was written\n";
+      return 1;
+    case gedcom::ExportResult::Outcome::Cancelled:
+      io.err << "kinweaver-cli: the export was cancelled; no file was written\n";
+      return 1;
+    case gedcom::ExportResult::Outcome::Exported:
+      break;
+  }
+  io.out << "Exported " << Printable(target.string()) << "\n"
+         << "Records: " << common::WithThousands(result.Records) << "\n"
+         << "Lines: " << common::WithThousands(result.Lines) << "\n";
+  if (result.NewXrefs > 0) {
+    io.out << "Records given a new cross-reference identifier: "
+           << common::WithThousands(result.NewXrefs) << "\n";
+  }
+  if (fs::path(out).extension() == ".gdz" || result.MediaFiles > 0) {
+    io.out << "Media files: " << common::WithThousands(result.MediaFiles) << "\n";
+  }
+  const std::optional<db::TreeStats> stats = db::ReadStats(*tree);
+  if (result.Records == 0 && stats && stats->IndiCnt != "0" && !stats->IndiCnt.empty()) {
+    io.out << "The tree keeps no GEDCOM records yet: they are kept from its next import on\n";
+  }
+  return 0;
 }
 
 }  // namespace kw::cli

@@ -139,6 +139,15 @@ bool RecordLinesReader::Next(StoredRecord& record) {
   return true;
 }
 
+void EachRecordXref(const Database& db,
+                    const std::function<void(long, long, std::string_view)>& visit) {
+  Statement records(db.Handle(), "SELECT RecNo, ImportNo, XRef FROM GedRecord ORDER BY RecNo");
+  while (records.Step()) {
+    visit(static_cast<long>(records.ColumnInt(0)), static_cast<long>(records.ColumnInt(1)),
+          records.ColumnText(2));
+  }
+}
+
 void EachMediaFile(const Database& db,
                    const std::function<void(std::string_view, std::string_view)>& visit) {
   Statement files(db.Handle(), "SELECT Path, Data FROM MediaFile ORDER BY Path COLLATE BINARY");

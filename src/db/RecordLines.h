@@ -93,6 +93,12 @@ class RecordLinesReader {
   long count_ = 0;
 };
 
+// The cross-reference identifier of every kept record, in RecNo order (records without one
+// too: xref ""), with the number of the import that brought it.
+void EachRecordXref(
+    const Database& db,
+    const std::function<void(long recNo, long importNo, std::string_view xref)>& visit);
+
 // Every kept media file in path order.
 void EachMediaFile(const Database& db,
                    const std::function<void(std::string_view path, std::string_view data)>& visit);
