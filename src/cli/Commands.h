@@ -39,6 +39,10 @@ struct Streams {
 
 int NewCommand(Streams io, const std::filesystem::path& tree, bool force);
 int ImportCommand(Streams io, const std::filesystem::path& tree, const std::filesystem::path& ged);
+// Writes the records the tree keeps as a GEDCOM file (or, for OUT.gdz, a GEDZIP archive);
+// `version` is "5.5.1" or "7.0".
+int ExportCommand(Streams io, const std::filesystem::path& tree, const std::filesystem::path& out,
+                  const std::string& version);
 int StatsCommand(Streams io, const std::filesystem::path& tree);
 int FindCommand(Streams io, const std::filesystem::path& tree, const std::string& text);
 int OptionsCommand(Streams io, const std::filesystem::path& tree,

@@ -2,6 +2,7 @@
 // import operations directly and prints what they return, with the program's own messages.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <ostream>
 
 #include "cli/Commands.h"
@@ -14,6 +15,7 @@
 #include "db/DbError.h"
 #include "db/Recordset.h"
 #include "db/TreeFiles.h"
+#include "gedcom/ExportFile.h"
 #include "gedcom/ImportFile.h"
 
 namespace kw::cli {
@@ -69,6 +71,33 @@ std::string RecordWords(const std::string& kind) {
   if (kind == "FAM") return "families";
   if (kind.empty()) return "no record";
   return kind + " records";
+}
+
+// The records kept whole, by kind ("3,010 individuals, 1,422 families, 1 HEAD record...").
+std::string KeptWords(const std::map<std::string, long>& records) {
+  static const std::map<std::string, std::pair<const char*, const char*>> kWords = {
+      {"INDI", {"individual", "individuals"}},
+      {"FAM", {"family", "families"}},
+      {"SOUR", {"source", "sources"}},
+      {"REPO", {"repository", "repositories"}},
+      {"NOTE", {"note", "notes"}},
+      {"SNOTE", {"shared note", "shared notes"}},
+      {"OBJE", {"media record", "media records"}},
+      {"SUBM", {"submitter", "submitters"}},
+      {"HEAD", {"header", "headers"}}};
+  std::vector<std::pair<long, std::string>> rows;
+  for (const auto& [kind, count] : records) {
+    auto words = kWords.find(kind);
+    std::string name = words != kWords.end()
+                           ? (count == 1 ? words->second.first : words->second.second)
+                           : kind + (count == 1 ? " record" : " records");
+    rows.push_back({count, common::WithThousands(count) + " " + name});
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string text;
+  for (const auto& row : rows) text += (text.empty() ? "" : ", ") + row.second;
+  return text.empty() ? "none" : text;
 }
 
 // The lines the import read but did not store, largest count first.
@@ -240,6 +269,8 @@ int ImportInto(Streams io, db::Tree& tree, const fs::path& ged, bool summary) {
   if (summary) {
     PrintStats(io.out, tree);
     io.out << "Lines read: " << common::WithThousands(result.LinesRead) << "\n";
+    io.out << "Records kept: " << Printable(KeptWords(result.Kept.records)) << "\n";
+    io.out << "Lines kept: " << common::WithThousands(result.Kept.lines) << "\n";
   }
   if (result.LinesReadAsWindows1252 > 0) {
     note << common::WithThousands(result.LinesReadAsWindows1252)
@@ -249,8 +280,10 @@ int ImportInto(Streams io, db::Tree& tree, const fs::path& ged, bool summary) {
   if (result.NoTrailer) {
     note << "The file ends without its trailer record (0 TRLR) and may be incomplete\n";
   }
+  // Every line is kept whole; what is not is no GEDCOM line (or follows the trailer). Then
+  // where the lines of the fixed tables went.
   if (summary) {
-    PrintUnstored(io.out, result.Unstored);
+    PrintUnstored(io.out, result.Kept.notKept);
     PrintReading(io.out, result.Reading);
   }
   return 0;
@@ -260,6 +293,56 @@ int ImportCommand(Streams io, const fs::path& path, const fs::path& ged) {
   auto tree = OpenForCommand(io, path);
   if (!tree) return 1;
   return ImportInto(io, *tree, ged, true);
+}
+
+}  // namespace kw::cli
+
+namespace kw::cli {
+
+int ExportCommand(Streams io, const fs::path& path, const fs::path& out,
+                  const std::string& version) {
+  constexpr const char* kTitle = "Export GEDCOM";
+  auto tree = OpenForCommand(io, path, db::Database::Access::ReadOnly);
+  if (!tree) return 1;
+  const fs::path target = fs::absolute(out);
+  std::error_code ec;
+  if (fs::equivalent(target, tree->Db->Path(), ec)) {
+    Say(io.err, kTitle, "The GEDCOM file cannot be the tree file itself");
+    return 1;
+  }
+  gedcom::ExportResult result;
+  {
+    TerminalProgress progress(io.err, true);
+    result = gedcom::ExportFile(
+        *tree, target, version == "7.0" ? gedcom::GedcomVersion::V70 : gedcom::GedcomVersion::V551,
+        progress);
+  }
+  switch (result.outcome) {
+    case gedcom::ExportResult::Outcome::Failed:
+      Say(io.err, kTitle, result.Message);
+      io.err << "kinweaver-cli: no file was written\n";
+      return 1;
+    case gedcom::ExportResult::Outcome::Cancelled:
+      io.err << "kinweaver-cli: the export was cancelled; no file was written\n";
+      return 1;
+    case gedcom::ExportResult::Outcome::Exported:
+      break;
+  }
+  io.out << "Exported " << Printable(target.string()) << "\n"
+         << "Records: " << common::WithThousands(result.Records) << "\n"
+         << "Lines: " << common::WithThousands(result.Lines) << "\n";
+  if (result.NewXrefs > 0) {
+    io.out << "Records given a new cross-reference identifier: "
+           << common::WithThousands(result.NewXrefs) << "\n";
+  }
+  if (fs::path(out).extension() == ".gdz" || result.MediaFiles > 0) {
+    io.out << "Media files: " << common::WithThousands(result.MediaFiles) << "\n";
+  }
+  const std::optional<db::TreeStats> stats = db::ReadStats(*tree);
+  if (result.Records == 0 && stats && stats->IndiCnt != "0" && !stats->IndiCnt.empty()) {
+    io.out << "The tree keeps no GEDCOM records yet: they are kept from its next import on\n";
+  }
+  return 0;
 }
 
 }  // namespace kw::cli

@@ -85,6 +85,14 @@ int main(int argc, char** argv) {
   cImport->add_option("TREE", tree, "Tree file")->required()->check(kPath);
   cImport->add_option("GEDCOM", ged, "GEDCOM file")->required()->check(kPath);
 
+  std::string version = "5.5.1";
+  auto* cExport = cli.add_subcommand(
+      "export", "Write the tree's records as a GEDCOM file (OUT.gdz: a GEDZIP archive)");
+  cExport->add_option("TREE", tree, "Tree file")->required()->check(kPath);
+  cExport->add_option("OUT", out, "GEDCOM file to write (.ged, or .gdz)")->required()->check(kPath);
+  cExport->add_option("--version", version, "GEDCOM version to write: 5.5.1 (default) or 7.0")
+      ->check(CLI::IsMember({"5.5.1", "7.0"}));
+
   auto* cStats = cli.add_subcommand("stats", "Show the tree's statistics");
   cStats->add_option("TREE", tree, "Tree file")->required()->check(kPath);
 
@@ -121,6 +129,7 @@ int main(int argc, char** argv) {
     try {
       if (*cNew) return kw::cli::NewCommand(io, tree, force);
       if (*cImport) return kw::cli::ImportCommand(io, tree, ged);
+      if (*cExport) return kw::cli::ExportCommand(io, tree, out, version);
       if (*cStats) return kw::cli::StatsCommand(io, tree);
       if (*cFind) return kw::cli::FindCommand(io, tree, text);
       if (*cOptions) return kw::cli::OptionsCommand(io, tree, assignments);

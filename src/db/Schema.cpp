@@ -137,8 +137,19 @@ std::vector<TableDef> MakeDetailTables() {
                     {Long("RecNo"), Long("LineNo"), Long("Mrin"), Long("Seq"), Text("ChildXRef"),
                      Long("ChildRin"), Text("Pedigree")},
                     {Key("ChildFam", {"Mrin", "Seq"}), Key("ChildOf", {"ChildRin"})}});
-  return tables;
-}
+  std::vector<TableDef> MakeKeptTables() {
+    std::vector<TableDef> tables;
+    tables.push_back(
+        {"GedRecord",
+         {Long("RecNo"), Long("ImportNo"), Text("Tag"), Text("XRef"), Memo("Value"), Long("Rin")},
+         {Key("RecNo", {"RecNo"}, true, true)}});
+    tables.push_back(
+        {"GedLine",
+         {Long("RecNo"), Long("LineNo"), Long("Level"), Text("Tag"), Text("XRef"), Memo("Value")},
+         {Key("Line", {"RecNo", "LineNo"}, true, true)}});
+    tables.push_back({"MediaFile", {Text("Path"), Memo("Data")}, {}});
+    return tables;
+  }
 
 }  // namespace
 
@@ -160,14 +171,31 @@ void CreateDetailTables(Database& db) {
   }
 }
 
+const std::vector<TableDef>& KeptTables() {
+  static const std::vector<TableDef> tables = MakeKeptTables();
+  return tables;
+}
+
+void CreateKeptTables(Database& db) {
+  for (const TableDef& table : KeptTables()) db.CreateTable(table);
+}
+
+void AddMissingTables(Database& db) {
+  for (const TableDef& table : KeptTables()) {
+    if (!db.HasTable(table.name)) db.CreateTable(table);
+  }
+}
+
 const std::vector<TableDef>& TreeTables() {
   static const std::vector<TableDef> tables = MakeTables();
   return tables;
 }
 
 const TableDef& TreeTable(std::string_view name) {
-  for (const TableDef& table : TreeTables()) {
-    if (common::EqualsNoCase(table.name, name)) return table;
+  for (const auto* tables : {&TreeTables(), &KeptTables()}) {
+    for (const TableDef& table : *tables) {
+      if (common::EqualsNoCase(table.name, name)) return table;
+    }
   }
   throw DbError("\"" + std::string(name) + "\" is not a table of the tree");
 }

@@ -16,8 +16,8 @@ class Database;
 // RegiTbl, Options, StatsTbl, AhnenTbl, IndiXRef, FamXRef.
 const std::vector<TableDef>& TreeTables();
 
-// The definition of one table of the tree (name without regard to case). Throws DbError for a
-// name that is not one of them.
+// The definition of one table of the tree, the kept tables included (name without regard to case).
+// Throws DbError for a name that is not one of them.
 const TableDef& TreeTable(std::string_view name);
 
 // The table names in the order OpenTables opens their record sets (spelled as OpenTables spells
@@ -38,6 +38,24 @@ void CreateOptionsTbl(Database& db);
 void CreateStatsTbl(Database& db);
 void CreateAhnenTbl(Database& db);
 void CreateXrefTbl(Database& db);
+
+// The tables that keep every line of the imported GEDCOM files beside the ten above (created
+// after them, in this order):
+//   GedRecord  one row per record in file order: RecNo (primary, 1, 2, ... over every import),
+//              ImportNo (1 for the tree's first import, 2 for the next...: cross-reference
+//              identifiers are unique within one import only), Tag, XRef (without its "@"s),
+//              Value (the level-0 line's value) and Rin (the RIN or MRIN the record became,
+//              else 0);
+//   GedLine    every line under a record: RecNo, LineNo (1, 2, ... in file order within the
+//              record; primary with RecNo), Level, Tag, XRef, Value (continuations joined);
+//   MediaFile  the files a GEDZIP archive brought with its GEDCOM file: Path (as the archive
+//              names it) and Data (the bytes, held as an SQLite blob). A few rows, no index.
+// Values are Memo fields, so that no value is ever cut.
+const std::vector<TableDef>& KeptTables();
+void CreateKeptTables(Database& db);
+// Creates those of the kept tables a tree of an earlier version lacks (empty until its next
+// import). Called when a tree is opened for writing; not inside a transaction.
+void AddMissingTables(Database& db);
 
 // Adds the default Options record / the empty StatsTbl record to an existing table.
 void AddDefaultOptions(Database& db);

@@ -94,7 +94,14 @@ CreateOutcome CreateTree(const std::filesystem::path& where, common::Progress& p
     step(build);
     if (progress.Cancelled()) return CreateOutcome::Cancelled;
   }
-  for (auto build : {CreateOptionsTbl, CreateStatsTbl, CreateAhnenTbl, CreateXrefTbl}) step(build);
+  // The work tables and the tables that keep the imported lines are built in one step.
+  auto workAndKept = [](Database& db) {
+    CreateXrefTbl(db);
+    CreateKeptTables(db);
+  };
+  for (auto build : {+CreateOptionsTbl, +CreateStatsTbl, +CreateAhnenTbl, +workAndKept}) {
+    step(build);
+  }
   step(CreateDetailTables);
   MoveIntoPlace(building, path);
   leftover.keep = true;
@@ -127,6 +134,7 @@ std::unique_ptr<Tree> OpenTree(const std::filesystem::path& path, Database::Acce
   if (access == Database::Access::ReadWrite) {
     AddMissingOptions(db);
     CreateDetailTables(db);
+    AddMissingTables(db);
   }
   try {
     OpenRecordsets(*tree);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -12,9 +14,15 @@
 #include "common/Progress.h"
 #include "common/Text.h"
 #include "db/Database.h"
+#include "db/RecordLines.h"
 #include "db/Tree.h"
 #include "gedcom/GedReader.h"
+#include "gedcom/GedZip.h"
 #include "gedcom/GedcomError.h"
+#include "gedcom/LineDecoding.h"
+#include "gedcom/RecordKeeper.h"
+#include "gedcom/RecordSink.h"
+#include "gedcom/RecordTables.h"
 
 namespace kw::gedcom {
 
@@ -22,49 +30,36 @@ namespace {
 
 // The progress moves in steps of this part of the file (finer steps are not visible).
 constexpr std::uint64_t kProgressSteps = 1000;
-// The most lines held while the header's CHAR line is still to come (headers have a few dozen).
-constexpr std::size_t kMaxHeldLines = 10000;
-
-// The value of a "1 CHAR" line of the header, or nothing for any other line.
-std::optional<std::string_view> CharValue(std::string_view line) {
-  std::string_view rest = common::TrimLeft(line);
-  if (rest.size() < 6 || rest[0] != '1' || rest[1] != ' ') return std::nullopt;
-  rest = common::TrimLeft(rest.substr(2));
-  if (rest.size() < 4 || !common::EqualsNoCase(rest.substr(0, 4), "CHAR") ||
-      (rest.size() > 4 && rest[4] != ' ')) {
-    return std::nullopt;
-  }
-  return common::Trim(rest.substr(4));
-}
-
-// How the lines of the file are decoded: a byte-order mark decides; else the header's CHAR
-// line; else each line is UTF-8 when it is valid UTF-8 and Windows-1252 when not.
-common::LineDecoder DecoderFor(GedReader::Encoding encoding,
-                               std::optional<std::string_view> charValue) {
-  if (encoding == GedReader::Encoding::Utf16Le || encoding == GedReader::Encoding::Utf16Be) {
-    return common::LineDecoder(common::Charset::Utf16, true);  // the reader made it UTF-8
-  }
-  if (encoding == GedReader::Encoding::Utf8Bom)
-    return common::LineDecoder(common::Charset::Utf8, true);
-  if (charValue) {
-    if (std::optional<common::Charset> set = common::CharsetOfGedcomName(*charValue)) {
-      return common::LineDecoder(*set, true);
-    }
-  }
-  return common::LineDecoder(common::Charset::Utf8, false);
-}
 
 // Reads the file into the tree; returns Imported or Cancelled, throws for a failure.
-ImportResult Read(db::Tree& tree, const std::string& gedFile, common::Progress& progress) {
+// `shownName` names the file in the progress (a GEDZIP archive's GEDCOM file is read from a copy);
+// `beside` runs inside the transaction before the records are read (a GEDZIP archive's media
+// files are kept so).
+ImportResult Read(db::Tree& tree, const std::string& gedFile, const std::string& shownName,
+                  common::Progress& progress,
+                  const std::function<void(db::RecordLinesWriter&)>& beside) {
   ImportResult result;
   GedReader reader(gedFile);  // opens the file, checks it and finds its line terminator
-  const std::string text = "Importing " + common::ShortPath(gedFile);
+  const std::string text = "Importing " + common::ShortPath(shownName);
   const std::uint64_t length = reader.FileLength();
   progress.Step(text, 0, static_cast<long long>(length));
 
   db::Transaction transaction(*tree.Db);
   Importer importer(tree, std::string(common::kLineBreak));
   importer.Start();
+  // Every line is kept as well, whole records at a time, in the line tables and in whatever
+  // builds tables of its own from the records.
+  db::RecordLinesWriter kept(*tree.Db);
+  if (beside) beside(kept);
+  std::unique_ptr<RecordSink> sink = MakeRecordSink(tree);
+  RecordKeeper keeper(kept.NextRecNo(), [&](const KeptRecord& record) {
+    kept.AddRecord(record.recNo, record.tag, record.xref, record.value, record.rin);
+    long lineNo = 0;
+    for (const KeptLine& line : record.lines) {
+      kept.AddLine(record.recNo, ++lineNo, line.level, line.tag, line.xref, line.value);
+    }
+    if (sink) sink->Add(record);
+  });
 
   const auto terminator = static_cast<std::uint64_t>(reader.TerminatorLength());
   const auto fileBytes = static_cast<std::uint64_t>(reader.FileBytesPerByte());
@@ -106,6 +101,7 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, common::Progress& 
       }
     }
     importer.ProcessLine(line);
+    keeper.Take(line, importer.RecordNumber());
   };
   auto decide = [&](std::optional<std::string_view> charValue) {
     decoder.emplace(DecoderFor(reader.GetEncoding(), charValue));
@@ -147,7 +143,10 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, common::Progress& 
   if (!started) {  // only line breaks (a file of carriage returns, say)
     throw GedcomError(gedFile + ": the file holds only empty lines: this is not a GEDCOM file");
   }
+  keeper.Finish();
   importer.Finish();
+  // Last: the detail tables complete their pointers and build every index still deferred.
+  if (sink) sink->Finish();
   // The counts are saved with the records, so a process killed right after the commit leaves
   // no stale counts behind.
   const Counts counts = RefreshCounts(tree, tree.Db->Path().string());
@@ -159,12 +158,33 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, common::Progress& 
   result.LinesRead = lines;
   result.Unstored = importer.Unstored();
   result.Reading = importer.Reading();
+  result.Kept = keeper.Counts();
   result.Charset = decoder->GetCharset();
   result.LinesReadAsWindows1252 = decoder->FallbackLines();
   return result;
 }
 
 }  // namespace
+
+namespace {
+
+// The detail tables (facts, names, sources, citations, notes, media, places, links) built from
+// each kept record.
+class DetailTablesSink final : public RecordSink {
+ public:
+  explicit DetailTablesSink(db::Tree& tree) : tables_(tree) {}
+  void Add(const KeptRecord& record) override { tables_.Add(record); }
+  void Finish() override { tables_.Finish(); }
+
+ private:
+  RecordTables tables_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordSink> MakeRecordSink(db::Tree& tree) {
+  return std::make_unique<DetailTablesSink>(tree);
+}
 
 const char* FailureTitle(ImportResult::Failure failure) {
   return failure == ImportResult::Failure::Routine ? "Kinweaver" : "Load GEDCOM";
@@ -175,7 +195,17 @@ ImportResult ImportFile(db::Tree& tree, const std::filesystem::path& path,
   ImportResult failed;
   failed.outcome = ImportResult::Outcome::Failed;
   try {
-    return Read(tree, path.string(), progress);
+    if (!IsGedzip(path)) return Read(tree, path.string(), path.string(), progress, nullptr);
+    // A GEDZIP archive: its GEDCOM file is read from a copy in a private folder, and its other
+    // files are kept in the tree, in the same transaction as the records.
+    GedzipReader archive(path);
+    TemporaryFolder folder;
+    const std::filesystem::path copy = folder.Path() / "gedcom.ged";
+    archive.ExtractGedcom(copy);
+    return Read(tree, copy.string(), path.string(), progress, [&](db::RecordLinesWriter& kept) {
+      archive.EachMediaFile(
+          [&](const std::string& name, const std::string& data) { kept.PutMediaFile(name, data); });
+    });
   } catch (const ImportFailure& failure) {
     failed.failure = ImportResult::Failure::Routine;
     failed.Message = failure.what();

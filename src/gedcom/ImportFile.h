@@ -8,6 +8,7 @@
 
 #include "common/Charset.h"
 #include "gedcom/Importer.h"
+#include "gedcom/RecordKeeper.h"
 
 namespace kw::common {
 class Progress;
@@ -51,14 +52,22 @@ struct ImportResult {
   // so named and were read as Windows-1252 instead (every byte kept).
   common::Charset Charset = common::Charset::Utf8;
   long LinesReadAsWindows1252 = 0;
+  // What the import kept whole in the line tables (GedRecord, GedLine): the records by kind,
+  // the lines, and the lines not kept (no GEDCOM line, or a line after the trailer). The
+  // header is kept as a record; the trailer only ends the file. `Unstored` above counts the
+  // lines that put nothing into the classic tables.
+  KeptCounts Kept;
 };
 
 // The title a failed import's message is shown under ("Kinweaver" or "Load GEDCOM").
 const char* FailureTitle(ImportResult::Failure failure);
 
-// Imports the GEDCOM file at `path` into `tree`. Reports "Importing <path>" with the bytes read of
-// the file's length (in about a thousand steps), and asks `progress` whether to stop before each
-// line. Throws nothing for a bad file or a failing tree: the result says what happened.
+// Imports the GEDCOM file at `path` into `tree`: a GEDCOM file, or a GEDZIP archive (a zip
+// holding gedcom.ged and the media files it names, told by the extension .gdz or the zip
+// signature), whose media files are kept in the tree as well (MediaFile). Reports "Importing
+// <path>" with the bytes read of the file's length (in about a thousand steps), and asks `progress`
+// whether to stop before each line. Throws nothing for a bad file or a failing tree: the result
+// says what happened.
 ImportResult ImportFile(db::Tree& tree, const std::filesystem::path& path,
                         common::Progress& progress);
 

@@ -94,6 +94,12 @@ class Importer {
   UnstoredCounts Unstored() const;
   const ReadingCounts& Reading() const { return reading_; }
 
+  // The number the record of the last level-0 line became: its RIN when it was read as an
+  // individual, its MRIN when read as a family, else 0.
+  long RecordNumber() const {
+    return recordKind_ == "INDI" ? currRin_ : recordKind_ == "FAM" ? currFam_ : 0;
+  }
+
  private:
   // A routine that takes one kind of line; it returns whether the line put something into the
   // tree.

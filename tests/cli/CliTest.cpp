@@ -62,7 +62,20 @@ TEST(CliTest, TreeCommandsSucceed) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Individuals: 43"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Families: 17"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("lines under individuals"), std::string::npos) << r.out;
+  // Every line is kept; none is listed as read but not stored.
+  EXPECT_NE(r.out.find("Lines read: 762\nRecords kept: 43 individuals, 17 families, 1 header, "
+                       "1 source, 1 submitter\nLines kept: 761\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("not stored"), std::string::npos) << r.out;
+
+  r = Cli({"export", tree, (dir / "out.ged").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Exported " + (dir / "out.ged").string() + "\nRecords: 62\nLines: 760\n");
+  EXPECT_EQ(ReadFile(dir / "out.ged").substr(0, 8), "0 HEAD\r\n");
+  r = Cli({"export", tree, (dir / "out7.ged").string(), "--version", "7.0"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(ReadFile(dir / "out7.ged").find("1 GEDC\r\n2 VERS 7.0\r\n"), std::string::npos);
 
   r = Cli({"stats", tree});
   EXPECT_EQ(r.exitCode, 0);
@@ -290,6 +303,12 @@ TEST(CliTest, RefusalsAndUsageErrors) {
       {{"generate", tree, "--type", "family"}, 2, "--out"},
       {{"frobnicate"}, 2, ""},
       {{"import", tree, (dir / "missing.ged").string()}, 1, ""},
+      {{"export", (dir / "missing.kwt").string(), (dir / "x.ged").string()},
+       1,
+       "Database does not exist"},
+      {{"export", tree, tree}, 1, "Export GEDCOM: The GEDCOM file cannot be the tree file itself"},
+      {{"export", tree, (dir / "nowhere" / "x.ged").string()}, 1, "no file was written"},
+      {{"export", tree, (dir / "x.ged").string(), "--version", "6.0"}, 2, "--version"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args.back() : ""));

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "StoreTestSupport.h"
+#include "common/Progress.h"
 #include "common/Text.h"
 #include "db/Database.h"
+#include "db/RecordLines.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "db/TreeFiles.h"
 
 namespace kw::db {
 namespace {
@@ -222,6 +225,46 @@ TEST_F(SchemaTest, ANewTreeHoldsOneOptionsAndOneStatsRecordAndNothingElse) {
   auto stats = db->OpenRecordset("StatsTbl");
   EXPECT_EQ(stats->Field("DbName"), Value(""));
   EXPECT_EQ(stats->RecordCount(), 1);
+}
+
+// The tables that keep the imported lines: made with every new tree, and added to a tree of an
+// earlier version (as the fixture's, made without them) when it is opened for writing.
+TEST_F(SchemaTest, AnOlderTreeGetsTheKeptTablesWhenOpenedForWriting) {
+  const std::vector<std::string> kept = {"GedRecord|RecNo|ImportNo|Tag|XRef|Value|Rin'",
+                                         "GedLine|RecNo|LineNo|Level|Tag|XRef|Value'",
+                                         "MediaFile|Path|Data'"};
+  auto keptTables = [&](sqlite3* db) {
+    return Rows(db,
+                "SELECT m.name || '|' || group_concat(f.name, '|') FROM sqlite_master m "
+                "JOIN pragma_table_info(m.name) f WHERE m.name IN "
+                "('GedRecord', 'GedLine', 'MediaFile') GROUP BY m.name ORDER BY m.rowid");
+  };
+  EXPECT_TRUE(keptTables(raw).empty());
+  {
+    auto tree = OpenTree(path, Database::Access::ReadOnly);  // changes nothing
+    EXPECT_FALSE(HasKeptTables(*tree->Db));
+  }
+  EXPECT_TRUE(keptTables(raw).empty());
+  {
+    auto tree = OpenTree(path);
+    EXPECT_TRUE(HasKeptTables(*tree->Db));
+    EXPECT_TRUE(tree->Db->GetTable("GedLine").FindIndex("Line")->primary);
+  }
+  EXPECT_EQ(keptTables(raw), kept);
+  EXPECT_EQ(Rows(raw, "SELECT (SELECT count(*) FROM GedRecord) + (SELECT count(*) FROM GedLine)"),
+            std::vector<std::string>{"0"});
+  EXPECT_EQ(Rows(raw, "SELECT sql FROM sqlite_master WHERE name = 'GedLine_Line'"),
+            std::vector<std::string>{
+                "CREATE UNIQUE INDEX \"GedLine_Line\" ON \"GedLine\" (\"RecNo\", \"LineNo\")'"});
+
+  // A new tree has them from the start.
+  common::NoProgress none;
+  CreateTree(dir / "new.kwt", none, false);
+  sqlite3* made = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir / "new.kwt").c_str(), &made, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(keptTables(made), kept);
+  sqlite3_close(made);
 }
 
 }  // namespace
