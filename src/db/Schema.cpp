@@ -137,19 +137,23 @@ std::vector<TableDef> MakeDetailTables() {
                     {Long("RecNo"), Long("LineNo"), Long("Mrin"), Long("Seq"), Text("ChildXRef"),
                      Long("ChildRin"), Text("Pedigree")},
                     {Key("ChildFam", {"Mrin", "Seq"}), Key("ChildOf", {"ChildRin"})}});
-  std::vector<TableDef> MakeKeptTables() {
-    std::vector<TableDef> tables;
-    tables.push_back(
-        {"GedRecord",
-         {Long("RecNo"), Long("ImportNo"), Text("Tag"), Text("XRef"), Memo("Value"), Long("Rin")},
-         {Key("RecNo", {"RecNo"}, true, true)}});
-    tables.push_back(
-        {"GedLine",
-         {Long("RecNo"), Long("LineNo"), Long("Level"), Text("Tag"), Text("XRef"), Memo("Value")},
-         {Key("Line", {"RecNo", "LineNo"}, true, true)}});
-    tables.push_back({"MediaFile", {Text("Path"), Memo("Data")}, {}});
-    return tables;
-  }
+  return tables;
+}
+
+// The line tables: every line of every imported record, for the export.
+std::vector<TableDef> MakeKeptTables() {
+  std::vector<TableDef> tables;
+  tables.push_back(
+      {"GedRecord",
+       {Long("RecNo"), Long("ImportNo"), Text("Tag"), Text("XRef"), Memo("Value"), Long("Rin")},
+       {Key("RecNo", {"RecNo"}, true, true)}});
+  tables.push_back(
+      {"GedLine",
+       {Long("RecNo"), Long("LineNo"), Long("Level"), Text("Tag"), Text("XRef"), Memo("Value")},
+       {Key("Line", {"RecNo", "LineNo"}, true, true)}});
+  tables.push_back({"MediaFile", {Text("Path"), Memo("Data")}, {}});
+  return tables;
+}
 
 }  // namespace
 

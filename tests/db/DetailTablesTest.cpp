@@ -26,6 +26,7 @@ TEST(DetailTablesTest, ANewTreeHasThemAfterTheFixedTables) {
   auto tree = OpenTree(dir / "tree.kwt", Database::Access::ReadOnly);
   std::vector<std::string> names;
   for (const TableDef& def : TreeTables()) names.push_back(def.name);
+  for (const TableDef& def : KeptTables()) names.push_back(def.name);  // the lines, then details
   for (const TableDef& def : DetailTables()) {
     names.push_back(def.name);
     EXPECT_EQ(tree->Db->GetTable(def.name), def);
