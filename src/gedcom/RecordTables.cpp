@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/GedDate.h"
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
@@ -643,7 +644,13 @@ void RecordTables::State::Fact(const KeptRecord& record, const Lines& lines, int
   facts.SetText(13, cause);
   facts.SetText(14, address);
   facts.SetText(15, agency);
-  facts.SetNumber(16, 0);
+  // The day the date's range starts (its end for BEF and TO), as a Julian Day Number, so that
+  // facts sort by date across calendars; 0 for a date that does not parse, or none.
+  std::int64_t sortKey = 0;
+  if (!date.empty()) {
+    if (auto key = common::ParseGedDate(date).SortKey()) sortKey = key->first;
+  }
+  facts.SetNumber(16, sortKey);
   facts.Add();
 }
 

@@ -70,16 +70,17 @@ TEST_F(RecordTablesTest, FactsInFileOrderWithTheirDetails) {
       "1 DIV Y\n"
       "0 @S1@ SOUR\n"
       "0 TRLR\n");
+  // SortKey: the Julian Day Number the date's range starts on (0 without a date).
   EXPECT_EQ(
       Read("Fact", {"RecNo", "LineNo", "Rin", "OnFamily", "Tag", "Type", "Value", "Date", "Place",
                     "Age", "HusbAge", "WifeAge", "Cause", "Address", "Agency", "SortKey"}),
-      (Rows{"2|3|1|False|BIRT|||ABT 1850|Leeds, Yorkshire|||||||0",
-            "2|7|1|False|OCCU||Farmer|1881||||||||0",
+      (Rows{"2|3|1|False|BIRT|||ABT 1850|Leeds, Yorkshire|||||||2396759",
+            "2|7|1|False|OCCU||Farmer|1881||||||||2408082",
             "2|9|1|False|RESI|||||||||12 Mill Lane, Upper Town, Leeds, LS1, England||0",
             "2|14|1|False|EVEN|Prize|Won the ploughing match||||||||Show committee|0",
-            "2|17|1|False|_MILT|||1870||||||||0",  // an extension with a date; not _UID
-            "2|20|1|False|DEAT||Y|||72y|||Fever|||0", "3|2|1|True|MARR|||3 MAY 1875|||25|22||||0",
-            "3|8|1|True|DIV||Y|||||||||0"}));
+            "2|17|1|False|_MILT|||1870||||||||2404064",  // an extension with a date; not _UID
+            "2|20|1|False|DEAT||Y|||72y|||Fever|||0",
+            "3|2|1|True|MARR|||3 MAY 1875|||25|22||||2406012", "3|8|1|True|DIV||Y|||||||||0"}));
 }
 
 TEST_F(RecordTablesTest, NamesWithTheirPartsAndVariants) {
