@@ -71,10 +71,21 @@ void CreateStatus::OkButton_Click() {
   Flags.Armed = false;
   std::error_code ec;
   replace_ = false;
-  if (std::filesystem::exists(app_.DbPath(), ec)) {
-    ui::Answer answer = host_.MsgBox(common::ShortPath(app_.DbPath()) + " Already Exists" +
-                                         std::string(common::kLineBreak) + "Overwrite?",
-                                     ui::mb::YesNo | ui::mb::Question, kTitle);
+  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(app_.DbPath(), ec));
+  if (exists && !db::IsTreeFile(app_.DbPath())) {
+    // Never replaced by a tree: it may be the very GEDCOM file the tree was to be made from.
+    host_.MsgBox(
+        common::ShortPath(app_.DbPath()) + " is not a family tree file; choose another name",
+        ui::mb::OKOnly | ui::mb::Exclamation, kTitle);
+    Unload();
+    return;
+  }
+  if (exists) {
+    // Replacing a tree destroys it: No is the default answer.
+    ui::Answer answer =
+        host_.MsgBox(common::ShortPath(app_.DbPath()) + " Already Exists" +
+                         std::string(common::kLineBreak) + "Overwrite?",
+                     ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2, kTitle);
     if (answer != ui::Answer::Yes) {
       Unload();
       return;

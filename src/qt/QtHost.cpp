@@ -125,6 +125,24 @@ ui::Answer QtHost::MsgBox(const std::string& text, int style, const std::string&
       buttons = B::Ok;
   }
   box.setStandardButtons(buttons);
+  if ((style & ui::mb::DefaultButton2) != 0) {
+    // The second button of the set, as the style names them.
+    switch (style & ui::mb::kButtonMask) {
+      case ui::mb::OKCancel:
+      case ui::mb::RetryCancel:
+        box.setDefaultButton(B::Cancel);
+        break;
+      case ui::mb::AbortRetryIgnore:
+        box.setDefaultButton(B::Retry);
+        break;
+      case ui::mb::YesNoCancel:
+      case ui::mb::YesNo:
+        box.setDefaultButton(B::No);
+        break;
+      default:
+        break;
+    }
+  }
   // Wide enough for its title: a short text would make a box whose title bar cuts the title.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
     QFont titleFont = box.font();

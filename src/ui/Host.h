@@ -27,6 +27,9 @@ inline constexpr int Critical = 16;
 inline constexpr int Question = 32;
 inline constexpr int Exclamation = 48;
 inline constexpr int Information = 64;
+// The second button is the default one (Enter presses it): "No" of a Yes/No question whose
+// "Yes" would destroy something.
+inline constexpr int DefaultButton2 = 256;
 inline constexpr int kButtonMask = 7;
 inline constexpr int kIconMask = 112;
 }  // namespace mb

@@ -101,12 +101,15 @@ TEST(TreeCommandsTest, TheTreeExtensionIsAddedToANameWithout) {
   EXPECT_NE(t.host.messages[0].text.find("royal.kwt Already Exists"), std::string::npos);
 }
 
-TEST(TreeCommandsTest, NewOverAnExistingFile) {
+TEST(TreeCommandsTest, NewOverAnExistingTreeAsksWithNoAsTheDefault) {
   for (bool replace : {true, false}) {
     SCOPED_TRACE(replace ? "Yes" : "No");
     WindowFixture t(false);
     auto path = t.dir / "old.kwt";
-    WriteFile(path, "not a tree");
+    t.NewTree(path);
+    t.app.Menu().CloseDb.Click();
+    const std::string before = ReadFile(path);
+    t.host.messages.clear();
     t.host.ChooseFile(path.string());
     t.host.AnswerNext(replace ? ui::Answer::Yes : ui::Answer::No);
     t.host.OnModal("CreateStatus", [replace](ui::Form& f) {
@@ -118,18 +121,34 @@ TEST(TreeCommandsTest, NewOverAnExistingFile) {
     ASSERT_EQ(t.host.messages.size(), 1u);
     EXPECT_EQ(t.host.messages[0].text,
               common::ShortPath(path.string()) + " Already Exists\r\nOverwrite?");
-    EXPECT_NE(t.host.messages[0].text.find(" Already Exists\r\nOverwrite?"), std::string::npos);
-    EXPECT_EQ(t.host.messages[0].style, ui::mb::YesNo | ui::mb::Question);
+    EXPECT_EQ(t.host.messages[0].style, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2);
     EXPECT_EQ(t.host.messages[0].title, "Create Database");
     if (replace) {
       EXPECT_TRUE(t.app.Tree());
-      EXPECT_NE(ReadFile(path), "not a tree");
     } else {
       EXPECT_FALSE(t.app.Tree());
-      EXPECT_EQ(ReadFile(path), "not a tree");
+      EXPECT_EQ(ReadFile(path), before);
       EXPECT_EQ(States(t.app.Menu()), "11000000");
     }
   }
+}
+
+// File > New never makes a tree over a file that is not one: a GEDCOM file, say, which the
+// tree was to be made from. No question is asked; the file stays as it was.
+TEST(TreeCommandsTest, NewOverAFileThatIsNotATreeRefuses) {
+  WindowFixture t(false);
+  auto path = t.dir / "family.ged";
+  WriteFile(path, "0 HEAD\n1 CHAR UTF-8\n0 TRLR\n");
+  t.host.ChooseFile(path.string());
+  t.host.OnModal("CreateStatus",
+                 [](ui::Form& f) { static_cast<forms::CreateStatus&>(f).OkButton.Press(); });
+  t.app.Menu().CreateDb.Click();
+  ASSERT_EQ(t.host.messages.size(), 1u);
+  EXPECT_EQ(t.host.messages[0].text,
+            common::ShortPath(path.string()) + " is not a family tree file; choose another name");
+  EXPECT_EQ(t.host.messages[0].style, ui::mb::OKOnly | ui::mb::Exclamation);
+  EXPECT_FALSE(t.app.Tree());
+  EXPECT_EQ(ReadFile(path), "0 HEAD\n1 CHAR UTF-8\n0 TRLR\n");
 }
 
 TEST(TreeCommandsTest, NewDoesNotReplaceATreeInUse) {
