@@ -56,6 +56,12 @@ CreateOutcome CreateTree(const std::filesystem::path& where, common::Progress& p
                          bool replace) {
   const std::string path = where.string();
   std::error_code ec;
+  if (replace && std::filesystem::exists(std::filesystem::symlink_status(where, ec)) &&
+      !IsTreeFile(where)) {
+    // Only a tree is ever replaced by a tree: anything else (a GEDCOM file) stays.
+    throw DbError(common::ShortPath(path) + " is not a family tree file; it is not replaced", 0,
+                  DbError::Reason::NotATree);
+  }
   if (replace && std::filesystem::exists(where, ec)) {
     // The old tree goes only when no other program is working on it; its journal goes with it,
     // so that none meets the new file.

@@ -35,10 +35,11 @@ enum class CreateOutcome { Created, Cancelled };
 // The number of steps CreateTree reports (its Progress totals).
 inline constexpr long kCreateSteps = 12;
 
-// Builds a new, empty tree at `path`. With `replace`, a file already at `path` is deleted first
+// Builds a new, empty tree at `path`. With `replace`, a tree already at `path` is deleted first
 // (with its journal), after taking its lock: a tree another program holds stays as it is and
-// DbError says it is in use. Without `replace` nothing at `path` is touched, and a file found
-// there when the tree is complete makes it fail.
+// DbError says it is in use; a file there that is not a tree is never replaced (DbError). Without
+// `replace` nothing at `path` is touched, and a file found there when the tree is complete makes it
+// fail.
 //
 // Reports "Creating <path>" with 0..kCreateSteps done, and asks `progress` whether to stop before
 // the file is made, once it is made and after each of the first five tables (IndiTbl, ChildTbl,

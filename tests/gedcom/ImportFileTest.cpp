@@ -318,8 +318,12 @@ TEST(ImportFileTest, CreateTreeReplacesOnlyWhenAskedAndNeverATreeInUse) {
   WriteFile(path, "not a tree");
   EXPECT_THROW(db::CreateTree(path, none, false), db::DbError);
   EXPECT_EQ(test::ReadFile(path), "not a tree");
+  // A file that is not a tree is not replaced even when asked.
+  EXPECT_THROW(db::CreateTree(path, none, true), db::DbError);
+  EXPECT_EQ(test::ReadFile(path), "not a tree");
 
-  EXPECT_EQ(db::CreateTree(path, none, true), db::CreateOutcome::Created);
+  fs::remove(path);
+  EXPECT_EQ(db::CreateTree(path, none, false), db::CreateOutcome::Created);
   auto held = db::OpenTree(path);
   try {
     db::CreateTree(path, none, true);
