@@ -1,9 +1,10 @@
 // import_bench: how fast the GEDCOM import runs, beside the time it takes merely to read the
 // same file and split it into lines, and beside SQLite's own bulk load of what the import wrote.
 //
-//   import_bench N [--seed S] [--runs K]     generates about N individuals with gedgen (found
-//                                            beside this program) into a temporary file and
-//                                            imports it
+//   import_bench N [--seed S] [--full] [--runs K]
+//                                            generates about N individuals with gedgen (found
+//                                            beside this program; --full: the whole records,
+//                                            `gedgen --full`) into a temporary file and imports it
 //   import_bench --file tree.ged [--runs K]  imports an existing file
 //
 // The import runs into a fresh tree in a temporary folder, through the import window as the
@@ -13,9 +14,11 @@
 //
 // The baseline: every row the import wrote, loaded by SQLite into a second new tree with the
 // program's settings (the same tables, indexes, collation and pragmas) in one transaction, one
-// prepared INSERT per table, rowids kept. The rows stream from the imported tree, which has just
-// been read once so that it comes from the page cache; that read is timed and shown on its own
-// (it is part of the baseline's time, as parsing a text file is part of a shell's .import).
+// prepared INSERT per table, rowids kept. It takes every table the imported tree holds - the
+// fixed tables, the line tables and the detail tables - as the tree lists them. The rows stream
+// from the imported tree, which has just been read once so that it comes from the page cache; that
+// read is timed and shown on its own (it is part of the baseline's time, as parsing a text file is
+// part of a shell's .import).
 //
 // The import and the baseline each run in a process of their own (this program again, with
 // --import or --load-rows), as the program and a shell's .import would: neither starts with
@@ -40,9 +43,10 @@
 
 #include "BenchSupport.h"
 #include "app/App.h"
+#include "common/Progress.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "db/Schema.h"
+#include "db/TreeFiles.h"
 #include "forms/ImportStatus.h"
 #include "forms/TreeCommands.h"
 #include "gedcom/GedReader.h"
@@ -93,28 +97,45 @@ fs::path MakeTempFolder() {
 }
 
 // Runs gedgen (beside this program) with standard output into `out`.
-void Generate(const fs::path& self, const std::string& count, const std::string& seed,
+// With `full`, gedgen writes the whole records (sources, citations, events, places, notes...).
+void Generate(const fs::path& self, const std::string& count, const std::string& seed, bool full,
               const fs::path& out) {
   fs::path gedgen = fs::canonical(self).parent_path() / "gedgen";
-  Spawn({gedgen.string(), count, "--seed", seed, "--quiet"}, out);
+  std::vector<std::string> args = {gedgen.string(), count, "--seed", seed, "--quiet"};
+  if (full) args.emplace_back("--full");
+  Spawn(std::move(args), out);
+}
+
+// A new tree at `path` as File > New builds it (every table: the fixed ones, the line tables and
+// the detail tables, with their indexes).
+void CreateTreeFile(const fs::path& path) {
+  kw::common::NoProgress quiet;
+  kw::db::CreateTree(path, quiet, true);
 }
 
 void CreateTree(kw::app::App& app, const fs::path& path) {
-  {
-    auto db = kw::db::Database::CreateDatabase(path, ";LANGID=0x0409;CP=1252;COUNTRY=0");
-    for (auto build : {kw::db::CreateIndiTbl, kw::db::CreateChildTbl, kw::db::CreateFamTbl,
-                       kw::db::CreateNotesTbl, kw::db::CreateRegiTbl, kw::db::CreateOptionsTbl,
-                       kw::db::CreateStatsTbl, kw::db::CreateAhnenTbl, kw::db::CreateXrefTbl}) {
-      build(*db);
-    }
-  }
+  CreateTreeFile(path);
   app.SetDbPath(path.string());
   kw::forms::OpenTables(app);
 }
 
-// The tables of a tree, all created by CreateTree.
-constexpr const char* kTables[] = {"IndiTbl", "ChildTbl", "FamTbl",   "NotesTbl", "RegiTbl",
-                                   "Options", "StatsTbl", "AhnenTbl", "IndiXRef", "FamXRef"};
+// The tables of the tree `db` that hold rows: every table but SQLite's own and the store's table
+// of field descriptions (which a new tree already holds), in the order they were created.
+std::vector<std::string> TablesOf(sqlite3* db) {
+  std::vector<std::string> tables;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                         "'sqlite\\_%' ESCAPE '\\' AND name <> 'KwMeta' ORDER BY rowid",
+                         -1, &stmt, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(sqlite3_errmsg(db));
+  }
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+  }
+  sqlite3_finalize(stmt);
+  return tables;
+}
 
 struct BulkLoad {
   double readSeconds = 0;  // one pass over every row of the source alone
@@ -141,13 +162,14 @@ BulkLoad LoadRows(const fs::path& source, const fs::path& target) {
     check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), sql.c_str());
     return Stmt(stmt, &sqlite3_finalize);
   };
-  auto select = [&](const char* table) {
-    return prepare(in, std::string("SELECT rowid, * FROM \"") + table + "\" ORDER BY rowid");
+  auto select = [&](const std::string& table) {
+    return prepare(in, "SELECT rowid, * FROM \"" + table + "\" ORDER BY rowid");
   };
+  const std::vector<std::string> tables = TablesOf(in);
 
   // The read alone (and the source into the page cache).
   auto start = Clock::now();
-  for (const char* table : kTables) {
+  for (const std::string& table : tables) {
     Stmt rows = select(table);
     int rc;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
@@ -155,27 +177,24 @@ BulkLoad LoadRows(const fs::path& source, const fs::path& target) {
         (void)sqlite3_column_value(rows.get(), c);
       }
     }
-    check(in, rc, table);
+    check(in, rc, table.c_str());
   }
   result.readSeconds = Seconds(start);
 
   {
-    auto to = kw::db::Database::CreateDatabase(target, ";LANGID=0x0409;CP=1252;COUNTRY=0");
-    for (auto build : {kw::db::CreateIndiTbl, kw::db::CreateChildTbl, kw::db::CreateFamTbl,
-                       kw::db::CreateNotesTbl, kw::db::CreateRegiTbl, kw::db::CreateOptionsTbl,
-                       kw::db::CreateStatsTbl, kw::db::CreateAhnenTbl, kw::db::CreateXrefTbl}) {
-      build(*to);
-    }
+    CreateTreeFile(target);
+    auto to = kw::db::Database::OpenDatabase(target);
     sqlite3* out = to->Handle();
+    if (TablesOf(out) != tables) throw std::runtime_error("the trees have different tables");
     // A new tree starts with an options record: the load brings the imported tree's own.
-    for (const char* table : kTables) {
-      const std::string sql = std::string("DELETE FROM \"") + table + "\"";
+    for (const std::string& table : tables) {
+      const std::string sql = "DELETE FROM \"" + table + "\"";
       check(out, sqlite3_exec(out, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
     }
     start = Clock::now();
     const double cpu = CpuSeconds();
     check(out, sqlite3_exec(out, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
-    for (const char* table : kTables) {
+    for (const std::string& table : tables) {
       Stmt rows = select(table);
       const int columns = sqlite3_column_count(rows.get());
       std::string names = "rowid";
@@ -184,18 +203,18 @@ BulkLoad LoadRows(const fs::path& source, const fs::path& target) {
         names += std::string(", \"") + sqlite3_column_name(rows.get(), c) + "\"";
         params += ", ?";
       }
-      Stmt insert = prepare(out, std::string("INSERT INTO \"") + table + "\" (" + names +
-                                     ") VALUES (" + params + ")");
+      Stmt insert =
+          prepare(out, "INSERT INTO \"" + table + "\" (" + names + ") VALUES (" + params + ")");
       int rc;
       while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
           sqlite3_bind_value(insert.get(), c + 1, sqlite3_column_value(rows.get(), c));
         }
-        check(out, sqlite3_step(insert.get()), table);
+        check(out, sqlite3_step(insert.get()), table.c_str());
         sqlite3_reset(insert.get());
         ++result.rows;
       }
-      check(in, rc, table);
+      check(in, rc, table.c_str());
     }
     check(out, sqlite3_exec(out, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
     result.loadSeconds = Seconds(start);
@@ -332,14 +351,16 @@ int Run(const fs::path& gedFile, const fs::path& folder, int runs) {
   return import.rows == lines ? 0 : 1;
 }
 
+constexpr const char* kUsage =
+    "usage: import_bench N [--seed S] [--full] [--runs K] | import_bench --file tree.ged "
+    "[--runs K]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fprintf(
-        stderr,
-        "usage: import_bench N [--seed S] [--runs K] | import_bench --file tree.ged [--runs K]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   // The measuring processes: each prints its figures on one line.
@@ -366,23 +387,39 @@ int main(int argc, char** argv) {
     return 1;
   }
   int runs = 3;
-  if (args.size() >= 2 && args[args.size() - 2] == "--runs") {
-    runs = std::max(1, std::atoi(args.back().c_str()));
-    args.resize(args.size() - 2);
+  bool full = false;
+  std::string count, seed = "1";
+  fs::path gedFile;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--runs" && hasValue) {
+      runs = std::max(1, std::atoi(args[++i].c_str()));
+    } else if (args[i] == "--seed" && hasValue) {
+      seed = args[++i];
+    } else if (args[i] == "--file" && hasValue) {
+      gedFile = fs::absolute(args[++i]);
+    } else if (args[i] == "--full") {
+      full = true;
+    } else if (count.empty() && !args[i].empty() && args[i][0] != '-') {
+      count = args[i];
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (count.empty() == gedFile.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
   }
   fs::path folder;
   try {
     folder = MakeTempFolder();
-    fs::path gedFile;
-    if (args[0] == "--file" && args.size() == 2) {
-      gedFile = fs::absolute(args[1]);
-    } else {
-      std::string seed = args.size() == 3 && args[1] == "--seed" ? args[2] : "1";
-      gedFile = folder / ("gedgen-" + args[0] + ".ged");
+    if (gedFile.empty()) {
+      gedFile = folder / ("gedgen-" + count + ".ged");
       auto start = Clock::now();
-      Generate(argv[0], args[0], seed, gedFile);
-      std::printf("generated     %s individuals (seed %s) in %.1f s\n", args[0].c_str(),
-                  seed.c_str(), Seconds(start));
+      Generate(argv[0], count, seed, full, gedFile);
+      std::printf("generated     %s individuals (seed %s%s) in %.1f s\n", count.c_str(),
+                  seed.c_str(), full ? ", --full" : "", Seconds(start));
     }
     int result = Run(gedFile, folder, runs);
     fs::remove_all(folder);
