@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +61,17 @@ inline void Spawn(std::vector<std::string> args, const std::filesystem::path& ou
       WEXITSTATUS(status) != 0) {
     throw std::runtime_error("failed: " + args[0]);
   }
+}
+
+// A new folder of its own in the system's temporary folder ("kwbench-" and a random number).
+inline std::filesystem::path MakeTempFolder() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kwbench-" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder)) return folder;
+  }
+  throw std::runtime_error("cannot make a temporary folder");
 }
 
 }  // namespace kw::bench

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using kw::bench::Clock;
 using kw::bench::CpuSeconds;
+using kw::bench::MakeTempFolder;
 using kw::bench::PeakMegabytes;
 using kw::bench::Seconds;
 using kw::bench::Spawn;
@@ -40,15 +40,6 @@ using kw::bench::Spawn;
 constexpr const char* kUsage =
     "usage: export_bench N [--seed S] [--runs K] [--version 5.5.1|7.0] | export_bench --file "
     "tree.ged [...] | export_bench --tree tree.kwt [...]\n";
-
-fs::path MakeTempFolder() {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path folder = fs::temp_directory_path() / ("kwbench-" + std::to_string(random()));
-    if (fs::create_directory(folder)) return folder;
-  }
-  throw std::runtime_error("cannot make a temporary folder");
-}
 
 // What one export process measured.
 struct Measure {

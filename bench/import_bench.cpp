@@ -37,7 +37,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -56,6 +55,7 @@ namespace {
 namespace fs = std::filesystem;
 using kw::bench::Clock;
 using kw::bench::CpuSeconds;
+using kw::bench::MakeTempFolder;
 using kw::bench::PeakMegabytes;
 using kw::bench::Seconds;
 using kw::bench::Spawn;
@@ -86,15 +86,6 @@ class BenchHost : public kw::ui::Host {
   void EndProgram() override { throw kw::ui::ProgramEnded{}; }
   kw::ui::ScreenSize Screen() const override { return {15360, 11520}; }
 };
-
-fs::path MakeTempFolder() {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path folder = fs::temp_directory_path() / ("kwbench-" + std::to_string(random()));
-    if (fs::create_directory(folder)) return folder;
-  }
-  throw std::runtime_error("cannot make a temporary folder");
-}
 
 // Runs gedgen (beside this program) with standard output into `out`.
 // With `full`, gedgen writes the whole records (sources, citations, events, places, notes...).

@@ -71,11 +71,9 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, const std::string&
   bool trailer = false;  // the last record line read is "0 TRLR"
   bool cancelled = false;
 
-  // The lines of the header are held until its CHAR line (or the header's end) says how to
-  // decode them; every later line is decoded as it is read.
+  // The header's lines are held until its CHAR line (or the header's end) says how to decode
+  // them; every later line is decoded as it is read (ReadDecodedLines).
   std::optional<common::LineDecoder> decoder;
-  std::vector<std::string> held;
-  bool headerHeld = false;  // the held lines include the header's level-0 line
   // `ascii`: the line is known to hold only ASCII, which every decoder leaves as it is.
   auto process = [&](std::string_view raw, bool ascii) {
     ++lines;
@@ -103,37 +101,8 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, const std::string&
     importer.ProcessLine(line);
     keeper.Take(line, importer.RecordNumber());
   };
-  auto decide = [&](std::optional<std::string_view> charValue) {
-    decoder.emplace(DecoderFor(reader.GetEncoding(), charValue));
-    for (const std::string& raw : held) process(raw, false);
-    held.clear();
-  };
-
-  while (!reader.AtEnd()) {
-    if (progress.Cancelled()) {
-      cancelled = true;
-      break;
-    }
-    std::string_view line = reader.NextLine();
-    if (!decoder) {
-      std::string_view trimmed = common::TrimLeft(line);
-      if ((headerHeld && !trimmed.empty() && trimmed[0] == '0') || held.size() >= kMaxHeldLines ||
-          (!headerHeld && !line.empty() && line[0] != '0')) {
-        // The header ended without a CHAR line (or there is no header to read it from).
-        decide(std::nullopt);
-      } else if (std::optional<std::string_view> value = CharValue(line)) {
-        held.emplace_back(line);
-        decide(value);
-        continue;
-      } else {
-        held.emplace_back(line);
-        headerHeld = headerHeld || !line.empty();
-        continue;
-      }
-    }
-    process(line, reader.LineIsAscii());
-  }
-  if (!decoder && !cancelled) decide(std::nullopt);
+  cancelled = !ReadDecodedLines(
+      reader, decoder, [&] { return progress.Cancelled(); }, process);
   reader.Close();
   if (cancelled) {
     transaction.Rollback();  // undoes everything this import wrote

@@ -127,33 +127,9 @@ KeptCounts ReadRecords(const std::filesystem::path& path,
   GedReader reader(path);
   RecordKeeper keeper(1, visit);
   std::optional<common::LineDecoder> decoder;
-  std::vector<std::string> held;
-  auto decide = [&](std::optional<std::string_view> charValue) {
-    decoder.emplace(DecoderFor(reader.GetEncoding(), charValue));
-    for (const std::string& raw : held) keeper.Take(decoder->Decode(raw));
-    held.clear();
-  };
-  bool headerHeld = false;
-  while (!reader.AtEnd()) {
-    std::string_view line = reader.NextLine();
-    if (!decoder) {
-      std::string_view trimmed = common::TrimLeft(line);
-      if ((headerHeld && !trimmed.empty() && trimmed[0] == '0') || held.size() >= kMaxHeldLines ||
-          (!headerHeld && !line.empty() && line[0] != '0')) {
-        decide(std::nullopt);
-      } else if (std::optional<std::string_view> value = CharValue(line)) {
-        held.emplace_back(line);
-        decide(value);
-        continue;
-      } else {
-        held.emplace_back(line);
-        headerHeld = headerHeld || !line.empty();
-        continue;
-      }
-    }
-    keeper.Take(reader.LineIsAscii() ? line : decoder->Decode(line));
-  }
-  if (!decoder) decide(std::nullopt);
+  ReadDecodedLines(
+      reader, decoder, [] { return false; },
+      [&](std::string_view raw, bool ascii) { keeper.Take(ascii ? raw : decoder->Decode(raw)); });
   keeper.Finish();
   if (version != nullptr) *version = keeper.Version();
   return keeper.Counts();
