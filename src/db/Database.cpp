@@ -43,6 +43,10 @@ bool WriteInProgress() noexcept { return openWrites.load() > 0; }
 
 namespace {
 
+// The page cache of a connection (64 MiB), and its size while deferred indexes are built.
+constexpr const char* kCacheSize = "-65536";
+constexpr const char* kIndexBuildCacheSize = "-16384";
+
 // The mark of a tree file in the SQLite header ("KwTr"), and the file's layout version.
 constexpr std::uint32_t kApplicationId = 0x4B775472;
 constexpr int kUserVersion = 1;
@@ -325,6 +329,15 @@ TableState::TableState(TableDef definition)
 }  // namespace detail
 
 void Database::AddField(std::string_view table, const FieldDef& field, std::int64_t initial) {
+  AddField(table, field, std::optional<std::int64_t>(initial));
+}
+
+void Database::AddField(std::string_view table, const FieldDef& field) {
+  AddField(table, field, std::optional<std::int64_t>());
+}
+
+void Database::AddField(std::string_view table, const FieldDef& field,
+                        std::optional<std::int64_t> initial) {
   if (db_ == nullptr) throw DbError("the tree database is closed");
   const TableDef& def = GetTable(table);
   if (def.FindField(field.name) != nullptr) {
@@ -338,14 +351,16 @@ void Database::AddField(std::string_view table, const FieldDef& field, std::int6
   if (field.type == FieldType::Text || field.type == FieldType::Memo) {
     sql += std::string(" COLLATE ") + kKeyCollation;
   }
-  const std::string fill = "UPDATE " + detail::Quote(def.name) + " SET " +
-                           detail::Quote(field.name) + " = " + std::to_string(initial);
+  const std::string fill = initial
+                               ? "UPDATE " + detail::Quote(def.name) + " SET " +
+                                     detail::Quote(field.name) + " = " + std::to_string(*initial)
+                               : std::string();
   NoticeOutsideChanges();
   CountedWrite counted;
   detail::ExecSql(db_, "BEGIN");
   try {
     detail::ExecSql(db_, sql);
-    detail::ExecSql(db_, fill);
+    if (!fill.empty()) detail::ExecSql(db_, fill);
     detail::ExecSql(db_, "COMMIT");
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -378,10 +393,9 @@ void Database::Configure(sqlite3* db) {
   // page read through a mapping stays in the program's resident memory, hundreds of MiB for a
   // tree of a million people, where the cache keeps a fixed limit. The walks of the reports
   // read in key order, so reading through the system's file cache costs them little.
-  detail::ExecSql(db,
-                  "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; "
-                  "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; "
-                  "PRAGMA mmap_size = 0");
+  detail::ExecSql(db, std::string("PRAGMA synchronous = FULL; PRAGMA cache_size = ") + kCacheSize +
+                          "; PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE; "
+                          "PRAGMA mmap_size = 0");
 }
 
 void Database::UseRollbackJournal(sqlite3* db) {
@@ -848,6 +862,29 @@ void Database::BuildDeferredIndexes() {
   DropCursors(nullptr);
   std::vector<std::string> creates = std::move(deferredIndexes_);
   deferredIndexes_.clear();
+  // Building an index sorts the table's keys. With the temporary store in memory SQLite sorts
+  // them all in memory (hundreds of MiB for the largest index of a tree of a million people);
+  // with it in files the sort works in runs of a few MiB and merges them from files. The switch
+  // is refused when the connection holds temporary tables (it would drop them): then the sort
+  // stays in memory.
+  bool inFiles = false;
+  try {
+    Exec("PRAGMA temp_store = FILE");
+    inFiles = true;
+  } catch (const DbError&) {
+  }
+  Exec((std::string("PRAGMA cache_size = ") + kIndexBuildCacheSize).c_str());
+  struct Restore {
+    Database& db;
+    bool inFiles;
+    ~Restore() {
+      try {
+        db.Exec((std::string("PRAGMA cache_size = ") + kCacheSize).c_str());
+        if (inFiles) db.Exec("PRAGMA temp_store = MEMORY");
+      } catch (...) {
+      }
+    }
+  } restore{*this, inFiles};
   for (const std::string& create : creates) Exec(create.c_str());
   InvalidateAll();
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,8 @@ class Database {
   // version up to date when it is opened; only while no record set is open and no transaction
   // runs (throws DbError otherwise, and for a field the table has).
   void AddField(std::string_view table, const FieldDef& field, std::int64_t initial);
+  // The same with every existing record's value Null.
+  void AddField(std::string_view table, const FieldDef& field);
 
   bool HasTable(std::string_view name) const;
   // The definition as read back from the file. Throws DbError for an unknown table.
@@ -141,6 +144,7 @@ class Database {
   sqlite3* Handle() const { return db_; }
 
  private:
+  void AddField(std::string_view table, const FieldDef& field, std::optional<std::int64_t> initial);
   friend class Recordset;
 
   Database(std::filesystem::path path, sqlite3* db);

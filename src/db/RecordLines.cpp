@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Statement.h"
 
 namespace kw::db {
@@ -19,6 +20,34 @@ void BindText(Statement& statement, int param, std::string_view text) {
   int rc =
       sqlite3_bind_text(statement.Get(), param, data, static_cast<int>(text.size()), SQLITE_STATIC);
   if (rc != SQLITE_OK) detail::Fail(sqlite3_db_handle(statement.Get()), rc, "a kept line");
+}
+
+// Binds bytes that stay put until the statement has run, as a blob.
+void BindBlob(Statement& statement, int param, std::string_view data) {
+  int rc = sqlite3_bind_blob64(statement.Get(), param, data.data() != nullptr ? data.data() : "",
+                               static_cast<sqlite3_uint64>(data.size()), SQLITE_STATIC);
+  if (rc != SQLITE_OK) detail::Fail(sqlite3_db_handle(statement.Get()), rc, "a kept record");
+}
+
+void PutNumber(std::string& to, std::uint64_t n) {
+  while (n >= 0x80) {
+    to += static_cast<char>((n & 0x7F) | 0x80);
+    n >>= 7;
+  }
+  to += static_cast<char>(n);
+}
+
+// Reads a number PutNumber wrote at `at`, moving past it; false when the bytes end first or the
+// number is too long.
+bool TakeNumber(std::string_view bytes, std::size_t& at, std::uint64_t& n) {
+  n = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (at >= bytes.size()) return false;
+    const auto byte = static_cast<unsigned char>(bytes[at++]);
+    n |= std::uint64_t{byte & 0x7Fu} << shift;
+    if ((byte & 0x80) == 0) return true;
+  }
+  return false;
 }
 
 void Run(Statement& statement) {
@@ -42,20 +71,16 @@ RecordLinesWriter::RecordLinesWriter(Database& db) : db_(db) {
   sqlite3* handle = db.Handle();
   nextRecNo_ = Highest(handle, "SELECT coalesce(max(RecNo), 0) FROM GedRecord") + 1;
   importNo_ = Highest(handle, "SELECT coalesce(max(ImportNo), 0) FROM GedRecord") + 1;
-  record_ =
-      std::make_unique<Statement>(handle,
-                                  "INSERT INTO GedRecord (RecNo, ImportNo, Tag, XRef, Value, Rin) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)");
-  line_ =
-      std::make_unique<Statement>(handle,
-                                  "INSERT INTO GedLine (RecNo, LineNo, Level, Tag, XRef, Value) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)");
+  record_ = std::make_unique<Statement>(
+      handle,
+      "INSERT INTO GedRecord (RecNo, ImportNo, Tag, XRef, Value, Rin, Lines) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)");
 }
 
 RecordLinesWriter::~RecordLinesWriter() = default;
 
 void RecordLinesWriter::AddRecord(long recNo, std::string_view tag, std::string_view xref,
-                                  std::string_view value, long rin) {
+                                  std::string_view value, long rin, std::string_view lines) {
   Statement& s = *record_;
   s.BindInt(1, recNo);
   s.BindInt(2, importNo_);
@@ -63,20 +88,9 @@ void RecordLinesWriter::AddRecord(long recNo, std::string_view tag, std::string_
   BindText(s, 4, xref);
   BindText(s, 5, value);
   s.BindInt(6, rin);
+  BindBlob(s, 7, lines);
   Run(s);
   if (recNo >= nextRecNo_) nextRecNo_ = recNo + 1;
-}
-
-void RecordLinesWriter::AddLine(long recNo, long lineNo, long level, std::string_view tag,
-                                std::string_view xref, std::string_view value) {
-  Statement& s = *line_;
-  s.BindInt(1, recNo);
-  s.BindInt(2, lineNo);
-  s.BindInt(3, level);
-  BindText(s, 4, tag);
-  BindText(s, 5, xref);
-  BindText(s, 6, value);
-  Run(s);
 }
 
 void RecordLinesWriter::PutMediaFile(std::string_view path, std::string_view data) {
@@ -90,19 +104,63 @@ void RecordLinesWriter::PutMediaFile(std::string_view path, std::string_view dat
   }
   Statement& s = *media_;
   BindText(s, 1, path);
-  int rc = sqlite3_bind_blob64(s.Get(), 2, data.data() != nullptr ? data.data() : "",
-                               static_cast<sqlite3_uint64>(data.size()), SQLITE_STATIC);
-  if (rc != SQLITE_OK) detail::Fail(handle, rc, "a kept media file");
+  BindBlob(s, 2, data);
   Run(s);
 }
 
-RecordLinesReader::RecordLinesReader(const Database& db) {
+void EncodeLine(std::string& to, long level, std::string_view tag, std::string_view xref,
+                std::string_view value) {
+  PutNumber(to, static_cast<std::uint64_t>(level < 0 ? 0 : level));
+  PutNumber(to, tag.size());
+  PutNumber(to, xref.size());
+  PutNumber(to, value.size());
+  to += tag;
+  to += xref;
+  to += value;
+}
+
+bool DecodeLines(std::string_view encoded, std::vector<StoredLine>& lines) {
+  std::size_t used = 0;
+  std::size_t at = 0;
+  while (at < encoded.size()) {
+    std::uint64_t level = 0, tag = 0, xref = 0, value = 0;
+    if (!TakeNumber(encoded, at, level) || !TakeNumber(encoded, at, tag) ||
+        !TakeNumber(encoded, at, xref) || !TakeNumber(encoded, at, value) || level > 99 ||
+        tag > encoded.size() - at || xref > encoded.size() - at - tag ||
+        value > encoded.size() - at - tag - xref) {
+      lines.clear();
+      return false;
+    }
+    if (used == lines.size()) lines.emplace_back();
+    StoredLine& line = lines[used++];
+    line.level = static_cast<long>(level);
+    line.tag.assign(encoded.substr(at, tag));
+    line.xref.assign(encoded.substr(at + tag, xref));
+    line.value.assign(encoded.substr(at + tag + xref, value));
+    at += tag + xref + value;
+  }
+  lines.resize(used);
+  return true;
+}
+
+RecordLinesReader::RecordLinesReader(const Database& db, Order order)
+    : checkOrder_(order == Order::Stored) {
   sqlite3* handle = db.Handle();
   count_ = Highest(handle, "SELECT count(*) FROM GedRecord");
+  const bool hasLines = db.GetTable("GedRecord").FindField("Lines") != nullptr;
   records_ = std::make_unique<Statement>(
-      handle, "SELECT RecNo, ImportNo, Tag, XRef, Value, Rin FROM GedRecord ORDER BY RecNo");
-  lines_ = std::make_unique<Statement>(
-      handle, "SELECT RecNo, Level, Tag, XRef, Value FROM GedLine ORDER BY RecNo, LineNo");
+      handle, hasLines ? "SELECT RecNo, ImportNo, Tag, XRef, Value, Rin, Lines FROM GedRecord "
+                         "ORDER BY RecNo"
+                       : "SELECT RecNo, ImportNo, Tag, XRef, Value, Rin, NULL FROM GedRecord "
+                         "ORDER BY RecNo");
+  legacyLines_ = Highest(handle, "SELECT EXISTS (SELECT 1 FROM GedLine)") != 0;
+  if (legacyLines_) {
+    lines_ = std::make_unique<Statement>(
+        handle, order == Order::Stored
+                    ? "SELECT RecNo, Level, Tag, XRef, Value, LineNo FROM GedLine ORDER BY rowid"
+                    : "SELECT RecNo, Level, Tag, XRef, Value, LineNo FROM GedLine "
+                      "ORDER BY RecNo, LineNo");
+  }
 }
 
 RecordLinesReader::~RecordLinesReader() = default;
@@ -116,26 +174,46 @@ bool RecordLinesReader::Next(StoredRecord& record) {
   record.xref.assign(r.ColumnText(3));
   record.value.assign(r.ColumnText(4));
   record.rin = static_cast<long>(r.ColumnInt(5));
-  record.lines.clear();
-  Statement& l = *lines_;
+  if (sqlite3_column_type(r.Get(), 6) != SQLITE_NULL) {
+    if (!DecodeLines(r.ColumnText(6), record.lines)) {
+      throw DbError("the kept lines of record " + std::to_string(record.recNo) + " are damaged");
+    }
+    return true;
+  }
+  // A record an earlier version kept: its lines are rows of GedLine. The lines' strings are
+  // reused from record to record.
+  std::size_t used = 0;
   for (;;) {
+    if (!legacyLines_) break;
+    Statement& l = *lines_;
     if (!lineReady_) {
       if (linesDone_ || !l.Step()) {
         linesDone_ = true;
         break;
       }
       lineReady_ = true;
+      if (checkOrder_) {
+        const long recNo = static_cast<long>(l.ColumnInt(0));
+        const long lineNo = static_cast<long>(l.ColumnInt(5));
+        if (recNo < lastRecNo_ || (recNo == lastRecNo_ && lineNo <= lastLineNo_)) {
+          throw LinesOutOfOrder();
+        }
+        lastRecNo_ = recNo;
+        lastLineNo_ = lineNo;
+      }
     }
     const long recNo = static_cast<long>(l.ColumnInt(0));
     if (recNo > record.recNo) break;
     lineReady_ = false;
     if (recNo < record.recNo) continue;  // a line of no record (never written so)
-    StoredLine& line = record.lines.emplace_back();
+    if (used == record.lines.size()) record.lines.emplace_back();
+    StoredLine& line = record.lines[used++];
     line.level = static_cast<long>(l.ColumnInt(1));
     line.tag.assign(l.ColumnText(2));
     line.xref.assign(l.ColumnText(3));
     line.value.assign(l.ColumnText(4));
   }
+  record.lines.resize(used);
   return true;
 }
 

@@ -143,10 +143,10 @@ std::vector<TableDef> MakeDetailTables() {
 // The line tables: every line of every imported record, for the export.
 std::vector<TableDef> MakeKeptTables() {
   std::vector<TableDef> tables;
-  tables.push_back(
-      {"GedRecord",
-       {Long("RecNo"), Long("ImportNo"), Text("Tag"), Text("XRef"), Memo("Value"), Long("Rin")},
-       {Key("RecNo", {"RecNo"}, true, true)}});
+  tables.push_back({"GedRecord",
+                    {Long("RecNo"), Long("ImportNo"), Text("Tag"), Text("XRef"), Memo("Value"),
+                     Long("Rin"), Memo("Lines")},
+                    {Key("RecNo", {"RecNo"}, true, true)}});
   tables.push_back(
       {"GedLine",
        {Long("RecNo"), Long("LineNo"), Long("Level"), Text("Tag"), Text("XRef"), Memo("Value")},
@@ -187,6 +187,11 @@ void CreateKeptTables(Database& db) {
 void AddMissingTables(Database& db) {
   for (const TableDef& table : KeptTables()) {
     if (!db.HasTable(table.name)) db.CreateTable(table);
+  }
+  // Trees of the first version with kept records held every line in GedLine; their records
+  // keep them there (Lines Null) and later imports write Lines.
+  if (db.GetTable("GedRecord").FindField("Lines") == nullptr) {
+    db.AddField("GedRecord", *TreeTable("GedRecord").FindField("Lines"));
   }
 }
 

@@ -44,10 +44,13 @@ void CreateXrefTbl(Database& db);
 //   GedRecord  one row per record in file order: RecNo (primary, 1, 2, ... over every import),
 //              ImportNo (1 for the tree's first import, 2 for the next...: cross-reference
 //              identifiers are unique within one import only), Tag, XRef (without its "@"s),
-//              Value (the level-0 line's value) and Rin (the RIN or MRIN the record became,
-//              else 0);
-//   GedLine    every line under a record: RecNo, LineNo (1, 2, ... in file order within the
-//              record; primary with RecNo), Level, Tag, XRef, Value (continuations joined);
+//              Value (the level-0 line's value), Rin (the RIN or MRIN the record became,
+//              else 0) and Lines: every line under the record in file order, in one value
+//              (db::EncodeLines: level, tag, identifier and value of each, continuations
+//              joined), so that a record is read and written as one row;
+//   GedLine    the lines of records that a tree of an earlier version kept one row a line
+//              (their Lines is Null): RecNo, LineNo (1, 2, ... in file order within the
+//              record; primary with RecNo), Level, Tag, XRef, Value. Nothing writes it now;
 //   MediaFile  the files a GEDZIP archive brought with its GEDCOM file: Path (as the archive
 //              names it) and Data (the bytes, held as an SQLite blob). A few rows, no index.
 // Values are Memo fields, so that no value is ever cut.

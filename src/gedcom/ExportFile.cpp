@@ -5,7 +5,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -57,6 +57,15 @@ std::size_t CutPlace(std::string_view text, std::size_t room) {
   return cut;
 }
 
+// A hash that finds std::string keys by std::string_view, without making a string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using TextMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+
 class Writer;
 
 // The cross-reference identifiers written: each record's as imported where it is valid and
@@ -64,51 +73,56 @@ class Writer;
 class XrefPlan {
  public:
   XrefPlan(const db::Database& db, GedcomVersion version) {
-    std::vector<std::pair<long, std::string>> renamed;  // record, key
+    struct Renamed {
+      long recNo;
+      long importNo;
+      std::string xref;  // "" when the import gave the identifier to a record before
+    };
+    std::vector<Renamed> renamed;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> used;
     db::EachRecordXref(db, [&](long recNo, long importNo, std::string_view xref) {
       if (xref.empty()) return;
-      std::string key = Key(importNo, xref);
-      const bool first = byImport_.find(key) == byImport_.end();
-      if (first && ValidXref(xref, version) && used_.insert(std::string(xref)).second) {
-        byImport_.emplace(std::move(key), std::string(xref));
+      TextMap& ofImport = Import(importNo);
+      const bool first = ofImport.find(xref) == ofImport.end();
+      if (first && ValidXref(xref, version) && used.emplace(xref).second) {
+        ofImport.emplace(std::string(xref), std::string(xref));
         return;
       }
-      renamed.emplace_back(recNo, first ? std::move(key) : std::string());
+      renamed.push_back({recNo, importNo, first ? std::string(xref) : std::string()});
     });
     long next = 0;
-    for (auto& [recNo, key] : renamed) {
+    for (Renamed& r : renamed) {
       std::string fresh;
       do {
-        fresh = "X" + std::to_string(++next);
-      } while (used_.count(fresh) > 0);
-      used_.insert(fresh);
-      byRecord_.emplace(recNo, fresh);
+        fresh.assign(1, 'X').append(std::to_string(++next));
+      } while (used.count(fresh) > 0);
+      used.insert(fresh);
+      byRecord_.emplace(r.recNo, fresh);
       // A record whose identifier its import gave another record before keeps the pointers
       // with the first.
-      if (!key.empty()) byImport_.emplace(std::move(key), fresh);
+      if (!r.xref.empty()) Import(r.importNo).emplace(std::move(r.xref), std::move(fresh));
     }
   }
 
   long NewCount() const { return static_cast<long>(byRecord_.size()); }
 
   const std::string& OfRecord(const db::StoredRecord& record) const {
+    if (byRecord_.empty()) return record.xref;
     if (auto at = byRecord_.find(record.recNo); at != byRecord_.end()) return at->second;
     return record.xref;
   }
 
-  // True when the value is a pointer: "@VOID@", or the identifier of a record of the import
-  // between "@"s (a text such as "@home@" is none, and 7.0 writes it with its "@" doubled).
-  bool IsPointer(long importNo, std::string_view value) const {
+  // The identifier a value points to as written, or null when the value is no pointer: "@VOID@",
+  // or the identifier of a record of the import between "@"s (a text such as "@home@" is none,
+  // and 7.0 writes it with its "@" doubled).
+  const std::string* Pointer(long importNo, std::string_view value) const {
     std::string_view id = PointerOf(value);
-    return id == "VOID" || (!id.empty() && byImport_.count(Key(importNo, id)) > 0);
-  }
-
-  // The pointer turned to the identifier written.
-  std::string_view Pointer(long importNo, std::string_view value, std::string& scratch) const {
-    auto at = byImport_.find(Key(importNo, PointerOf(value)));
-    if (at == byImport_.end()) return value;
-    scratch = "@" + at->second + "@";
-    return scratch;
+    if (id.empty()) return nullptr;
+    if (id == "VOID") return &kVoid;
+    if (importNo < 0 || static_cast<std::size_t>(importNo) >= byImport_.size()) return nullptr;
+    const TextMap& ofImport = byImport_[static_cast<std::size_t>(importNo)];
+    auto at = ofImport.find(id);
+    return at == ofImport.end() ? nullptr : &at->second;
   }
 
   // Writes a line of an import's record with its value, pointers turned.
@@ -116,44 +130,64 @@ class XrefPlan {
             std::string_view value) const;
 
  private:
-  static std::string Key(long importNo, std::string_view xref) {
-    std::string key = std::to_string(importNo);
-    key += ':';
-    key += xref;
-    return key;
+  TextMap& Import(long importNo) {
+    const std::size_t at = importNo < 0 ? 0 : static_cast<std::size_t>(importNo);
+    if (at >= byImport_.size()) byImport_.resize(at + 1);
+    return byImport_[at];
   }
-  std::unordered_map<std::string, std::string> byImport_;
+
+  static inline const std::string kVoid = "VOID";
+  mutable std::string pointer_;    // the pointer being written
+  std::vector<TextMap> byImport_;  // by ImportNo: identifier as imported -> as written
   std::unordered_map<long, std::string> byRecord_;
-  std::unordered_set<std::string> used_;
 };
 
+// Writes lines into a buffer of its own and the buffer to the file when it fills.
 class Writer {
  public:
-  Writer(std::ostream& out, GedcomVersion version) : out_(out), version_(version) {}
+  Writer(std::FILE* out, GedcomVersion version) : out_(out), version_(version) {
+    buffer_.reserve(kFlushAt + 64 * 1024);
+  }
 
   long Lines() const { return lines_; }
 
   // One line with its value: over CONT lines at its line breaks, CONC lines where a 5.5.1 line
-  // would grow too long. `pointer`: the value is a pointer, written as it is.
+  // would grow too long. `pointer`: the value is a pointer "@" id "@", written as it is.
   void Line(long level, std::string_view xref, std::string_view tag, std::string_view value,
             bool pointer) {
-    std::string head = std::to_string(level);
+    head_.clear();
+    AppendLevel(head_, level);
     if (!xref.empty()) {
-      head += " @";
-      head += xref;
-      head += '@';
+      head_ += " @";
+      head_ += xref;
+      head_ += '@';
     }
-    head += ' ';
-    head += tag;
+    head_ += ' ';
+    head_ += tag;
     if (pointer) {
-      Put(head, value);
+      Put(head_, value);
       return;
     }
-    const std::string next = std::to_string(level + 1);
+    if (value.find('\n') == std::string_view::npos &&
+        (version_ == GedcomVersion::V70 || head_.size() + 1 + value.size() <= kMaxLine551)) {
+      if (version_ == GedcomVersion::V70 && !value.empty() && value.front() == '@') {
+        PutDoubledAt(head_, value);
+      } else {
+        Put(head_, value);
+      }
+      return;
+    }
+    next_.clear();
+    AppendLevel(next_, level + 1);
     bool first = true;
     for (;;) {
       const std::size_t end = value.find('\n');
-      Segment(first ? head : next + " CONT", value.substr(0, end), next);
+      if (first) {
+        Segment(head_, value.substr(0, end));
+      } else {
+        cont_.assign(next_).append(" CONT");
+        Segment(cont_, value.substr(0, end));
+      }
       first = false;
       if (end == std::string_view::npos) break;
       value.remove_prefix(end + 1);
@@ -161,24 +195,43 @@ class Writer {
   }
 
   void Plain(std::string_view line) {
-    out_ << line << kEnd;
+    buffer_ += line;
+    buffer_ += kEnd;
     ++lines_;
+    FlushIfFull();
+  }
+
+  // Writes what the buffer holds; false when the file could not take it.
+  bool Flush() {
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
+      failed_ = true;
+    buffer_.clear();
+    return !failed_;
   }
 
  private:
-  void Segment(const std::string& head, std::string_view text, const std::string& next) {
-    std::string escaped;
+  static constexpr std::size_t kFlushAt = 1 << 20;
+
+  static void AppendLevel(std::string& to, long level) {
+    if (level >= 0 && level < 10) {
+      to += static_cast<char>('0' + level);
+    } else {
+      to += std::to_string(level);
+    }
+  }
+
+  void Segment(const std::string& head, std::string_view text) {
     if (version_ == GedcomVersion::V70) {
       // A value that starts with "@" has it doubled, so that it cannot read as a pointer.
       if (!text.empty() && text.front() == '@') {
-        escaped = "@" + std::string(text);
-        text = escaped;
+        PutDoubledAt(head, text);
+      } else {
+        Put(head, text);
       }
-      Put(head, text);
       return;
     }
     std::string_view lineHead = head;
-    const std::string conc = next + " CONC";
+    conc_.assign(next_).append(" CONC");
     for (;;) {
       const std::size_t room =
           kMaxLine551 > lineHead.size() + 1 ? kMaxLine551 - lineHead.size() - 1 : 1;
@@ -186,28 +239,51 @@ class Writer {
       const std::size_t cut = CutPlace(text, room);
       Put(lineHead, text.substr(0, cut));
       text.remove_prefix(cut);
-      lineHead = conc;
+      lineHead = conc_;
     }
     Put(lineHead, text);
   }
 
-  void Put(std::string_view head, std::string_view value) {
-    out_ << head;
-    if (!value.empty()) out_ << ' ' << value;
-    out_ << kEnd;
+  void PutDoubledAt(std::string_view head, std::string_view value) {
+    buffer_ += head;
+    buffer_ += " @";
+    buffer_ += value;
+    buffer_ += kEnd;
     ++lines_;
+    FlushIfFull();
   }
 
-  std::ostream& out_;
+  void Put(std::string_view head, std::string_view value) {
+    buffer_ += head;
+    if (!value.empty()) {
+      buffer_ += ' ';
+      buffer_ += value;
+    }
+    buffer_ += kEnd;
+    ++lines_;
+    FlushIfFull();
+  }
+
+  void FlushIfFull() {
+    if (buffer_.size() >= kFlushAt) Flush();
+  }
+
+  std::FILE* out_;
   GedcomVersion version_;
+  std::string buffer_;
+  std::string head_, next_, cont_, conc_;  // the pieces of the line being written
   long lines_ = 0;
+  bool failed_ = false;
 };
 
 void XrefPlan::Line(Writer& writer, long importNo, long level, std::string_view xref,
                     std::string_view tag, std::string_view value) const {
-  if (IsPointer(importNo, value)) {
-    std::string scratch;
-    writer.Line(level, xref, tag, Pointer(importNo, value, scratch), true);
+  if (const std::string* id = Pointer(importNo, value)) {
+    pointer_.clear();
+    pointer_ += '@';
+    pointer_ += *id;
+    pointer_ += '@';
+    writer.Line(level, xref, tag, pointer_, true);
   } else {
     writer.Line(level, xref, tag, value, false);
   }
@@ -253,22 +329,22 @@ std::filesystem::path PartName(const std::filesystem::path& path) {
   return path.string() + ".part" + std::to_string(::getpid());
 }
 
-// Writes the GEDCOM file at `to`; false when cancelled.
-bool WriteGedcom(const db::Tree& tree, const std::filesystem::path& to, GedcomVersion version,
-                 const std::string& shown, common::Progress& progress, ExportResult& result) {
+// Writes the GEDCOM file at `to` reading the kept lines in `order`; false when cancelled.
+bool WriteGedcomIn(db::RecordLinesReader::Order order, const db::Tree& tree,
+                   const std::filesystem::path& to, GedcomVersion version, const std::string& shown,
+                   common::Progress& progress, ExportResult& result) {
   const db::Database& db = *tree.Db;
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!out) throw GedcomError(to.string() + ": the file cannot be made");
-  std::vector<char> buffer(1 << 20);
-  out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-  Writer writer(out, version);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(to.c_str(), "wb"), &std::fclose);
+  if (out == nullptr) throw GedcomError(to.string() + ": the file cannot be made");
+  std::setvbuf(out.get(), nullptr, _IONBF, 0);  // the writer buffers
+  Writer writer(out.get(), version);
   if (!db::HasKeptTables(db)) {
     throw GedcomError(
         "the tree keeps no GEDCOM records: it was made by an earlier version; open it for "
         "writing and import the file again");
   }
   const XrefPlan plan(db, version);
-  db::RecordLinesReader reader(db);
+  db::RecordLinesReader reader(db, order);
   const long total = reader.Count();
   const long step = std::max<long>(total / 1000, 1);
   const std::string text = "Exporting " + common::ShortPath(shown);
@@ -297,13 +373,26 @@ bool WriteGedcom(const db::Tree& tree, const std::filesystem::path& to, GedcomVe
     ++result.Records;
   }
   writer.Plain("0 TRLR");
-  out.flush();
-  out.close();
-  if (!out) throw GedcomError(to.string() + ": the file cannot be written");
+  const bool written = writer.Flush();
+  if (!written || std::fclose(out.release()) != 0) {
+    throw GedcomError(to.string() + ": the file cannot be written");
+  }
   progress.Step(text, total, total);
   result.Lines = writer.Lines();
   result.NewXrefs = plan.NewCount();
   return true;
+}
+
+// Writes the GEDCOM file at `to`; false when cancelled.
+bool WriteGedcom(const db::Tree& tree, const std::filesystem::path& to, GedcomVersion version,
+                 const std::string& shown, common::Progress& progress, ExportResult& result) {
+  using Order = db::RecordLinesReader::Order;
+  try {
+    return WriteGedcomIn(Order::Stored, tree, to, version, shown, progress, result);
+  } catch (const db::LinesOutOfOrder&) {
+    result = ExportResult{};
+    return WriteGedcomIn(Order::Keyed, tree, to, version, shown, progress, result);
+  }
 }
 
 }  // namespace

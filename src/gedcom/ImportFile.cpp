@@ -52,12 +52,13 @@ ImportResult Read(db::Tree& tree, const std::string& gedFile, const std::string&
   db::RecordLinesWriter kept(*tree.Db);
   if (beside) beside(kept);
   std::unique_ptr<RecordSink> sink = MakeRecordSink(tree);
+  std::string encoded;  // the record's lines as one value, its buffer reused
   RecordKeeper keeper(kept.NextRecNo(), [&](const KeptRecord& record) {
-    kept.AddRecord(record.recNo, record.tag, record.xref, record.value, record.rin);
-    long lineNo = 0;
+    encoded.clear();
     for (const KeptLine& line : record.lines) {
-      kept.AddLine(record.recNo, ++lineNo, line.level, line.tag, line.xref, line.value);
+      db::EncodeLine(encoded, line.level, line.tag, line.xref, line.value);
     }
+    kept.AddRecord(record.recNo, record.tag, record.xref, record.value, record.rin, encoded);
     if (sink) sink->Add(record);
   });
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -230,7 +232,7 @@ TEST_F(SchemaTest, ANewTreeHoldsOneOptionsAndOneStatsRecordAndNothingElse) {
 // The tables that keep the imported lines: made with every new tree, and added to a tree of an
 // earlier version (as the fixture's, made without them) when it is opened for writing.
 TEST_F(SchemaTest, AnOlderTreeGetsTheKeptTablesWhenOpenedForWriting) {
-  const std::vector<std::string> kept = {"GedRecord|RecNo|ImportNo|Tag|XRef|Value|Rin'",
+  const std::vector<std::string> kept = {"GedRecord|RecNo|ImportNo|Tag|XRef|Value|Rin|Lines'",
                                          "GedLine|RecNo|LineNo|Level|Tag|XRef|Value'",
                                          "MediaFile|Path|Data'"};
   auto keptTables = [&](sqlite3* db) {
@@ -256,6 +258,23 @@ TEST_F(SchemaTest, AnOlderTreeGetsTheKeptTablesWhenOpenedForWriting) {
   EXPECT_EQ(Rows(raw, "SELECT sql FROM sqlite_master WHERE name = 'GedLine_Line'"),
             std::vector<std::string>{
                 "CREATE UNIQUE INDEX \"GedLine_Line\" ON \"GedLine\" (\"RecNo\", \"LineNo\")'"});
+
+  // A tree of the version that kept every line in GedLine gets the records' Lines.
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+  // The schema names the store's collation; any order will do for changing the table.
+  sqlite3_create_collation(writer, "KWTEXT", SQLITE_UTF8, nullptr,
+                           [](void*, int a, const void* x, int b, const void* y) {
+                             const int n =
+                                 std::memcmp(x, y, static_cast<std::size_t>(std::min(a, b)));
+                             return n != 0 ? n : a - b;
+                           });
+  EXPECT_EQ(
+      sqlite3_exec(writer, "ALTER TABLE GedRecord DROP COLUMN Lines", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(writer);
+  OpenTree(path);
+  EXPECT_EQ(keptTables(raw), kept);
 
   // A new tree has them from the start.
   common::NoProgress none;

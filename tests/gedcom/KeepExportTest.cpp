@@ -3,6 +3,7 @@
 // 7.0, GEDZIP archives, long values, cross-reference identifiers, a cancelled import, a tree
 // opened read-only.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <zip.h>
 
 #include <string>
@@ -254,6 +255,49 @@ TEST(KeepTest, ExportReadsATreeOpenedReadOnly) {
   EXPECT_EQ(r.Records, 1);
   EXPECT_NE(ReadFile(fx.dir / "out.ged").find("0 @I1@ INDI\r\n1 NAME A /B/\r\n0 TRLR\r\n"),
             std::string::npos);
+}
+
+// Records an earlier version kept one row a line (GedLine, their Lines Null) are exported as
+// records kept in one value are, also when the rows lie out of order (here backwards), and
+// mixed with records of a later import.
+TEST(KeepTest, LinesKeptOneRowALineByAnEarlierVersionAreExported) {
+  TreeFixture fx;
+  WriteFile(fx.dir / "a.ged",
+            "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 1 JAN 1900\n1 NOTE one\n2 CONT "
+            "two\n0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+  fx.Import(fx.dir / "a.ged");
+  common::NoProgress none;
+  ASSERT_EQ(ExportFile(fx.Tables(), fx.dir / "new.ged", GedcomVersion::V551, none).outcome,
+            ExportResult::Outcome::Exported);
+  const std::vector<db::StoredRecord> records = KeptIn(fx.Tables());
+  sqlite3* raw = fx.Tables().Db->Handle();
+  auto exec = [&](const std::string& sql) {
+    ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  };
+  exec("UPDATE GedRecord SET Lines = NULL");
+  for (auto record = records.rbegin(); record != records.rend(); ++record) {
+    for (long n = static_cast<long>(record->lines.size()); n >= 1; --n) {
+      const db::StoredLine& line = record->lines[static_cast<std::size_t>(n - 1)];
+      char* sql =
+          sqlite3_mprintf("INSERT INTO GedLine VALUES (%ld, %ld, %ld, %Q, %Q, %Q)", record->recNo,
+                          n, line.level, line.tag.c_str(), line.xref.c_str(), line.value.c_str());
+      exec(sql);
+      sqlite3_free(sql);
+    }
+  }
+  EXPECT_EQ(KeptIn(fx.Tables()).size(), records.size());
+  ASSERT_EQ(ExportFile(fx.Tables(), fx.dir / "old.ged", GedcomVersion::V551, none).outcome,
+            ExportResult::Outcome::Exported);
+  EXPECT_EQ(ReadFile(fx.dir / "old.ged"), ReadFile(fx.dir / "new.ged"));
+
+  // A later import keeps its lines in one value; both kinds are read in record order.
+  WriteFile(fx.dir / "b.ged", "0 HEAD\n0 @I9@ INDI\n1 NAME C /D/\n0 TRLR\n");
+  fx.Import(fx.dir / "b.ged");
+  const std::vector<db::StoredRecord> after = KeptIn(fx.Tables());
+  ASSERT_EQ(after.size(), records.size() + 2);  // its header and I9
+  EXPECT_EQ(after[1].lines.size(), records[1].lines.size());
+  ASSERT_EQ(after.back().lines.size(), 1u);
+  EXPECT_EQ(after.back().lines[0].value, "C /D/");
 }
 
 // A GEDZIP archive made here with libzip: a GEDCOM file with one OBJE/FILE and a small image.
