@@ -43,8 +43,8 @@ bool WriteInProgress() noexcept { return openWrites.load() > 0; }
 
 namespace {
 
-// The page cache of a connection (64 MiB), and its size while deferred indexes are built.
-constexpr const char* kCacheSize = "-65536";
+// The page cache of a connection (32 MiB), and its size while deferred indexes are built.
+constexpr const char* kCacheSize = "-32768";
 constexpr const char* kIndexBuildCacheSize = "-16384";
 
 // The mark of a tree file in the SQLite header ("KwTr"), and the file's layout version.
@@ -389,7 +389,7 @@ void Database::Configure(sqlite3* db) {
   // One program holds a tree at a time: the connection keeps the file locked from its first
   // read until it closes, which also spares a system call for each statement.
   sqlite3_busy_timeout(db, 500);
-  // The file is read through the page cache (64 MiB at most) and never mapped into memory: every
+  // The file is read through the page cache (32 MiB at most) and never mapped into memory: every
   // page read through a mapping stays in the program's resident memory, hundreds of MiB for a
   // tree of a million people, where the cache keeps a fixed limit. The walks of the reports
   // read in key order, so reading through the system's file cache costs them little.

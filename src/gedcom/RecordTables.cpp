@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <string>
@@ -20,6 +21,7 @@
 #include "db/Schema.h"
 #include "db/TableRows.h"
 #include "db/Tree.h"
+#include "gedcom/GedcomError.h"
 
 namespace kw::gedcom {
 
@@ -325,16 +327,28 @@ struct RecordTables::State {
   // The tables whose pointer fields Finish may complete.
   enum Pointing : std::size_t { kCitation, kNote, kMediaLink, kAssociation, kSource, kPointing };
 
-  // A row whose pointer named a record not read yet.
+  // A row whose pointer named a record not read yet. A file of a million people has millions of
+  // them, so a row is kept as its distance from the table's first such row (rows are added in
+  // order, so the distance only grows).
   struct Pending {
-    std::int64_t row;
+    std::uint32_t offset;
     std::uint32_t target;
   };
   struct PendingChild {
-    std::int64_t row;
+    std::uint32_t offset;
     std::uint32_t child;
     std::uint32_t family;
   };
+
+  // The distance of `row` from `base`, which the first row of a table sets.
+  static std::uint32_t Offset(std::int64_t& base, bool first, std::int64_t row) {
+    if (first) base = row;
+    const std::int64_t offset = row - base;
+    if (offset < 0 || offset > std::numeric_limits<std::uint32_t>::max()) {
+      throw GedcomError("the file has more records than a tree can hold");
+    }
+    return static_cast<std::uint32_t>(offset);
+  }
 
   struct PlaceEntry {
     std::int64_t row = 0;
@@ -383,9 +397,13 @@ struct RecordTables::State {
       db, "Place", {"Latitude", "Longitude", "LatitudeText", "LongitudeText"}};
 
   XrefNumbers xrefNumbers;
-  std::vector<Target> targets;  // by the identifier's number
-  std::array<std::vector<Pending>, kPointing> pending;
-  std::vector<PendingChild> pendingChildren;
+  // These grow with the file; a deque grows in blocks, never holding an old copy beside a new
+  // one twice its size as a growing vector does (tens of MiB for a million people).
+  std::deque<Target> targets;  // by the identifier's number
+  std::array<std::deque<Pending>, kPointing> pending;
+  std::array<std::int64_t, kPointing> pendingBase{};
+  std::deque<PendingChild> pendingChildren;
+  std::int64_t pendingChildBase = 0;
   // The pedigree given under an individual's FAMC line, by (child, family) target numbers, as an
   // index into `pedigrees`.
   std::unordered_map<std::uint64_t, std::uint32_t> pedigreeOf;
@@ -421,7 +439,9 @@ struct RecordTables::State {
   }
 
   void Later(Pointing table, std::int64_t row, std::uint32_t later) {
-    if (later != kNone) pending[table].push_back({row, later});
+    if (later == kNone) return;
+    std::deque<Pending>& rows = pending[table];
+    rows.push_back({Offset(pendingBase[table], rows.empty(), row), later});
   }
 
   std::uint32_t PedigreeNumber(std::string_view text) {
@@ -588,7 +608,10 @@ void RecordTables::State::Family(const KeptRecord& record, const Lines& lines) {
       children.SetNumber(5, rin);
       children.SetText(6, pedigree);
       const std::int64_t row = children.Add();
-      if (later != kNone) pendingChildren.push_back({row, later, self});
+      if (later != kNone) {
+        pendingChildren.push_back(
+            {Offset(pendingChildBase, pendingChildren.empty(), row), later, self});
+      }
     } else if (IsFact(lines, line)) {
       Fact(record, lines, line, true);
     }
@@ -862,16 +885,17 @@ void RecordTables::State::Finish() {
       {kAssociation, "Association", "TargetRin", Kind::Individual, true},
       {kSource, "Source", "RepoRecNo", Kind::Repository, false}};
   for (const Completion& completion : kCompletions) {
-    std::vector<Pending>& rows = pending[completion.table];
+    std::deque<Pending>& rows = pending[completion.table];
     if (rows.empty()) continue;
     RecordUpdater update(db, completion.name, {completion.field});
+    const std::int64_t base = pendingBase[completion.table];
     for (const Pending& row : rows) {
       const Target& target = targets[row.target];
       if (target.kind != completion.kind) continue;
       update.SetNumber(0, completion.rin ? target.rin : target.recNo);
-      update.Update(row.row);
+      update.Update(base + row.offset);
     }
-    std::vector<Pending>().swap(rows);
+    std::deque<Pending>().swap(rows);
   }
   if (!pendingChildren.empty()) {
     RecordUpdater update(db, "FamilyChild", {"ChildRin", "Pedigree"});
@@ -885,9 +909,9 @@ void RecordTables::State::Finish() {
       }
       update.SetNumber(0, target.rin);
       update.SetText(1, pedigree);
-      update.Update(row.row);
+      update.Update(pendingChildBase + row.offset);
     }
-    std::vector<PendingChild>().swap(pendingChildren);
+    std::deque<PendingChild>().swap(pendingChildren);
   }
   {
     RecordUpdater update(db, "Place", {"Count"});
