@@ -155,6 +155,22 @@ TEST_F(GenerateReportTest, WithoutABrowserTheDesktopOpensTheFirstPage) {
   EXPECT_EQ(fx.host.messages[2].title, fx.host.messages[1].title);
 }
 
+// The options keep their page between showings, but a run is set up from the first page.
+TEST_F(GenerateReportTest, GenerateOpensTheOptionsOnTheirFirstPage) {
+  fx.host.OnModal("Options", [](ui::Form& f) {
+    auto& o = static_cast<forms::Options&>(f);
+    o.SSTab1.SetTab(2);
+    o.OkButton.Press();  // "Close"
+  });
+  fx.app.Menu().ReportOptions.Click();
+  fx.host.OnModal("Options", [](ui::Form& f) {
+    auto& o = static_cast<forms::Options&>(f);
+    EXPECT_EQ(o.SSTab1.Tab(), 0);
+    o.CancelButton.Press();
+  });
+  fx.app.Menu().GenHTML.Click();
+}
+
 TEST_F(GenerateReportTest, ACancelledRunAsksNothing) {
   // The first point where the run lets events run is the start individual's line.
   Run(kDescendancy, out, nullptr, [&] { fx.host.AtDoEvents(1, [&] { gs.CancelButton.Press(); }); });
