@@ -455,7 +455,9 @@ void BrowseList::OkButton_Click() {
     // Loaded first when it was never opened: loading would put its own start individual over
     // the one handed over.
     options.Load();
-    const std::string name = PlainName(*Data1);
+    // The name handed over goes into the pages' title: in the pages' own form.
+    const std::string name =
+        common::IndiName((*Data1)["GivenNames"].AsText(), (*Data1)["Surname"].AsText(), "");
     options.StartNameTag = static_cast<long>((*Data1)["RIN"].AsLong());
     options.StartName.SetCaption(name);
     const int type = options.RepType.ListIndex();

@@ -24,8 +24,8 @@ const char* const kFamily =
     "0 TRLR\n";
 
 // A tree with a family imported through File > Import.
-struct Exporting : ::testing::Test {
-  Exporting() {
+struct ExportGedcomMenuTest : ::testing::Test {
+  ExportGedcomMenuTest() {
     WriteFile(fx.dir / "family.ged", kFamily);
     fx.host.ChooseFile((fx.dir / "family.ged").string());
     fx.host.OnModal("ImportStatus",
@@ -43,7 +43,7 @@ struct Exporting : ::testing::Test {
   test::WindowFixture fx;
 };
 
-TEST_F(Exporting, TheItemFollowsTheOpenTree) {
+TEST_F(ExportGedcomMenuTest, TheItemFollowsTheOpenTree) {
   Menu& m = fx.app.Menu();
   EXPECT_TRUE(m.mnuExport.Enabled());
   m.CloseDb.Click();
@@ -52,7 +52,7 @@ TEST_F(Exporting, TheItemFollowsTheOpenTree) {
   EXPECT_TRUE(m.mnuExport.Enabled());
 }
 
-TEST_F(Exporting, WritesTheVersionAskedFor) {
+TEST_F(ExportGedcomMenuTest, WritesTheVersionAskedFor) {
   struct Case {
     ui::Answer answer;
     const char* version;
@@ -84,7 +84,7 @@ TEST_F(Exporting, WritesTheVersionAskedFor) {
 
 // The open tree and a file that is no GEDCOM file are never written over unasked; a GEDCOM file
 // is (the save dialog has asked already), and Cancel at the version writes nothing.
-TEST_F(Exporting, WhatIsNotAGedcomFileIsKept) {
+TEST_F(ExportGedcomMenuTest, WhatIsNotAGedcomFileIsKept) {
   const std::string tree = ReadFile(fx.treePath);
   Export(fx.treePath, {});
   ASSERT_EQ(fx.host.messages.size(), 1u);
