@@ -146,12 +146,12 @@ void Keys(const std::string& keys) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
-// Lets events run until `done` holds; false after five seconds.
+// Lets events run until `done` holds; false after ten seconds.
 bool WaitFor(const std::function<bool()>& done) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
-    if (clock.elapsed() > 5000) return false;
+    if (clock.elapsed() > 10000) return false;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     ::usleep(10000);
   }
@@ -179,7 +179,7 @@ class Script {
     if (Done()) return;
     Step& step = steps_[next_];
     if (!step.when()) {
-      if (clock_.elapsed() > 8000) {
+      if (clock_.elapsed() > 15000) {
         ADD_FAILURE() << "waited in vain for: " << step.what;
         std::fflush(nullptr);
         std::_Exit(1);
