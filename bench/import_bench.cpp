@@ -73,8 +73,10 @@ class BenchHost : public kw::ui::Host {
   void DoEvents() override {}
   void SetPointer(kw::ui::Pointer) override {}
   std::optional<std::string> ShowOpen(const kw::ui::FileRequest&) override { return std::nullopt; }
+  std::optional<std::string> ShowSave(const kw::ui::FileRequest&) override { return std::nullopt; }
   std::optional<long> ShowColor(long) override { return std::nullopt; }
   bool StartProgram(const std::vector<std::string>&) override { return false; }
+  bool OpenDocument(const std::string&) override { return false; }
   std::string GetSetting(const std::string&, const std::string&, const std::string&,
                          const std::string& fallback) override {
     return fallback;

@@ -55,6 +55,22 @@ std::string IndiName(std::string_view givenNames, std::string_view surname,
   return name;
 }
 
+std::string ShownName(std::string_view givenNames, std::string_view surname,
+                      std::string_view title) {
+  std::string name(Trim(givenNames));
+  std::string_view sur = Trim(surname);
+  if (!sur.empty()) {
+    if (!name.empty()) name += ' ';
+    name += sur;
+  }
+  std::string_view titl = Trim(title);
+  if (!titl.empty()) {
+    if (!name.empty()) name += ", ";
+    name += titl;
+  }
+  return name;
+}
+
 std::string IndexedName(std::string_view givenNames, std::string_view surname,
                         std::string_view title) {
   std::string name(Trim(surname));

@@ -15,6 +15,11 @@ namespace kw::common {
 // "John Smith", "John Smith, Sir"; empty given names leave the space in front (" Smith").
 std::string IndiName(std::string_view givenNames, std::string_view surname, std::string_view title);
 
+// The name as the windows show it: the given names, the surname and ", " + the title, each only
+// when present: "John Smith, Sir", "Albert, Prince", "Smith". (The pages keep IndiName.)
+std::string ShownName(std::string_view givenNames, std::string_view surname,
+                      std::string_view title);
+
 // Index name: surname, ", ", given names, one space and the title; the space stays when there
 // is no title: "Smith, John Sir", "Smith, John ".
 std::string IndexedName(std::string_view givenNames, std::string_view surname,

@@ -28,9 +28,9 @@ constexpr const char* kTitle = "Browse Surname List";
 // The length the surname of a "surname,given names" search is padded or cut to.
 constexpr std::size_t kSurnameKey = 20;
 
-// "Given Names Surname", each trimmed.
+// "Given Names Surname", each trimmed, either left out when empty.
 std::string PlainName(const db::Recordset& indi) {
-  return common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(), "");
+  return common::ShownName(indi["GivenNames"].AsText(), indi["Surname"].AsText(), "");
 }
 
 bool OnRecord(const db::Recordset& rs) { return !rs.Bof() && !rs.Eof(); }
@@ -408,8 +408,8 @@ void BrowseList::mnuViewFamily_Click() {
         indi.Seek("=", {childRin});
         children.emplace_back(
             indi.NoMatch() ? std::string("Unknown")
-                           : common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
-                                              indi["Titl"].AsText()),
+                           : common::ShownName(indi["GivenNames"].AsText(),
+                                               indi["Surname"].AsText(), indi["Titl"].AsText()),
             childRin);
         child.MoveNext();
       }
@@ -455,7 +455,9 @@ void BrowseList::OkButton_Click() {
     // Loaded first when it was never opened: loading would put its own start individual over
     // the one handed over.
     options.Load();
-    const std::string name = PlainName(*Data1);
+    // The name handed over goes into the pages' title: in the pages' own form.
+    const std::string name =
+        common::IndiName((*Data1)["GivenNames"].AsText(), (*Data1)["Surname"].AsText(), "");
     options.StartNameTag = static_cast<long>((*Data1)["RIN"].AsLong());
     options.StartName.SetCaption(name);
     const int type = options.RepType.ListIndex();

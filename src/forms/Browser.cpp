@@ -27,9 +27,10 @@ std::string StoredPath(ui::Host& host) {
 Browser::Browser(app::App& app)
     : Form(app.host, "Browser", "Browser Selection", 6480, 1716, 30),
       Label2(*this, "Label2", {120, 60, 6240, 615},
-             "Enter the Full Path and File name (Including the drive designation) of your "
-             "Internet  Browser or Click the Browse button to find the File. After "
-             "Entering/Choosing, click the Apply Button to Save."),
+             "Optional: pages open in the desktop's default web browser. To use another, enter "
+             "the full path of its program (such as /usr/bin/browser-name) or click Browse to "
+             "find it, then click Apply to save it. Apply with an empty path goes back to the "
+             "default."),
       Label1(*this, "Label1", {120, 810, 1680, 255}, "Path for Browser:"),
       BrowserPath(*this, "BrowserPath", {1800, 750, 4560, 315}),
       BrowseButton(*this, "BrowseButton", {600, 1230, 1095, 375}, "Browse"),
@@ -82,24 +83,29 @@ void Browser::ViewHtmlFiles() {
       host_.ShowOpen({"Browse Document", "Internet Documents", "*.htm;*.html", "*.htm;*.html"});
   if (!document) return;
 
-  std::string browser = StoredPath(host_);
-  while (browser.empty()) {
-    Cancelled = false;
-    Load();
-    CancelButton.SetCaption("Cancel");
-    ShowModal();
-    if (Cancelled) return;
-    browser = StoredPath(host_);
-  }
+  OpenPage(*document, "Browse Document");
+}
 
-  // The browser gets the page as its one argument: no shell, so blanks and quotes in either
-  // path reach it as they are.
+void Browser::OpenPage(const std::string& page, const std::string& title) {
+  const std::string browser = StoredPath(host_);
   host_.SetPointer(ui::Pointer::Hourglass);
-  bool started = host_.StartProgram({browser, *document});
+  // A browser that was set up gets the page as its one argument: no shell, so blanks and quotes
+  // in either path reach it as they are. Without one, the desktop opens the page.
+  const bool opened =
+      browser.empty() ? host_.OpenDocument(page) : host_.StartProgram({browser, page});
   host_.SetPointer(ui::Pointer::Default);
-  if (!started) {
-    host_.MsgBox("The browser " + browser + " could not be started.",
-                 ui::mb::OKOnly | ui::mb::Exclamation, "Browse Document");
+  if (opened) return;
+  if (browser.empty()) {
+    host_.MsgBox("The page " + page +
+                     " could not be opened: the desktop has no web browser for it. Choose one "
+                     "with File > Browser Setup.",
+                 ui::mb::OKOnly | ui::mb::Exclamation, title);
+  } else {
+    host_.MsgBox("The browser " + browser + " could not be started." +
+                     std::string(common::kLineBreak) +
+                     "Check its path in File > Browser Setup, or empty the path there to use the "
+                     "desktop's default browser.",
+                 ui::mb::OKOnly | ui::mb::Exclamation, title);
   }
 }
 

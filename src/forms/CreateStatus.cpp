@@ -48,6 +48,7 @@ CreateStatus::CreateStatus(app::App& app)
   FixedDialog = true;
   ControlBox = false;
   FileInfo.SetFontBold(true);
+  OkButton.SetDefault(true);
   CancelButton.SetCancel(true);
   OkButton.Click = [this] { OkButton_Click(); };
   CancelButton.Click = [this] { CancelButton_Click(); };
@@ -105,6 +106,9 @@ void CreateStatus::OkButton_Click() {
   OkButton.SetEnabled(true);
   OkButton.SetCaption("Close");
   CancelButton.SetEnabled(false);
+  // Esc closes the window as Enter does: there is nothing left to cancel.
+  CancelButton.SetCancel(false);
+  OkButton.SetCancel(true);
   ProgressBar1.SetVisible(false);
   FileInfo.SetCaption("DataBase " + common::ShortPath(app_.DbPath()) + " has been created");
 }

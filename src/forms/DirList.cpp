@@ -41,14 +41,14 @@ std::string RootOf(const std::vector<std::string>& roots, const std::string& fol
 }  // namespace
 
 DirList::DirList(app::App& app)
-    : Form(app.host, "DirList", "Create HTML In Directory", 3192, 5028, 70),
-      Drive1(*this, "Drive1", {120, 120, 2952, 315}),
-      Dir1(*this, "Dir1", {120, 540, 2952, 3060}),
-      Label1(*this, "Label1", {120, 3690, 2952, 615},
+    : Form(app.host, "DirList", "Create HTML In Directory", 4800, 5028, 70),
+      Drive1(*this, "Drive1", {120, 120, 4560, 315}),
+      Dir1(*this, "Dir1", {120, 540, 4560, 3060}),
+      Label1(*this, "Label1", {120, 3690, 4560, 615},
              "Choose a Directory in which to create the HTML File(s) with a Double-Click of "
              "the Mouse."),
-      OkButton(*this, "OkButton", {240, 4500, 1215, 375}, "Ok"),
-      CanButton(*this, "CanButton", {1740, 4500, 1215, 375}, "Cancel"),
+      OkButton(*this, "OkButton", {960, 4500, 1215, 375}, "Ok"),
+      CanButton(*this, "CanButton", {2625, 4500, 1215, 375}, "Cancel"),
       app_(app) {
   OkButton.SetDefault(true);
   CanButton.SetCancel(true);
@@ -73,7 +73,7 @@ std::vector<std::string> DirList::Roots() {
 }
 
 void DirList::Form_Load() {
-  ui::PlaceFormRight(*this);
+  ui::CenterForm(*this);
   // Opening the chooser changes nothing in the options dialog: only what the user does here.
   loading_ = true;
   std::vector<std::string> roots = Roots();
@@ -82,6 +82,8 @@ void DirList::Form_Load() {
   Drive1.SetDrive(RootOf(roots, start));
   Dir1.SetPath(start);
   loading_ = false;
+  // The keyboard starts in the folder list, at the open folder.
+  Dir1.SetFocus();
 }
 
 void DirList::Drive1_Change() {

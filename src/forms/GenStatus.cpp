@@ -93,21 +93,7 @@ void GenStatus::OfferBrowse(const std::string& firstPage) {
       ui::Answer::Yes) {
     return;
   }
-  std::string browser = host_.GetSetting("Kinweaver", "Browser", "Path");
-  while (common::StripWhiteSpace(browser).empty()) {
-    Flags.Cancel = false;
-    app_.Browser().Cancelled = false;
-    app_.Browser().Load();
-    app_.Browser().CancelButton.SetCaption("Cancel");
-    app_.Browser().ShowModal();
-    if (Flags.Cancel || app_.Browser().Cancelled) return;
-    browser = host_.GetSetting("Kinweaver", "Browser", "Path");
-  }
-  std::string program(common::StripWhiteSpace(browser));
-  if (!host_.StartProgram({program, firstPage})) {
-    host_.MsgBox("The browser " + program + " could not be started.",
-                 ui::mb::OKOnly | ui::mb::Exclamation, kRunTitle);
-  }
+  app_.Browser().OpenPage(firstPage, kRunTitle);
 }
 
 }  // namespace kw::forms

@@ -45,7 +45,7 @@ class GenStatus : public ui::Form {
   class RunProgress;
   // Shows the window (when hidden: caption, cleared cancel flag) with `text` as its status.
   void ShowStatus(std::string_view text);
-  // The browse question, the browser setup while no browser is set, and the browser's start.
+  // The browse question ("Browse File Now"), then the page opened as View > HTML Files opens one.
   void OfferBrowse(const std::string& firstPage);
 
   app::App& app_;

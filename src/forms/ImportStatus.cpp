@@ -8,6 +8,8 @@
 #include "app/App.h"
 #include "common/Progress.h"
 #include "common/Text.h"
+#include "db/Recordset.h"
+#include "db/Tree.h"
 #include "forms/DbStats.h"
 #include "forms/Menu.h"
 #include "forms/SelectDb.h"
@@ -61,6 +63,7 @@ ImportStatus::ImportStatus(app::App& app)
       app_(app) {
   FileInfo.SetFontBold(true);
   ProgressBar1.SetVisible(false);
+  OkButton.SetDefault(true);
   CancelButton.SetCancel(true);
   OkButton.Click = [this] { OkButton_Click(); };
   CancelButton.Click = [this] { CancelButton_Click(); };
@@ -74,10 +77,27 @@ void ImportStatus::ImportCommand() {
   ImportFile(*path);
 }
 
+bool ImportStatus::AddToPeopleAsked() {
+  // A second import adds its records to the people already there; asked first, No the default.
+  long long held = 0;
+  try {
+    if (app_.Tree()) held = app_.Tree()->IndiTbl->RecordCount();
+  } catch (const std::exception&) {
+    held = 0;  // the import itself will say what is wrong with the tree
+  }
+  if (held <= 0) return true;
+  return host_.MsgBox("The tree already holds " + common::WithThousands(held) +
+                          (held == 1 ? " individual" : " individuals") +
+                          ". Add the file's records to them?",
+                      ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2,
+                      kCaption) == ui::Answer::Yes;
+}
+
 void ImportStatus::ImportFile(const std::string& path) {
+  Failed = false;
+  if (!AddToPeopleAsked()) return;
   GedFile = path;
   Flags.Armed = true;
-  Failed = false;
   try {
     ShowModal();
     if (Flags.Cancel || Failed) return;

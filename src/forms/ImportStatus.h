@@ -35,7 +35,8 @@ class ImportStatus : public ui::Form {
   // refreshes the counts, shows the statistics window and enables the commands that need
   // individuals.
   void ImportCommand();
-  // File > Import of the GEDCOM file at `path`, chosen without the dialog.
+  // File > Import of the GEDCOM file at `path`, chosen without the dialog. Into a tree that
+  // already holds individuals, only once the user has said Yes to adding to them.
   void ImportFile(const std::string& path);
 
   void OkButton_Click();
@@ -73,6 +74,10 @@ class ImportStatus : public ui::Form {
 
  private:
   class Progress;
+
+  // True when the tree holds nobody yet, or the user agrees to add the file's records to the
+  // individuals it holds (Yes/No, No the default).
+  bool AddToPeopleAsked();
 
   app::App& app_;
 };

@@ -6,10 +6,12 @@
 #include "forms/BrowseList.h"
 #include "forms/Browser.h"
 #include "forms/DbStats.h"
+#include "forms/ExportGedcom.h"
 #include "forms/GenStatus.h"
 #include "forms/HelpCalls.h"
 #include "forms/ImportStatus.h"
 #include "forms/Options.h"
+#include "forms/RecentTrees.h"
 #include "forms/TreeCommands.h"
 
 namespace kw::forms {
@@ -27,7 +29,14 @@ Menu::Menu(app::App& app)
       ImportGEDCOM(*this, "ImportGEDCOM", "&Import", &FileMenu, "Ctrl+I"),
       MenuSep2(*this, "MenuSep2", "-", &FileMenu),
       GenHTML(*this, "GenHTML", "&Generate HTML", &FileMenu, "Ctrl+G"),
+      mnuExport(*this, "mnuExport", "&Export GEDCOM...", &FileMenu, "Ctrl+E"),
       MenuSep3(*this, "MenuSep3", "-", &FileMenu),
+      mnuRecent1(*this, "mnuRecent1", "&1", &FileMenu),
+      mnuRecent2(*this, "mnuRecent2", "&2", &FileMenu),
+      mnuRecent3(*this, "mnuRecent3", "&3", &FileMenu),
+      mnuRecent4(*this, "mnuRecent4", "&4", &FileMenu),
+      mnuRecent5(*this, "mnuRecent5", "&5", &FileMenu),
+      mnuRecentSep(*this, "mnuRecentSep", "-", &FileMenu),
       ExitProg(*this, "ExitProg", "E&xit", &FileMenu, "Ctrl+X"),
       ViewMenu(*this, "ViewMenu", "&View"),
       ViewStatistics(*this, "ViewStatistics", "Database &Statistics", &ViewMenu),
@@ -36,7 +45,7 @@ Menu::Menu(app::App& app)
       mnuBrowse(*this, "mnuBrowse", "&HTML Files", &ViewMenu),
       MenuSep4(*this, "MenuSep4", "-", &ViewMenu),
       ReportOptions(*this, "ReportOptions", "HTML &Output Options", &ViewMenu),
-      HelpMenu(*this, "HelpMenu", "Help"),
+      HelpMenu(*this, "HelpMenu", "&Help"),
       mnuHelpContents(*this, "mnuHelpContents", "&Contents", &HelpMenu),
       mnuHelpAboutHelp(*this, "mnuHelpAboutHelp", "&About Help", &HelpMenu),
       HelpAbout(*this, "HelpAbout", "About &Kinweaver", &HelpMenu),
@@ -55,6 +64,12 @@ Menu::Menu(app::App& app)
   mnuBrowser.Click = [this] { mnuBrowser_Click(); };
   ImportGEDCOM.Click = [this] { ImportGEDCOM_Click(); };
   GenHTML.Click = [this] { GenHTML_Click(); };
+  mnuExport.Click = [this] { mnuExport_Click(); };
+  int recent = 0;
+  for (ui::MenuItem* item : {&mnuRecent1, &mnuRecent2, &mnuRecent3, &mnuRecent4, &mnuRecent5}) {
+    item->Click = [this, recent] { OpenRecentTree(app_, recent); };
+    ++recent;
+  }
   ExitProg.Click = [this] { ExitProg_Click(); };
   ViewStatistics.Click = [this] { ViewStatistics_Click(); };
   ViewDatabase.Click = [this] { ViewDatabase_Click(); };
@@ -72,6 +87,7 @@ void Menu::Form_Load() {
   HelpInit(app_);
   StatusBar1.SetSimple(true);
   SetNoTreeState();
+  ShowRecentTrees(app_);
 }
 
 void Menu::Form_Unload() { HelpQuit(app_); }
@@ -85,6 +101,7 @@ void Menu::SetNoTreeState() {
   ViewStatistics.SetEnabled(false);
   ViewDatabase.SetEnabled(false);
   ReportOptions.SetEnabled(false);
+  mnuExport.SetEnabled(false);
 }
 
 void Menu::CreateDb_Click() { forms::CreateDbCommand(app_); }
@@ -104,10 +121,13 @@ void Menu::ImportGEDCOM_Click() { app_.ImportStatus().ImportCommand(); }
 void Menu::GenHTML_Click() {
   app_.GenStatus().Flags.Cancel = false;
   app_.Options().Load();
+  app_.Options().SSTab1.SetTab(0);  // a run is set up from its first page
   app_.Options().OkButton.SetCaption("Run");
   app_.Options().ShowModal();
   if (!app_.GenStatus().Flags.Cancel) app_.GenStatus().GenerateReport();
 }
+
+void Menu::mnuExport_Click() { ExportGedcomCommand(app_); }
 
 void Menu::ExitProg_Click() {
   // The tree is closed before the program ends, so that nothing of it is left to a journal.

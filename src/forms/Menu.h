@@ -26,7 +26,15 @@ class Menu : public ui::Form {
   ui::MenuItem ImportGEDCOM;
   ui::MenuItem MenuSep2;
   ui::MenuItem GenHTML;
+  ui::MenuItem mnuExport;
   ui::MenuItem MenuSep3;
+  // The trees opened last, newest first (forms/RecentTrees); hidden while unused.
+  ui::MenuItem mnuRecent1;
+  ui::MenuItem mnuRecent2;
+  ui::MenuItem mnuRecent3;
+  ui::MenuItem mnuRecent4;
+  ui::MenuItem mnuRecent5;
+  ui::MenuItem mnuRecentSep;
   ui::MenuItem ExitProg;
   ui::MenuItem ViewMenu;
   ui::MenuItem ViewStatistics;
@@ -49,6 +57,7 @@ class Menu : public ui::Form {
   void mnuBrowser_Click();
   void ImportGEDCOM_Click();
   void GenHTML_Click();
+  void mnuExport_Click();
   void ExitProg_Click();
   void ViewStatistics_Click();
   void ViewDatabase_Click();

@@ -10,6 +10,7 @@
 #include "db/TreeFiles.h"
 #include "forms/CreateStatus.h"
 #include "forms/Menu.h"
+#include "forms/RecentTrees.h"
 #include "forms/SelectDb.h"
 
 namespace kw::forms {
@@ -61,6 +62,8 @@ void CreateDbCommand(app::App& app) {
   }
   m.CloseDb.SetEnabled(true);
   m.ImportGEDCOM.SetEnabled(true);
+  m.mnuExport.SetEnabled(true);
+  RememberTree(app, app.DbPath());
 }
 
 void OpenDbCommand(app::App& app) {
@@ -99,11 +102,13 @@ void OpenDbFile(app::App& app, const std::string& path) {
   m.CloseDb.SetEnabled(true);
   m.ReportOptions.SetEnabled(true);
   m.ImportGEDCOM.SetEnabled(true);
+  m.mnuExport.SetEnabled(true);
   if (individuals > 0) {
     m.ViewDatabase.SetEnabled(true);
     m.ViewStatistics.SetEnabled(true);
     m.GenHTML.SetEnabled(true);
   }
+  RememberTree(app, app.DbPath());
   app.host.SetPointer(ui::Pointer::Default);
 }
 

@@ -219,10 +219,55 @@ void FormRenderer::Build() {
   for (auto& [c, w] : widgets_) Sync(*c);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window_);
   QObject::connect(f1, &QShortcut::activated, [this] { HelpKey(); });
+  AddKeyboardShortcuts();
   if (isMain) {
     window_->resize(Px(form_.ClientWidth()), Px(form_.ClientHeight()) + 40);
   } else {
     window_->setFixedSize(Px(form_.ClientWidth()), Px(form_.ClientHeight()));
+  }
+}
+
+void FormRenderer::AddKeyboardShortcuts() {
+  // Esc presses the form's Cancel button, whichever button that is when the key is pressed (a
+  // window may hand the part on, as the tree's build does to its Close once done). A dialog
+  // without one leaves Esc to the dialog, which treats it as its close box.
+  bool hasCancel = false;
+  for (ui::Control* c : form_.Controls()) {
+    if (c->Kind() == ui::ControlKind::Button && static_cast<ui::Button*>(c)->IsCancel()) {
+      hasCancel = true;
+    }
+  }
+  if (hasCancel) {
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
+    QObject::connect(esc, &QShortcut::activated, [this] {
+      for (ui::Control* c : form_.Controls()) {
+        if (c->Kind() != ui::ControlKind::Button) continue;
+        auto* b = static_cast<ui::Button*>(c);
+        if (b->IsCancel() && b->Enabled() && b->Visible()) {
+          b->Press();
+          return;
+        }
+      }
+    });
+  }
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages of the window's tab control wherever the focus
+  // is (a QTabWidget does so itself only while the focus is inside it).
+  for (ui::Control* c : form_.Controls()) {
+    if (c->Kind() != ui::ControlKind::TabControl) continue;
+    auto* tabs = static_cast<ui::TabControl*>(c);
+    auto turn = [tabs](int by) {
+      const int count = static_cast<int>(tabs->Tabs().size());
+      if (count == 0 || !tabs->Enabled()) return;
+      tabs->SetTab(((tabs->Tab() + by) % count + count) % count);
+    };
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), window_);
+    QObject::connect(next, &QShortcut::activated, [turn] { turn(1); });
+    for (QKeySequence back : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
+      auto* previous = new QShortcut(back, window_);
+      QObject::connect(previous, &QShortcut::activated, [turn] { turn(-1); });
+    }
+    break;  // one tab control per window takes the keys
   }
 }
 
@@ -309,12 +354,6 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
       p->setDefault(b.IsDefault());
       p->setAutoDefault(false);
       QObject::connect(p, &QPushButton::clicked, [&b] { b.Press(); });
-      if (b.IsCancel()) {
-        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
-        QObject::connect(esc, &QShortcut::activated, [&b] {
-          if (b.Enabled() && b.Visible()) b.Press();
-        });
-      }
       w = p;
       break;
     }

@@ -49,6 +49,8 @@ class FormRenderer : public ui::FormObserver {
   QWidget* Make(ui::Control& control, QWidget* parent);
   void Sync(ui::Control& control);
   void BuildMenus();
+  // Esc for the Cancel button; Ctrl+Tab and Ctrl+Shift+Tab for the tab control's pages.
+  void AddKeyboardShortcuts();
   void SetTabOrder();
 
   QtHost& host_;

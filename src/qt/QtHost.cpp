@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -84,6 +85,10 @@ void QtHost::MakeModalToOpener(QWidget& dialog) {
 }
 
 ui::Answer QtHost::MsgBox(const std::string& text, int style, const std::string& title) {
+  // The window the user worked in gets the keyboard back when the box closes (a window
+  // manager may leave no window active once the box is gone).
+  QPointer<QWidget> active = QApplication::activeWindow();
+  if (!active || active == helpWindow_) active = MainWindow();
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(Q(title));
   box.setText(Q(text));
@@ -125,23 +130,33 @@ ui::Answer QtHost::MsgBox(const std::string& text, int style, const std::string&
       buttons = B::Ok;
   }
   box.setStandardButtons(buttons);
-  if ((style & ui::mb::DefaultButton2) != 0) {
-    // The second button of the set, as the style names them.
-    switch (style & ui::mb::kButtonMask) {
-      case ui::mb::OKCancel:
-      case ui::mb::RetryCancel:
-        box.setDefaultButton(B::Cancel);
-        break;
-      case ui::mb::AbortRetryIgnore:
-        box.setDefaultButton(B::Retry);
-        break;
-      case ui::mb::YesNoCancel:
-      case ui::mb::YesNo:
-        box.setDefaultButton(B::No);
-        break;
-      default:
-        break;
-    }
+  // Enter presses the default button: the first of the set, or the second with DefaultButton2.
+  // Esc presses Cancel, else No, else the one button (OK); Abort, Retry, Ignore has none.
+  const bool second = (style & ui::mb::DefaultButton2) != 0;
+  switch (style & ui::mb::kButtonMask) {
+    case ui::mb::OKCancel:
+      box.setDefaultButton(second ? B::Cancel : B::Ok);
+      box.setEscapeButton(B::Cancel);
+      break;
+    case ui::mb::RetryCancel:
+      box.setDefaultButton(second ? B::Cancel : B::Retry);
+      box.setEscapeButton(B::Cancel);
+      break;
+    case ui::mb::AbortRetryIgnore:
+      box.setDefaultButton(second ? B::Retry : B::Abort);
+      break;
+    case ui::mb::YesNoCancel:
+      box.setDefaultButton(second ? B::No : B::Yes);
+      box.setEscapeButton(B::Cancel);
+      break;
+    case ui::mb::YesNo:
+      box.setDefaultButton(second ? B::No : B::Yes);
+      box.setEscapeButton(B::No);
+      break;
+    default:
+      box.setDefaultButton(B::Ok);
+      box.setEscapeButton(B::Ok);
+      break;
   }
   // Wide enough for its title: a short text would make a box whose title bar cuts the title.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -157,6 +172,10 @@ ui::Answer QtHost::MsgBox(const std::string& text, int style, const std::string&
   if (overrides) QApplication::setOverrideCursor(Qt::ArrowCursor);
   int pressed = box.exec();
   if (overrides) QApplication::restoreOverrideCursor();
+  if (active && active->isVisible()) {
+    active->raise();
+    active->activateWindow();
+  }
   switch (pressed) {
     case B::Cancel:
       return ui::Answer::Cancel;
@@ -221,6 +240,26 @@ std::optional<std::string> QtHost::ShowOpen(const ui::FileRequest& request) {
   return chosen.toStdString();
 }
 
+std::optional<std::string> QtHost::ShowSave(const ui::FileRequest& request) {
+  QFileDialog dialog(QApplication::activeWindow(), Q(request.title), QDir::currentPath());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QString patterns = Q(request.pattern).replace(';', ' ');
+  dialog.setNameFilter(Q(request.filterDescription) + " (" + patterns + ")");
+  if (request.pattern.rfind("*.", 0) == 0) {
+    // The first pattern's extension for a name typed without one.
+    std::string first = request.pattern.substr(2, request.pattern.find(';') - 2);
+    dialog.setDefaultSuffix(Q(first));
+  }
+  if (!request.presetName.empty() && request.presetName.find('*') == std::string::npos) {
+    dialog.selectFile(Q(request.presetName));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  QString chosen = dialog.selectedFiles().first();
+  QDir::setCurrent(QFileInfo(chosen).absolutePath());
+  return chosen.toStdString();
+}
+
 std::optional<long> QtHost::ShowColor(long initial) {
   QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
                static_cast<int>((initial >> 16) & 0xFF));
@@ -234,6 +273,11 @@ bool QtHost::StartProgram(const std::vector<std::string>& argv) {
   QStringList args;
   for (std::size_t i = 1; i < argv.size(); ++i) args << Q(argv[i]);
   return QProcess::startDetached(Q(argv[0]), args);
+}
+
+bool QtHost::OpenDocument(const std::string& path) {
+  // The desktop's own handler for the file's type (xdg-open on Linux desktops).
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
 }
 
 std::string QtHost::GetSetting(const std::string& app, const std::string& section,

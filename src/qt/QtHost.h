@@ -45,8 +45,10 @@ class QtHost : public ui::Host {
   void DoEvents() override;
   void SetPointer(ui::Pointer pointer) override;
   std::optional<std::string> ShowOpen(const ui::FileRequest& request) override;
+  std::optional<std::string> ShowSave(const ui::FileRequest& request) override;
   std::optional<long> ShowColor(long initial) override;
   bool StartProgram(const std::vector<std::string>& argv) override;
+  bool OpenDocument(const std::string& path) override;
   std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                          const std::string& fallback) override;
   void SaveSetting(const std::string& app, const std::string& section, const std::string& key,

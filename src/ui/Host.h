@@ -73,12 +73,18 @@ class Host {
   // The Open-file dialog: the chosen file's full path, or nothing when cancelled. A choice leaves
   // the current directory at the folder the file was chosen from.
   virtual std::optional<std::string> ShowOpen(const FileRequest& request) = 0;
+  // The Save-file dialog: the full path to write, or nothing when cancelled. The dialog itself
+  // asks before a file that exists is chosen. Leaves the current directory as ShowOpen does.
+  virtual std::optional<std::string> ShowSave(const FileRequest& request) = 0;
   // The colour dialog: the chosen colour (red + 256 * green + 65536 * blue), or nothing.
   virtual std::optional<long> ShowColor(long initial) = 0;
 
   // Starts a program with these arguments (argv[0] is the program), without a shell and without
   // waiting. False when it could not be started.
   virtual bool StartProgram(const std::vector<std::string>& argv) = 0;
+  // Opens a file with the program the desktop opens its kind of file with (a web page in the
+  // user's web browser). False when nothing could open it.
+  virtual bool OpenDocument(const std::string& path) = 0;
 
   // The per-user settings store.
   virtual std::string GetSetting(const std::string& app, const std::string& section,

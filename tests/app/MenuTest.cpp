@@ -34,7 +34,7 @@ TEST(MenuTest, StartUpCaptionsAndItemStates) {
       {m.ExitProg, true},         {m.ViewStatistics, false}, {m.ViewDatabase, false},
       {m.mnuBrowse, true},        {m.ReportOptions, false},  {m.mnuHelpContents, true},
       {m.mnuHelpAboutHelp, true}, {m.HelpAbout, true},       {m.mnuSupport, true},
-      {m.mnuLicense, true},
+      {m.mnuLicense, true},       {m.mnuExport, false},
   };
   for (const auto& i : items) EXPECT_EQ(i.item.Enabled(), i.enabled) << i.item.Name();
 }
@@ -46,13 +46,13 @@ TEST(MenuTest, MenusCarryTheirCaptionsShortcutsAndHelpContexts) {
   ASSERT_EQ(menus.size(), 3u);
   EXPECT_EQ(menus[0]->Caption(), "&File");
   EXPECT_EQ(menus[1]->Caption(), "&View");
-  EXPECT_EQ(menus[2]->Caption(), "Help");
+  EXPECT_EQ(menus[2]->Caption(), "&Help");
   EXPECT_EQ(menus[0]->HelpContextID(), 1510);
   EXPECT_EQ(menus[1]->HelpContextID(), 1520);
   EXPECT_EQ(menus[2]->HelpContextID(), 1530);
   EXPECT_EQ(m.mnuSupport.HelpContextID(), 260);
   EXPECT_EQ(m.HelpContextID(), 10);
-  EXPECT_EQ(menus[0]->Items().size(), 11u);
+  EXPECT_EQ(menus[0]->Items().size(), 18u);
   EXPECT_EQ(m.ExitProg.Shortcut(), "Ctrl+X");
   EXPECT_EQ(m.ImportGEDCOM.Shortcut(), "Ctrl+I");
   EXPECT_TRUE(m.MenuSep1.IsSeparator());

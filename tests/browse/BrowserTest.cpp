@@ -18,29 +18,60 @@ struct Started {
   void ViewHtmlFiles() { app.Menu().mnuBrowse.Click(); }
 };
 
-TEST(BrowserTest, WithoutABrowserTheDocumentComesFirstAndApplyThenCancelOpensNothing) {
+// With no browser set up, the desktop's handler opens the page: no set-up window is asked for.
+// A page it cannot open is said to be so.
+TEST(BrowserTest, WithoutABrowserTheDesktopOpensThePage) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "fails" : "opens");
+    Started s;
+    s.host.settings[kPathKey] = "  ";
+    s.host.FailOpenDocument(fails);
+    s.host.ChooseFile("/tmp/site/my index.htm");
+    s.ViewHtmlFiles();
+    EXPECT_EQ(s.host.openedDocuments, std::vector<std::string>{"/tmp/site/my index.htm"});
+    EXPECT_TRUE(s.host.startedPrograms.empty());
+    EXPECT_TRUE(s.host.modalShown.empty());
+    EXPECT_EQ(s.host.pointers.back(), ui::Pointer::Default);
+    ASSERT_EQ(s.host.fileRequests.size(), 1u);
+    const ui::FileRequest& r = s.host.fileRequests[0];
+    EXPECT_EQ(r.title, "Browse Document");
+    EXPECT_EQ(r.filterDescription, "Internet Documents");
+    EXPECT_EQ(r.pattern, "*.htm;*.html");
+    if (fails) {
+      ASSERT_EQ(s.host.messages.size(), 1u);
+      EXPECT_EQ(s.host.messages[0].text,
+                "The page /tmp/site/my index.htm could not be opened: the desktop has no web "
+                "browser for it. Choose one with File > Browser Setup.");
+      EXPECT_EQ(s.host.messages[0].title, "Browse Document");
+    } else {
+      EXPECT_TRUE(s.host.messages.empty());
+    }
+  }
+}
+
+// File > Browser Setup chooses a program of one's own; Apply with an empty path goes back to the
+// desktop's handler.
+TEST(BrowserTest, SetUpChoosesTheBrowserAndEmptyGoesBackToTheDesktop) {
   Started s;
-  s.host.ChooseFile("/tmp/site/index.htm");
-  s.host.OnModal("Browser", [&](ui::Form& form) {
-    auto& b = static_cast<Browser&>(form);
-    EXPECT_EQ(s.host.fileRequests.size(), 1u) << "the document is chosen first";
-    EXPECT_EQ(b.CancelButton.Caption(), "Cancel");
-    EXPECT_FALSE(b.ApplyButton.Enabled());
-    b.BrowserPath.SetText("  /usr/bin/web browser  ");
-    EXPECT_TRUE(b.ApplyButton.Enabled());
-    b.ApplyButton.Press();
-    EXPECT_TRUE(b.IsVisible()) << "Apply keeps the window open";
-    b.CancelButton.Press();
-  });
-  s.ViewHtmlFiles();
-  EXPECT_EQ(s.host.settings[kPathKey], "/usr/bin/web browser") << "stored trimmed";
-  EXPECT_TRUE(s.host.startedPrograms.empty());
-  EXPECT_TRUE(s.app.Browser().Cancelled);
-  ASSERT_EQ(s.host.fileRequests.size(), 1u);
-  const ui::FileRequest& r = s.host.fileRequests[0];
-  EXPECT_EQ(r.title, "Browse Document");
-  EXPECT_EQ(r.filterDescription, "Internet Documents");
-  EXPECT_EQ(r.pattern, "*.htm;*.html");
+  for (const char* typed : {"  /usr/bin/web browser  ", ""}) {
+    s.host.OnModal("Browser", [&](ui::Form& form) {
+      auto& b = static_cast<Browser&>(form);
+      EXPECT_EQ(b.CancelButton.Caption(), "Close");
+      b.BrowserPath.SetText(typed);
+      b.ApplyButton.Press();
+      EXPECT_TRUE(b.IsVisible()) << "Apply keeps the window open";
+      b.CancelButton.Press();
+    });
+    s.app.Menu().mnuBrowser.Click();
+    s.host.ChooseFile("/tmp/a.html");
+    s.ViewHtmlFiles();
+  }
+  EXPECT_EQ(s.host.startedPrograms,
+            (std::vector<std::vector<std::string>>{{"/usr/bin/web browser", "/tmp/a.html"}}));
+  EXPECT_EQ(s.host.openedDocuments, std::vector<std::string>{"/tmp/a.html"});
+  EXPECT_EQ(s.host.settings[kPathKey], "");
+  // The set-up window speaks of the program's path as this system writes it.
+  EXPECT_EQ(s.app.Browser().Label2.Caption().find("drive"), std::string::npos);
 }
 
 TEST(BrowserTest, TheBrowserGetsExactlyItsPathAndTheDocumentAsOneArgument) {
@@ -65,21 +96,6 @@ TEST(BrowserTest, ACancelledFileDialogDoesNothing) {
   EXPECT_TRUE(s.host.messages.empty());
 }
 
-TEST(BrowserTest, ClosingTheSetUpWithoutCancelAsksAgainUntilABrowserIsSet) {
-  Started s;
-  s.host.ChooseFile("/tmp/a.html");
-  s.host.OnModal("Browser", [](ui::Form& form) { form.CloseBox(); });
-  s.host.OnModal("Browser", [](ui::Form& form) {
-    auto& b = static_cast<Browser&>(form);
-    b.BrowserPath.SetText("/usr/bin/viewer");
-    b.ApplyButton.Press();
-    form.CloseBox();
-  });
-  s.ViewHtmlFiles();
-  EXPECT_EQ(s.host.startedPrograms,
-            (std::vector<std::vector<std::string>>{{"/usr/bin/viewer", "/tmp/a.html"}}));
-}
-
 TEST(BrowserTest, AProgramThatDoesNotStartIsReported) {
   Started s;
   s.host.settings[kPathKey] = "/no/such/browser";
@@ -87,7 +103,9 @@ TEST(BrowserTest, AProgramThatDoesNotStartIsReported) {
   s.host.ChooseFile("/tmp/a.html");
   s.ViewHtmlFiles();
   EXPECT_EQ(s.host.MessageTexts(),
-            (std::vector<std::string>{"The browser /no/such/browser could not be started."}));
+            (std::vector<std::string>{
+                "The browser /no/such/browser could not be started.\r\nCheck its path in File > "
+                "Browser Setup, or empty the path there to use the desktop's default browser."}));
 }
 
 TEST(BrowserTest, SetUpLoadsTheStoredPathAndBrowsesForAProgram) {

@@ -91,11 +91,10 @@ TEST(DirListTest, ChoosingARootMovesTheListThere) {
     EXPECT_EQ(c.app.Options().DirName.Text(), "/");
     d.Drive1.SetDrive(c.dir.Path().string());
     EXPECT_EQ(c.app.Options().DirName.Text(), c.dir.Path().string());
+    EXPECT_EQ(d.ActiveControl(), &d.Dir1) << "the keyboard starts in the folder list";
     d.OkButton.Press();
   });
-  EXPECT_GE(c.host.screen.width, c.app.DirList().Left + c.app.DirList().Width());
-  EXPECT_EQ(c.app.DirList().Left, c.host.screen.width - c.app.DirList().Width())
-      << "at the right edge of the screen";
+  EXPECT_EQ(c.app.DirList().Left, (c.host.screen.width - c.app.DirList().Width()) / 2) << "centred";
 }
 
 TEST(DirListTest, ANonexistentDirectoryBoxOpensOnTheCurrentFolder) {

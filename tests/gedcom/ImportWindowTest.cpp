@@ -23,13 +23,13 @@ class WindowImportDriver : public TreeReader {
  public:
   // File > Import of `path`: Start is pressed and the statistics window closed again.
   void ImportFile(const std::filesystem::path& path) {
-    f.host.ChooseFile(path.string());
+    Choose(path);
     f.host.OnModal("ImportStatus",
                    [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
     f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
     std::size_t before = f.host.messages.size();
     try {
-      Window().ImportCommand();
+      RunImport();
     } catch (const ui::ProgramEnded&) {
       ADD_FAILURE() << "the import ended the program";
     }
@@ -42,15 +42,29 @@ class WindowImportDriver : public TreeReader {
     test::WriteFile(path, text);
     ImportFile(path);
   }
+  // The file the user chooses in File > Import's dialog. Into a tree that already holds people
+  // the user then agrees to add to them (see RunImport).
+  void Choose(const std::filesystem::path& path) {
+    f.host.ChooseFile(path.string());
+    if (f.app.Tables().IndiTbl->RecordCount() > 0) f.host.AnswerNext(ui::Answer::Yes);
+  }
+  // File > Import as chosen. The question whether to add to the people already there (tested
+  // on its own) is taken off the recorded messages, so that they show what the import said.
+  void RunImport() {
+    Window().ImportCommand();
+    std::erase_if(f.host.messages, [](const test::RecordedMessage& m) {
+      return m.text.rfind("The tree already holds ", 0) == 0;
+    });
+  }
   // File > Import of a file that the import refuses or fails on: returns the message shown;
   // the program must go on with the tree open.
   std::string ImportFailing(const std::filesystem::path& path) {
-    f.host.ChooseFile(path.string());
+    Choose(path);
     f.host.OnModal("ImportStatus",
                    [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
     std::size_t before = f.host.messages.size();
     // The message, then back to the main window: the program goes on with the tree open.
-    EXPECT_NO_THROW(Window().ImportCommand());
+    EXPECT_NO_THROW(RunImport());
     EXPECT_FALSE(f.host.programEnded);
     EXPECT_TRUE(Window().Failed);
     EXPECT_FALSE(Window().IsLoaded());
@@ -94,7 +108,7 @@ const char* kMore =
 TEST_F(ImportWindowTest, FileDialogWindowAndStatistics) {
   auto path = f.dir / "family.ged";
   test::WriteFile(path, kFamily);
-  f.host.ChooseFile(path.string());
+  Choose(path);
   f.host.OnModal("ImportStatus", [&](ui::Form& form) {
     auto& w = static_cast<ImportStatus&>(form);
     EXPECT_EQ(w.Caption(), "Import GEDCOM");
@@ -144,11 +158,11 @@ TEST_F(ImportWindowTest, AFileCutShortIsSaidToBeCutShortAfterTheStatistics) {
   for (const char* text : {"0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Cut/\n1 BIRT\n2 DA", kFamily}) {
     auto path = f.dir / (std::to_string(Count("IndiTbl")) + ".ged");
     test::WriteFile(path, text);
-    f.host.ChooseFile(path.string());
+    Choose(path);
     f.host.OnModal("ImportStatus",
                    [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
     f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
-    Window().ImportCommand();
+    RunImport();
   }
   EXPECT_EQ(f.host.MessageTexts(),
             std::vector<std::string>{
@@ -162,14 +176,47 @@ TEST_F(ImportWindowTest, LinesNotValidInTheNamedSetAreCountedAfterTheStatistics)
                   "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME Ren\xE9"
                   "e /B\xE9"
                   "dard/\n0 TRLR\n");
-  f.host.ChooseFile(path.string());
+  Choose(path);
   f.host.OnModal("ImportStatus",
                  [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
   f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
-  Window().ImportCommand();
+  RunImport();
   EXPECT_EQ(f.host.MessageTexts(),
             std::vector<std::string>{"1 line was not valid ASCII and read as Windows-1252."});
   EXPECT_EQ(f.host.messages.back().style, ui::mb::OKOnly | ui::mb::Information);
+}
+
+// Into a tree that holds people, an import adds to them only once the user says so; No is the
+// default answer and leaves the tree as it is.
+TEST_F(ImportWindowTest, ASecondImportAsksBeforeAddingToThePeopleThere) {
+  Import(kFamily);
+  const TreeRows before = Rows();
+  auto path = f.dir / "more.ged";
+  test::WriteFile(path, kMore);
+  for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+    SCOPED_TRACE(answer == ui::Answer::Yes ? "Yes" : "No");
+    f.host.messages.clear();
+    f.host.ChooseFile(path.string());
+    f.host.AnswerNext(answer);
+    if (answer == ui::Answer::Yes) {
+      f.host.OnModal("ImportStatus",
+                     [](ui::Form& w) { static_cast<ImportStatus&>(w).OkButton.Press(); });
+      f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
+    }
+    const std::size_t shown = f.host.modalShown.size();
+    f.app.Menu().ImportGEDCOM.Click();
+    ASSERT_EQ(f.host.messages.size(), 1u);
+    EXPECT_EQ(f.host.messages[0].text,
+              "The tree already holds 3 individuals. Add the file's records to them?");
+    EXPECT_EQ(f.host.messages[0].style, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2);
+    EXPECT_EQ(f.host.messages[0].title, "Import GEDCOM");
+    if (answer == ui::Answer::No) {
+      EXPECT_EQ(f.host.modalShown.size(), shown) << "no import window";
+      EXPECT_EQ(Rows(), before);
+    } else {
+      EXPECT_EQ(Count("IndiTbl"), 5);
+    }
+  }
 }
 
 TEST_F(ImportWindowTest, CancelInTheFileDialogDoesNothing) {
@@ -188,13 +235,13 @@ TEST_F(ImportWindowTest, CancelBeforeStartLeavesTheTreeAlone) {
   for (bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "Cancel");
     f.app.ImportStatus().Flags.Cancel = false;
-    f.host.ChooseFile(path.string());
+    Choose(path);
     f.host.OnModal("ImportStatus", [&](ui::Form& form) {
       auto& w = static_cast<ImportStatus&>(form);
       closeBox ? w.CloseBox() : w.CancelButton.Press();
     });
     std::size_t shown = f.host.modalShown.size();
-    Window().ImportCommand();
+    RunImport();
     EXPECT_EQ(f.host.modalShown.size(), shown + 1);  // no statistics window
     EXPECT_TRUE(f.app.ImportStatus().Flags.Cancel);
     EXPECT_EQ(Rows(), before);
@@ -211,7 +258,7 @@ TEST_F(ImportWindowTest, CancelDuringTheImport) {
   for (long atLine : {1L, 6L, 14L}) {
     SCOPED_TRACE(atLine);
     // Answered Yes: every table is exactly as before, the note added to Cy included.
-    f.host.ChooseFile(path.string());
+    Choose(path);
     f.host.OnModal("ImportStatus", [&](ui::Form& form) {
       auto& w = static_cast<ImportStatus&>(form);
       f.host.AtDoEvents(atLine, [&] { w.CancelButton.Press(); });
@@ -220,7 +267,7 @@ TEST_F(ImportWindowTest, CancelDuringTheImport) {
       EXPECT_FALSE(w.IsLoaded());
     });
     std::size_t shown = f.host.modalShown.size();
-    Window().ImportCommand();
+    RunImport();
     EXPECT_EQ(f.host.modalShown.size(), shown + 1);  // no statistics window
     ASSERT_EQ(f.host.messages.size(), 1u);
     EXPECT_EQ(f.host.messages[0].text, "Import Cancelled - Confirm?");
@@ -234,7 +281,7 @@ TEST_F(ImportWindowTest, CancelDuringTheImport) {
   WindowImportDriver plain;
   plain.Import(kFamily);
   plain.Import(kMore);
-  f.host.ChooseFile(path.string());
+  Choose(path);
   f.host.OnModal("ImportStatus", [&](ui::Form& form) {
     auto& w = static_cast<ImportStatus&>(form);
     f.host.AtDoEvents(6, [&] { w.CancelButton.Press(); });
@@ -242,7 +289,7 @@ TEST_F(ImportWindowTest, CancelDuringTheImport) {
     w.OkButton.Press();
   });
   f.host.OnModal("DbStats", [](ui::Form& w) { w.Unload(); });
-  Window().ImportCommand();
+  RunImport();
   EXPECT_EQ(f.host.messages.size(), 1u);
   EXPECT_FALSE(f.app.ImportStatus().Flags.Cancel);
   EXPECT_EQ(Rows(false), plain.Rows(false));
@@ -311,12 +358,12 @@ TEST_F(ImportWindowTest, FilesThatCannotBeReadAreRefusedAndTheTreeKept) {
   // A file that vanishes between the dialog and Start.
   auto path = f.dir / "gone.ged";
   test::WriteFile(path, kMore);
-  f.host.ChooseFile(path.string());
+  Choose(path);
   f.host.OnModal("ImportStatus", [&](ui::Form& w) {
     std::filesystem::remove(path);
     static_cast<ImportStatus&>(w).OkButton.Press();
   });
-  EXPECT_NO_THROW(Window().ImportCommand());
+  EXPECT_NO_THROW(RunImport());
   EXPECT_TRUE(Window().Failed);
   EXPECT_NE(f.host.messages.back().text.find("does not exist"), std::string::npos);
   EXPECT_EQ(Rows(), before);
@@ -347,12 +394,12 @@ TEST_F(ImportWindowTest, AKilledImportLeavesTheTreeAsItWas) {
   ASSERT_NE(child, -1);
   if (child == 0) {  // opens the tree, imports and is killed before the last line
     f.OpenTree(f.treePath);
-    f.host.ChooseFile(path.string());
+    Choose(path);
     f.host.OnModal("ImportStatus", [&](ui::Form& w) {
       f.host.AtDoEvents(14, [] { ::raise(SIGKILL); });
       static_cast<ImportStatus&>(w).OkButton.Press();
     });
-    Window().ImportCommand();
+    RunImport();
     ::_exit(3);  // not killed
   }
   int status = 0;

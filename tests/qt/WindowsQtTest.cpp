@@ -137,6 +137,34 @@ TEST(WindowsQtTest, TheSearchBoxHasTheFocusOnEveryArrival) {
             (QStringList{"first View > Database", "second View > Database", "person chooser"}));
 }
 
+// Captions users found cut short: the options dialog's labels and colour buttons, the
+// directory chooser's title.
+TEST(WindowsQtTest, CaptionsFitTheirControls) {
+  Program p(5);
+  forms::Options& o = p.app.Options();
+  o.Load();
+  for (const char* name : {"NameLabel", "TypeLabel"}) {
+    auto* label = p.Find<QLabel>(o, name);
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_LE(label->sizeHint().width(), label->width()) << name;
+  }
+  for (const char* name : {"BGChoose", "FGChoose", "LKChoose", "ALChoose", "VLChoose", "BTChoose",
+                           "INChoose", "GNChoose"}) {
+    auto* button = p.Find<QPushButton>(o, name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->text().indexOf('='), -1) << name << ": says what it colours";
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width()) << name;
+  }
+  o.Unload();
+  forms::DirList& d = p.app.DirList();
+  QWidget* chooser = p.host.WidgetFor(d);
+  QFont title = chooser->font();
+  title.setBold(true);
+  // The title and the window's buttons in its title bar (about 100 pixels).
+  EXPECT_LE(QFontMetrics(title).horizontalAdvance(QString::fromStdString(d.Caption())) + 100,
+            chooser->width());
+}
+
 TEST(WindowsQtTest, TextBoxesShowLongValuesFromTheirStartAndLabelsDoNotWrap) {
   Program p(20);
   forms::BrowseList& b = p.app.BrowseList();

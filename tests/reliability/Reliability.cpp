@@ -18,6 +18,7 @@
 
 #include "app/App.h"
 #include "db/Database.h"
+#include "db/Recordset.h"
 #include "forms/ImportStatus.h"
 #include "forms/Menu.h"
 #include "forms/Options.h"
@@ -85,6 +86,11 @@ void Generate(const fs::path& ged, long individuals) {
 std::string ImportThroughWindow(WindowFixture& fx, const fs::path& ged) {
   std::size_t before = fx.host.messages.size();
   fx.host.ChooseFile(ged.string());
+  // Into a tree that holds people the user agrees to add to them; the question is not counted.
+  if (fx.app.Tables().IndiTbl->RecordCount() > 0) {
+    fx.host.AnswerNext(ui::Answer::Yes);
+    ++before;
+  }
   fx.host.OnModal("ImportStatus", [&fx](ui::Form& w) {
     auto& window = static_cast<forms::ImportStatus&>(w);
     window.OkButton.Press();

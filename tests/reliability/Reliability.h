@@ -32,8 +32,9 @@ int WaitFor(pid_t pid);
 // A GEDCOM file of about `individuals` people from the generator.
 void Generate(const std::filesystem::path& ged, long individuals);
 
-// File > Import of `ged`, Start pressed. Returns the messages shown, joined by "|" ("" when the
-// import completed without one; the statistics window is then closed again).
+// File > Import of `ged`, Start pressed (into a tree that holds people, after Yes to adding to
+// them). Returns the messages shown after that, joined by "|" ("" when the import completed
+// without one; the statistics window is then closed again).
 std::string ImportThroughWindow(WindowFixture& fx, const std::filesystem::path& ged);
 
 // Generate HTML as a user runs it: report `type` into `dir`, from the individual `start`, with

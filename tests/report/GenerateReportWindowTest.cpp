@@ -136,28 +136,39 @@ TEST_F(GenerateReportTest, TheBrowserGetsTheFirstPage) {
   EXPECT_TRUE(fx.host.startedPrograms.empty());
 }
 
-TEST_F(GenerateReportTest, WithoutABrowserTheBrowserSetupIsAsked) {
-  // The setup stores a path: the browser starts with it.
+TEST_F(GenerateReportTest, WithoutABrowserTheDesktopOpensTheFirstPage) {
+  // No set-up window comes between: the desktop's handler gets the page.
+  fx.host.settings[kBrowserKey] = " ";
   fx.host.AnswerNext(ui::Answer::Yes);
-  QueueOptions(kDescendancy, out);
-  fx.host.OnModal("Browser", [&](ui::Form& f) {
-    EXPECT_EQ(fx.app.Browser().CancelButton.Caption(), "Cancel");
-    fx.host.settings[kBrowserKey] = "/usr/bin/web";
-    f.Hide();
+  Run(kDescendancy, out);
+  EXPECT_TRUE(fx.host.startedPrograms.empty());
+  EXPECT_EQ(fx.host.openedDocuments,
+            std::vector<std::string>{fs::absolute(out / "DL0001.htm").string()});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Browse File Now"});
+
+  // A page the desktop cannot open is said to be so, under the run's title.
+  fx.host.FailOpenDocument(true);
+  fx.host.AnswerNext(ui::Answer::Yes);
+  Run(kDescendancy, out);
+  ASSERT_EQ(fx.host.messages.size(), 3u);
+  EXPECT_NE(fx.host.messages[2].text.find("could not be opened"), std::string::npos);
+  EXPECT_EQ(fx.host.messages[2].title, fx.host.messages[1].title);
+}
+
+// The options keep their page between showings, but a run is set up from the first page.
+TEST_F(GenerateReportTest, GenerateOpensTheOptionsOnTheirFirstPage) {
+  fx.host.OnModal("Options", [](ui::Form& f) {
+    auto& o = static_cast<forms::Options&>(f);
+    o.SSTab1.SetTab(2);
+    o.OkButton.Press();  // "Close"
+  });
+  fx.app.Menu().ReportOptions.Click();
+  fx.host.OnModal("Options", [](ui::Form& f) {
+    auto& o = static_cast<forms::Options&>(f);
+    EXPECT_EQ(o.SSTab1.Tab(), 0);
+    o.CancelButton.Press();
   });
   fx.app.Menu().GenHTML.Click();
-  ASSERT_EQ(fx.host.startedPrograms.size(), 1u);
-  EXPECT_EQ(fx.host.startedPrograms[0][0], "/usr/bin/web");
-
-  // The setup's Cancel ends the run without starting anything.
-  fx.host.settings[kBrowserKey] = " ";
-  fx.host.startedPrograms.clear();
-  fx.host.AnswerNext(ui::Answer::Yes);
-  QueueOptions(kDescendancy, out);
-  fx.host.OnModal("Browser", [&](ui::Form&) { fx.app.Browser().CancelButton.Press(); });
-  fx.app.Menu().GenHTML.Click();
-  EXPECT_TRUE(fx.host.startedPrograms.empty());
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Browse File Now", "Browse File Now"}));
 }
 
 TEST_F(GenerateReportTest, ACancelledRunAsksNothing) {

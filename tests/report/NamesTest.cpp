@@ -10,18 +10,20 @@ namespace {
 
 TEST(NamesTest, NameForms) {
   struct Case {
-    const char *given, *surname, *title, *display, *indexed;
+    const char *given, *surname, *title, *display, *indexed, *shown;
   } cases[] = {
-      {"John", "Smith", "", "John Smith", "Smith, John "},
-      {"John", "Smith", "Sir", "John Smith, Sir", "Smith, John Sir"},
-      {"", "Smith", "", " Smith", "Smith,  "},
-      {"  John ", " Smith  ", "  ", "John Smith", "Smith, John "},
-      {"Mary Ann", "", "Lady", "Mary Ann , Lady", ", Mary Ann Lady"},
+      {"John", "Smith", "", "John Smith", "Smith, John ", "John Smith"},
+      {"John", "Smith", "Sir", "John Smith, Sir", "Smith, John Sir", "John Smith, Sir"},
+      {"", "Smith", "", " Smith", "Smith,  ", "Smith"},
+      {"  John ", " Smith  ", "  ", "John Smith", "Smith, John ", "John Smith"},
+      {"Mary Ann", "", "Lady", "Mary Ann , Lady", ", Mary Ann Lady", "Mary Ann, Lady"},
+      {"", "", "Sir", " , Sir", ",  Sir", "Sir"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.given) + "|" + c.surname + "|" + c.title);
     EXPECT_EQ(IndiName(c.given, c.surname, c.title), c.display);
     EXPECT_EQ(IndexedName(c.given, c.surname, c.title), c.indexed);
+    EXPECT_EQ(ShownName(c.given, c.surname, c.title), c.shown);
   }
 }
 

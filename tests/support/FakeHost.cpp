@@ -36,11 +36,15 @@ void FakeHost::Verify() {
     ADD_FAILURE() << "A user script for the modal form " << m.formName << " was never used";
   }
   if (!files_.empty()) ADD_FAILURE() << files_.size() << " file dialog answer(s) never used";
+  if (!saveFiles_.empty()) {
+    ADD_FAILURE() << saveFiles_.size() << " save dialog answer(s) never used";
+  }
   if (!colours_.empty()) ADD_FAILURE() << colours_.size() << " colour dialog answer(s) never used";
   if (!menuChoices_.empty()) ADD_FAILURE() << "A pop-up menu choice was never used";
   answers_.clear();
   modals_.clear();
   files_.clear();
+  saveFiles_.clear();
   colours_.clear();
   menuChoices_.clear();
 }
@@ -115,6 +119,17 @@ std::optional<std::string> FakeHost::ShowOpen(const ui::FileRequest& request) {
   return answer;
 }
 
+std::optional<std::string> FakeHost::ShowSave(const ui::FileRequest& request) {
+  saveRequests.push_back(request);
+  if (saveFiles_.empty()) {
+    ADD_FAILURE() << "The save dialog \"" << request.title << "\" was shown but no answer queued";
+    return std::nullopt;
+  }
+  auto answer = std::move(saveFiles_.front());
+  saveFiles_.pop_front();
+  return answer;
+}
+
 std::optional<long> FakeHost::ShowColor(long) {
   if (colours_.empty()) {
     ADD_FAILURE() << "The colour dialog was shown but no answer queued";
@@ -128,6 +143,11 @@ std::optional<long> FakeHost::ShowColor(long) {
 bool FakeHost::StartProgram(const std::vector<std::string>& argv) {
   startedPrograms.push_back(argv);
   return !failStart_;
+}
+
+bool FakeHost::OpenDocument(const std::string& path) {
+  openedDocuments.push_back(path);
+  return !failOpen_;
 }
 
 std::string FakeHost::GetSetting(const std::string& app, const std::string& section,

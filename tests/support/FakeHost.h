@@ -43,6 +43,8 @@ class FakeHost : public ui::Host {
   void OnModal(std::string formName, std::function<void(ui::Form&)> user);
   // The next Open-file dialog returns `path` (nothing: the user cancels).
   void ChooseFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+  // The next Save-file dialog returns `path` (nothing: the user cancels).
+  void ChooseSaveFile(std::optional<std::string> path) { saveFiles_.push_back(std::move(path)); }
   void ChooseColour(std::optional<long> colour) { colours_.push_back(colour); }
   // The next pop-up menu: the user clicks the item named `itemName` (empty: nothing).
   void ChooseMenuItem(std::string itemName) { menuChoices_.push_back(std::move(itemName)); }
@@ -50,13 +52,17 @@ class FakeHost : public ui::Host {
   void AtDoEvents(long n, std::function<void()> action);
   // StartProgram reports failure from now on.
   void FailStartProgram(bool fail) { failStart_ = fail; }
+  // OpenDocument reports failure from now on.
+  void FailOpenDocument(bool fail) { failOpen_ = fail; }
 
   // --- what happened ---
   std::vector<RecordedMessage> messages;
   std::vector<RecordedHelp> helpCalls;
   std::vector<std::vector<std::string>> startedPrograms;
-  std::vector<std::string> modalShown;  // names of forms shown modally, in order
-  std::vector<ui::FileRequest> fileRequests;
+  std::vector<std::string> openedDocuments;   // OpenDocument's paths, in order
+  std::vector<std::string> modalShown;        // names of forms shown modally, in order
+  std::vector<ui::FileRequest> fileRequests;  // Open-file dialogs
+  std::vector<ui::FileRequest> saveRequests;  // Save-file dialogs
   std::vector<ui::Pointer> pointers;
   std::map<std::string, std::string> settings;  // "app/section/key" -> value
   long doEventsCount = 0;
@@ -77,8 +83,10 @@ class FakeHost : public ui::Host {
   void DoEvents() override;
   void SetPointer(ui::Pointer pointer) override;
   std::optional<std::string> ShowOpen(const ui::FileRequest& request) override;
+  std::optional<std::string> ShowSave(const ui::FileRequest& request) override;
   std::optional<long> ShowColor(long initial) override;
   bool StartProgram(const std::vector<std::string>& argv) override;
+  bool OpenDocument(const std::string& path) override;
   std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                          const std::string& fallback) override;
   void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
@@ -100,10 +108,12 @@ class FakeHost : public ui::Host {
   std::deque<ui::Answer> answers_;
   std::deque<ModalScript> modals_;
   std::deque<std::optional<std::string>> files_;
+  std::deque<std::optional<std::string>> saveFiles_;
   std::deque<std::optional<long>> colours_;
   std::deque<std::string> menuChoices_;
   std::vector<Timed> timed_;
   bool failStart_ = false;
+  bool failOpen_ = false;
   bool verified_ = false;
 };
 
