@@ -7,7 +7,6 @@
 #include <exception>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "db/Tree.h"
 #include "gedcom/GedZip.h"
 #include "gedcom/GedcomError.h"
+#include "gedcom/XrefNumbers.h"
 
 namespace kw::gedcom {
 
@@ -57,72 +57,76 @@ std::size_t CutPlace(std::string_view text, std::size_t room) {
   return cut;
 }
 
-// A hash that finds std::string keys by std::string_view, without making a string.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-using TextMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
-
 class Writer;
 
 // The cross-reference identifiers written: each record's as imported where it is valid and
-// unique, else a new one; the pointers of an import go to the identifiers of its records.
+// unique, else a new one; the pointers of an import go to the identifiers of its records. The
+// identifiers are numbered per import (XrefNumbers: a few MiB for a million records, a look-up
+// one step into an array), and only the renamed ones have a text of their own.
 class XrefPlan {
  public:
   XrefPlan(const db::Database& db, GedcomVersion version) {
     struct Renamed {
       long recNo;
       long importNo;
-      std::string xref;  // "" when the import gave the identifier to a record before
+      std::uint32_t number;
+      bool first;  // the first record of its import with the identifier
     };
     std::vector<Renamed> renamed;
-    std::unordered_set<std::string, TextHash, std::equal_to<>> used;
+    XrefNumbers written;  // every identifier written
+    auto take = [&](std::string_view xref) {
+      if (written.Find(xref) != XrefNumbers::kNone) return false;
+      written.Of(xref);
+      return true;
+    };
     db::EachRecordXref(db, [&](long recNo, long importNo, std::string_view xref) {
       if (xref.empty()) return;
-      TextMap& ofImport = Import(importNo);
-      const bool first = ofImport.find(xref) == ofImport.end();
-      if (first && ValidXref(xref, version) && used.emplace(xref).second) {
-        ofImport.emplace(std::string(xref), std::string(xref));
-        return;
-      }
-      renamed.push_back({recNo, importNo, first ? std::string(xref) : std::string()});
+      Import& ofImport = ImportOf(importNo);
+      const std::uint32_t count = ofImport.numbers.Count();
+      const std::uint32_t number = ofImport.numbers.Of(xref);
+      const bool first = number == count;
+      if (first) ofImport.state.push_back(kAsImported);
+      if (first && ValidXref(xref, version) && take(xref)) return;
+      renamed.push_back({recNo, importNo, number, first});
     });
     long next = 0;
-    for (Renamed& r : renamed) {
-      std::string fresh;
+    std::string fresh;
+    for (const Renamed& r : renamed) {
       do {
         fresh.assign(1, 'X').append(std::to_string(++next));
-      } while (used.count(fresh) > 0);
-      used.insert(fresh);
-      byRecord_.emplace(r.recNo, fresh);
+      } while (!take(fresh));
       // A record whose identifier its import gave another record before keeps the pointers
       // with the first.
-      if (!r.xref.empty()) Import(r.importNo).emplace(std::move(r.xref), std::move(fresh));
+      if (r.first) {
+        ImportOf(r.importNo).state[r.number] = static_cast<std::uint32_t>(names_.size()) + 1;
+      }
+      names_.push_back(fresh);
+      byRecord_.emplace(r.recNo, names_.size() - 1);
     }
   }
 
   long NewCount() const { return static_cast<long>(byRecord_.size()); }
 
-  const std::string& OfRecord(const db::StoredRecord& record) const {
+  std::string_view OfRecord(const db::StoredRecord& record) const {
     if (byRecord_.empty()) return record.xref;
-    if (auto at = byRecord_.find(record.recNo); at != byRecord_.end()) return at->second;
+    if (auto at = byRecord_.find(record.recNo); at != byRecord_.end()) return names_[at->second];
     return record.xref;
   }
 
-  // The identifier a value points to as written, or null when the value is no pointer: "@VOID@",
-  // or the identifier of a record of the import between "@"s (a text such as "@home@" is none,
-  // and 7.0 writes it with its "@" doubled).
-  const std::string* Pointer(long importNo, std::string_view value) const {
-    std::string_view id = PointerOf(value);
-    if (id.empty()) return nullptr;
-    if (id == "VOID") return &kVoid;
-    if (importNo < 0 || static_cast<std::size_t>(importNo) >= byImport_.size()) return nullptr;
-    const TextMap& ofImport = byImport_[static_cast<std::size_t>(importNo)];
-    auto at = ofImport.find(id);
-    return at == ofImport.end() ? nullptr : &at->second;
+  // Whether a value is a pointer: "@VOID@", or the identifier of a record of the import between
+  // "@"s (a text such as "@home@" is none, and 7.0 writes it with its "@" doubled); `id` is then
+  // the identifier written.
+  bool Pointer(long importNo, std::string_view value, std::string_view& id) const {
+    id = PointerOf(value);
+    if (id.empty()) return false;
+    if (id == "VOID") return true;
+    if (importNo < 0 || static_cast<std::size_t>(importNo) >= imports_.size()) return false;
+    const Import& ofImport = imports_[static_cast<std::size_t>(importNo)];
+    const std::uint32_t number = ofImport.numbers.Find(id);
+    if (number == XrefNumbers::kNone) return false;
+    const std::uint32_t state = ofImport.state[number];
+    if (state != kAsImported) id = names_[state - 1];
+    return true;
   }
 
   // Writes a line of an import's record with its value, pointers turned.
@@ -130,16 +134,24 @@ class XrefPlan {
             std::string_view value) const;
 
  private:
-  TextMap& Import(long importNo) {
+  static constexpr std::uint32_t kAsImported = 0;
+
+  struct Import {
+    XrefNumbers numbers;
+    // By number: kAsImported, or 1 + the index of its new identifier in names_.
+    std::vector<std::uint32_t> state;
+  };
+
+  Import& ImportOf(long importNo) {
     const std::size_t at = importNo < 0 ? 0 : static_cast<std::size_t>(importNo);
-    if (at >= byImport_.size()) byImport_.resize(at + 1);
-    return byImport_[at];
+    if (at >= imports_.size()) imports_.resize(at + 1);
+    return imports_[at];
   }
 
-  static inline const std::string kVoid = "VOID";
-  mutable std::string pointer_;    // the pointer being written
-  std::vector<TextMap> byImport_;  // by ImportNo: identifier as imported -> as written
-  std::unordered_map<long, std::string> byRecord_;
+  mutable std::string pointer_;                     // the pointer being written
+  std::vector<Import> imports_;                     // by ImportNo
+  std::vector<std::string> names_;                  // the new identifiers
+  std::unordered_map<long, std::size_t> byRecord_;  // renamed record -> its index in names_
 };
 
 // Writes lines into a buffer of its own and the buffer to the file when it fills.
@@ -278,10 +290,11 @@ class Writer {
 
 void XrefPlan::Line(Writer& writer, long importNo, long level, std::string_view xref,
                     std::string_view tag, std::string_view value) const {
-  if (const std::string* id = Pointer(importNo, value)) {
+  std::string_view id;
+  if (Pointer(importNo, value, id)) {
     pointer_.clear();
     pointer_ += '@';
-    pointer_ += *id;
+    pointer_ += id;
     pointer_ += '@';
     writer.Line(level, xref, tag, pointer_, true);
   } else {

@@ -22,6 +22,7 @@
 #include "db/TableRows.h"
 #include "db/Tree.h"
 #include "gedcom/GedcomError.h"
+#include "gedcom/XrefNumbers.h"
 
 namespace kw::gedcom {
 
@@ -139,66 +140,6 @@ PlaceKey KeyOf(std::string_view text) {
   for (unsigned char c : text) fnv = (fnv ^ c) * 0x100000001B3ULL;
   return {std::hash<std::string_view>{}(text), fnv};
 }
-
-// A transparent hash, so that identifiers are looked up without a copy.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-
-// Numbers 0, 1, 2, ... for the cross-reference identifiers of a file, in the order first met.
-// Identifiers of letters and a number ("I1234", "F12", "S7"), as nearly every file has, are
-// found in an array per prefix by their number; any other in a hash table.
-class XrefNumbers {
- public:
-  std::uint32_t Of(std::string_view xref) {
-    const auto digits = xref.find_first_of("0123456789");
-    if (digits != std::string_view::npos && digits <= 8 && xref.size() - digits <= 9 &&
-        (xref[digits] != '0' || xref.size() - digits == 1) &&
-        xref.find_first_not_of("0123456789", digits) == std::string_view::npos) {
-      std::uint32_t number = 0;
-      for (char c : xref.substr(digits)) number = number * 10 + static_cast<std::uint32_t>(c - '0');
-      // A number far beyond those met so far goes to the hash table, so no array grows huge.
-      std::vector<std::uint32_t>* slots =
-          number < 2 * next_ + 65536 ? Slots(xref.substr(0, digits)) : nullptr;
-      if (slots != nullptr) {
-        if (number >= slots->size())
-          slots->resize(std::max<std::size_t>(number + 1, slots->size() * 2));
-        std::uint32_t& slot = (*slots)[number];
-        if (slot == 0) {
-          // Met before, while its number was still too far ahead for the array?
-          auto found = others_.empty() ? others_.end() : others_.find(xref);
-          slot = found != others_.end() ? found->second + 1 : ++next_;
-        }
-        return slot - 1;
-      }
-    }
-    auto found = others_.find(xref);
-    if (found != others_.end()) return found->second;
-    others_.emplace(std::string(xref), next_);
-    return next_++;
-  }
-
- private:
-  // The numbers of a prefix; null when a file has so many prefixes that the rest go to the
-  // hash table.
-  std::vector<std::uint32_t>* Slots(std::string_view prefix) {
-    for (auto& [text, slots] : prefixes_) {
-      if (text == prefix) return &slots;
-    }
-    if (prefixes_.size() == kMaxPrefixes) return nullptr;
-    return &prefixes_.emplace_back(std::string(prefix), std::vector<std::uint32_t>()).second;
-  }
-
-  static constexpr std::size_t kMaxPrefixes = 32;
-
-  std::uint32_t next_ = 0;
-  // Each prefix's numbers: the identifier's number + 1, 0 where none was met.
-  std::vector<std::pair<std::string, std::vector<std::uint32_t>>> prefixes_;
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> others_;
-};
 
 // The lines of one record with the line each stands under.
 class Lines {
