@@ -19,7 +19,7 @@ std::optional<long long> IntOrNothing(const Statement& s, int column) {
 
 void ScanLives(Database& db, const std::function<void(const LifeRow&)>& row) {
   Statement indi(db.Handle(),
-                 "SELECT RIN, BirtDate, BapmDate, "
+                 "SELECT RIN, BirtDate, BapmDate, AdopDate, DeatDate, BuriDate, "
                  "trim(coalesce(DeatDate, '')) || trim(coalesce(DeatPlac, '')) || "
                  "trim(coalesce(DeatAge, '')) || trim(coalesce(BuriDate, '')) || "
                  "trim(coalesce(BuriPlac, '')) <> '' "
@@ -29,7 +29,26 @@ void ScanLives(Database& db, const std::function<void(const LifeRow&)>& row) {
     r.Rin = indi.ColumnInt(0);
     r.BirtDate = indi.ColumnText(1);
     r.BapmDate = indi.ColumnText(2);
-    r.Died = indi.ColumnInt(3) != 0;
+    r.AdopDate = indi.ColumnText(3);
+    r.DeatDate = indi.ColumnText(4);
+    r.BuriDate = indi.ColumnText(5);
+    r.Died = indi.ColumnInt(6) != 0;
+    row(r);
+  }
+}
+
+void ScanFactDates(Database& db, const std::function<void(const FactDateRow&)>& row) {
+  if (!db.HasTable("Fact")) return;
+  Statement facts(db.Handle(),
+                  "SELECT Rin, OnFamily, Tag, Date FROM Fact "
+                  "WHERE Rin IS NOT NULL AND Rin <> 0 AND "
+                  "(trim(coalesce(Date, '')) <> '' OR Tag IN ('DEAT', 'BURI', 'CREM'))");
+  FactDateRow r;
+  while (facts.Step()) {
+    r.Rin = facts.ColumnInt(0);
+    r.OnFamily = facts.ColumnInt(1) != 0;
+    r.Tag = facts.ColumnText(2);
+    r.Date = facts.ColumnText(3);
     row(r);
   }
 }

@@ -13,14 +13,26 @@ namespace kw::db {
 
 class Database;
 
-// IndiTbl's records with a RIN: the birth and christening dates as stored, and whether any of
-// DeatDate, DeatPlac, DeatAge, BuriDate and BuriPlac holds more than spaces.
+// IndiTbl's records with a RIN: the dates of birth, christening, adoption, death and burial as
+// stored, and whether any of DeatDate, DeatPlac, DeatAge, BuriDate and BuriPlac holds more than
+// spaces.
 struct LifeRow {
   long long Rin = 0;
-  std::string_view BirtDate, BapmDate;
+  std::string_view BirtDate, BapmDate, AdopDate, DeatDate, BuriDate;
   bool Died = false;
 };
 void ScanLives(Database& db, const std::function<void(const LifeRow&)>& row);
+
+// The whole record's facts (the Fact table) that speak of a life: every fact with a date, and
+// every death, burial and cremation with a date or without. Rin is a person's RIN, or a
+// family's MRIN when OnFamily. Nothing when the tree has no Fact table (a tree made before the
+// whole record was kept).
+struct FactDateRow {
+  long long Rin = 0;
+  bool OnFamily = false;
+  std::string_view Tag, Date;
+};
+void ScanFactDates(Database& db, const std::function<void(const FactDateRow&)>& row);
 
 // FamTbl's records with an MRIN: the spouses' RINs (nothing for a Null field).
 struct SpousesRow {

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
+#include "common/GedDate.h"
 #include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
@@ -19,18 +21,19 @@ namespace kw::report {
 
 namespace {
 
-constexpr int kOwnYears = 100;        // born or christened less than this many years before
-constexpr int kChildYears = 80;       // or, with no year of their own, a child born this recently
-constexpr int kParentYears = 120;     // or a parent
+// The living rule's years (see Privacy.h): a person born more than kOwnYears before the run is
+// not living; a parent's year counts kParentGap later (a parent born more than 150 years
+// before), a child's kChildGap earlier (a child born more than 90 years before), a spouse's or
+// a brother's or sister's kSpouseGap / kSiblingGap later (more than 130 years before).
+constexpr int kOwnYears = 110;
+constexpr int kParentGap = 40;
+constexpr int kChildGap = 20;
+constexpr int kSpouseGap = 20;
+constexpr int kSiblingGap = 20;
+constexpr int kUnknownYear = std::numeric_limits<int>::max();
 constexpr std::size_t kShortest = 4;  // shorter texts are not checked
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool LivingByYears(int runYear, int own, int child, int parent) {
-  if (own != 0) return runYear - own < kOwnYears;
-  return (child != 0 && runYear - child < kChildYears) ||
-         (parent != 0 && runYear - parent < kParentYears);
-}
 
 // ASCII letters in lower case, every other byte as it is.
 constexpr std::array<unsigned char, 256> kFold = [] {
@@ -165,23 +168,44 @@ int LatestYear(std::string_view date) {
   return latest;
 }
 
+std::optional<int> LatestBirthYear(std::string_view date) {
+  date = common::Trim(date);
+  if (date.empty()) return std::nullopt;
+  const common::GedDate parsed = common::ParseGedDate(date);
+  if (parsed.IsValid()) return parsed.LatestYear();  // none for AFT, FROM and a phrase
+  // A text the grammar does not read ("abt. 1850", "1850?"): its latest year, unless it speaks
+  // of a time after one ("after 1920", "from 1920"), which has no later bound.
+  const std::string folded = Folded(date);
+  for (std::string_view open : {"aft", "from", ">"}) {
+    if (folded.find(open) != std::string::npos) return std::nullopt;
+  }
+  if (int year = LatestYear(date); year != 0) return year;
+  return std::nullopt;
+}
+
 Living FindLiving(db::Tree& tree, int runYear) {
-  // Every person, sorted by RIN: their own year, whether the tree says they died, and the
-  // latest year among their children and among their parents. Each table is read in its
-  // stored order, which is faster than along an index; the sorting is done here.
+  // Every person, sorted by RIN: the latest year their own record lets them be born in (the
+  // earliest of the later bounds of their dated events), and whether the record says they died.
+  // Each table is read in its stored order, which is faster than along an index; the sorting
+  // is done here.
   struct Someone {
     long long rin = 0;
-    int own = 0;
-    int child = 0;
-    int parent = 0;
+    int own = kUnknownYear;    // from their own dated events
+    int bound = kUnknownYear;  // with the evidence of their relatives
     bool died = false;
     bool operator<(const Someone& other) const { return rin < other.rin; }
   };
+  auto lower = [](int& bound, std::string_view date) {
+    if (std::optional<int> year = LatestBirthYear(date)) bound = std::min(bound, *year);
+  };
   std::vector<Someone> people;
   db::ScanLives(*tree.Db, [&](const db::LifeRow& row) {
-    people.push_back({.rin = row.Rin,
-                      .own = std::max(LatestYear(row.BirtDate), LatestYear(row.BapmDate)),
-                      .died = row.Died});
+    Someone p{.rin = row.Rin, .died = row.Died};
+    for (std::string_view date :
+         {row.BirtDate, row.BapmDate, row.AdopDate, row.DeatDate, row.BuriDate}) {
+      lower(p.own, date);
+    }
+    people.push_back(p);
   });
   std::sort(people.begin(), people.end());
   auto find = [&](long long rin) -> Someone* {
@@ -194,6 +218,7 @@ Living FindLiving(db::Tree& tree, int runYear) {
     long long mrin = 0;
     Someone* husb = nullptr;
     Someone* wife = nullptr;
+    int children = kUnknownYear;  // the earliest own year among the children
     bool operator<(const Family& other) const { return mrin < other.mrin; }
   };
   std::vector<Family> families;
@@ -201,28 +226,79 @@ Living FindLiving(db::Tree& tree, int runYear) {
     Family f{.mrin = row.Mrin};
     if (row.Husb) f.husb = find(*row.Husb);
     if (row.Wife) f.wife = find(*row.Wife);
-    if (f.husb != nullptr || f.wife != nullptr) families.push_back(f);
+    families.push_back(f);
   });
   std::sort(families.begin(), families.end());
-
-  db::ScanChildren(*tree.Db, [&](const db::ChildRow& row) {
-    Someone* child = find(row.Rin);
-    auto [begin, end] =
-        std::equal_range(families.begin(), families.end(), Family{.mrin = row.Mrin});
-    for (auto f = begin; f != end; ++f) {
-      for (Someone* parent : {f->husb, f->wife}) {
-        if (parent == nullptr || parent == child) continue;
-        if (child != nullptr) {
-          parent->child = std::max(parent->child, child->own);
-          child->parent = std::max(child->parent, parent->own);
-        }
+  auto eachFamily = [&](long long mrin, auto&& visit) {
+    auto [begin, end] = std::equal_range(families.begin(), families.end(), Family{.mrin = mrin});
+    for (auto f = begin; f != end; ++f) visit(*f);
+  };
+  // A family's dated event (a marriage, a divorce) is one of each spouse's own.
+  auto familyEvent = [&](long long mrin, std::string_view date) {
+    std::optional<int> year = LatestBirthYear(date);
+    if (!year) return;
+    eachFamily(mrin, [&](const Family& f) {
+      for (Someone* spouse : {f.husb, f.wife}) {
+        if (spouse != nullptr) spouse->own = std::min(spouse->own, *year);
       }
+    });
+  };
+
+  // The whole record: every dated fact, every death, burial and cremation.
+  db::ScanFactDates(*tree.Db, [&](const db::FactDateRow& row) {
+    if (row.OnFamily) {
+      familyEvent(row.Rin, row.Date);
+      return;
+    }
+    Someone* p = find(row.Rin);
+    if (p == nullptr) return;
+    if (row.Tag == "DEAT" || row.Tag == "BURI" || row.Tag == "CREM") p->died = true;
+    lower(p->own, row.Date);
+  });
+  // FamTbl's marriage date (a tree made before the whole record was kept has no Fact table).
+  db::ScanMarriageDates(*tree.Db, [&](const db::MarriageRow& row) {
+    std::optional<int> year = LatestBirthYear(row.MarrDate);
+    if (!year) return;
+    for (const std::optional<long long>& rin : {row.Husb, row.Wife}) {
+      if (Someone* spouse = rin ? find(*rin) : nullptr) spouse->own = std::min(spouse->own, *year);
     }
   });
 
+  // The relatives' evidence, from their own years only (never from what their relatives
+  // prove in turn, so that no chain of guesses reaches far): parents, children, spouses and
+  // brothers and sisters.
+  for (Someone& p : people) p.bound = p.own;
+  auto shifted = [](int year, int by) { return year == kUnknownYear ? year : year + by; };
+  auto lowerBy = [&](Someone* p, int year, int by) {
+    if (p != nullptr) p->bound = std::min(p->bound, shifted(year, by));
+  };
+  for (Family& f : families) {
+    if (f.husb != nullptr && f.wife != nullptr) {
+      lowerBy(f.husb, f.wife->own, kSpouseGap);
+      lowerBy(f.wife, f.husb->own, kSpouseGap);
+    }
+  }
+  std::vector<std::pair<Family*, Someone*>> children;
+  db::ScanChildren(*tree.Db, [&](const db::ChildRow& row) {
+    Someone* child = find(row.Rin);
+    if (child == nullptr) return;
+    eachFamily(row.Mrin, [&](Family& f) {
+      f.children = std::min(f.children, child->own);
+      children.emplace_back(&f, child);
+      for (Someone* parent : {f.husb, f.wife}) {
+        if (parent == nullptr || parent == child) continue;
+        lowerBy(child, parent->own, kParentGap);
+        lowerBy(parent, child->own, -kChildGap);
+      }
+    });
+  });
+  for (const auto& [family, child] : children) lowerBy(child, family->children, kSiblingGap);
+
   std::vector<long long> living;
   for (const Someone& p : people) {
-    if (!p.died && LivingByYears(runYear, p.own, p.child, p.parent)) living.push_back(p.rin);
+    if (!p.died && (p.bound == kUnknownYear || runYear - p.bound <= kOwnYears)) {
+      living.push_back(p.rin);
+    }
   }
   return Living(std::move(living));
 }

@@ -1,21 +1,25 @@
 // Privacy for the living: who in a tree counts as living, and the audit that reads back the files
 // a run wrote and looks for details of the living in them.
 //
-// The living rule. A person counts as living when the tree has no death or burial information
-// for them (DeatDate, DeatPlac, DeatAge, BuriDate and BuriPlac all empty after trimming) and
-// they were born or christened less than 100 years before the year of the run, or, with no birth
-// or christening year, when a child was born less than 80 years before or a parent less than 120
-// years before. "Less than 100 years before" means runYear - year < 100; a child's or parent's
-// year is their own birth or christening year. A person with no year of their own and no child
-// or parent with one is not living by this rule: nothing in the tree places them in time.
+// The living rule. A person is living unless the record shows otherwise:
+//  - a death, burial or cremation of any form: DeatDate, DeatPlac, DeatAge, BuriDate or BuriPlac
+//    not empty after trimming, or a DEAT, BURI or CREM fact in the whole record (the Fact
+//    table), with a date or without;
+//  - or a birth year more than 110 years before the year of the run (runYear - year > 110),
+//    where the birth year is the earliest that any of these allows: the later bound of each
+//    of their own dated events (birth, christening, adoption, death, burial, every dated fact
+//    of theirs in the Fact table, the marriage and every dated fact of a family in which they
+//    are a spouse), a parent's year + 40 (a parent born more than 150 years before), a child's
+//    year - 20 (a child born more than 90 years before), a spouse's, brother's or sister's
+//    year + 20 (born more than 130 years before). A relative's year is the one their own events
+//    give, never what their relatives prove in turn.
+// Nothing in the record (no date, no dated relative) means living.
 //
-// The year of a date. A date text gives the latest year written in it (see LatestYear):
-// "12 JAN 1920" -> 1920, "ABT 1950" -> 1950, "BET 1840 AND 1850" -> 1850, "FROM 1900 TO 1910"
-// -> 1910, "(text)" -> none. Taking the latest year errs on the side of hiding: a person born
-// "between 1920 and 1930" is living until 1930 + 100. Likewise a person's own year is the later
-// of the birth and christening years (born *or* christened less than 100 years before), a
-// parent's year the latest of the parents' and a child's the latest of the children's.
-//
+// The later bound of a date (LatestBirthYear, by common::ParseGedDate): "12 JAN 1920" -> 1920,
+// "ABT 1990" -> 1990, "BET 1840 AND 1850" -> 1850, "BEF 1900" -> 1899, "AFT 1920" and
+// "FROM 1920" -> none (no later bound: no evidence). A text the grammar does not read gives its
+// latest year of three or four digits (LatestYear) unless it holds "aft", "from" or ">".
+
 // Both FindLiving and the audit read the whole tables with one statement each (no query per
 // person); FindLiving keeps a few numbers per person and the audit a pattern automaton of the
 // withheld texts, so a tree of 1,000,000 people takes seconds, not hours.
@@ -54,8 +58,12 @@ class Living {
   std::vector<long long> rins_;
 };
 
+// The latest year a date allows, as the living rule reads it (see above); none without one.
+std::optional<int> LatestBirthYear(std::string_view date);
+
 // The living people of the open tree by the rule above, in the year `runYear`. Reads IndiTbl,
-// FamTbl and ChildTbl once each. Throws db::DbError when the tree cannot be read.
+// FamTbl (twice), ChildTbl and the Fact table once each. Throws db::DbError when the tree cannot be
+// read.
 Living FindLiving(db::Tree& tree, int runYear);
 
 // The latest year in a date text: the largest number of three or four digits that stands alone

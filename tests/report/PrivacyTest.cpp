@@ -1,6 +1,7 @@
 // Who counts as living, and the audit that looks for details of the living in written files.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,27 @@ TEST(LatestYearTest, TheLatestStandaloneYearOfADate) {
   for (const Case& c : cases) EXPECT_EQ(LatestYear(c.date), c.year) << c.date;
 }
 
+TEST(LatestBirthYearTest, TheLaterBoundOfADate) {
+  struct Case {
+    const char* date;
+    std::optional<int> year;
+  } cases[] = {
+      {"12 JAN 1920", 1920},       {"ABT 1990", 1990}, {"BET 1840 AND 1850", 1850},
+      {"BEF 1900", 1899},          {"AFT 1920", {}},   {"FROM 1920", {}},
+      {"FROM 1900 TO 1910", 1910}, {"(young)", {}},    {"abt. 1850", 1850},
+      {"after 1920?", {}},         {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LatestBirthYear(c.date), c.year) << c.date;
+}
+
+// A fact of the whole record: a person's (onFamily false) or a family's.
+void AddFact(db::Tree& tree, long rin, bool onFamily, const std::string& tag,
+             const std::string& date) {
+  tree.Db->Execute("INSERT INTO Fact (RecNo, LineNo, Rin, OnFamily, Tag, Date) VALUES (0, 0, " +
+                   std::to_string(rin) + ", " + (onFamily ? "1" : "0") + ", '" + tag + "', " +
+                   (date.empty() ? std::string("NULL") : "'" + date + "'") + ")");
+}
+
 TEST(FindLivingTest, TheRuleOnATableOfPeople) {
   test::TreeFixture fx;
   struct Case {
@@ -45,29 +67,68 @@ TEST(FindLivingTest, TheRuleOnATableOfPeople) {
       {{.rin = 1, .birtDate = "4 MAY 1996"}, true},
       {{.rin = 2, .birtDate = "4 MAY 1996", .buriPlac = "Leeds"}, false},
       {{.rin = 3, .birtDate = "1876"}, false},
-      {{.rin = 4}, true},  // no dates; child 40 born 50 years ago
-      {{.rin = 40, .birtDate = "1976"}, true},
-      {{.rin = 5}, false},  // no dates; parent 50 born 130 years ago
-      {{.rin = 50, .birtDate = "1896"}, false},
-      {{.rin = 6}, false},  // no dates anywhere near
-      {{.rin = 7, .bapmDate = "12 MAR 1960"}, true},
-      {{.rin = 8, .birtDate = "ABT 1950"}, true},
-      {{.rin = 9, .birtDate = "1927"}, true},    // 99 years
-      {{.rin = 10, .birtDate = "1926"}, false},  // 100 years
-      {{.rin = 11, .birtDate = "BET 1920 AND 1930"}, true},
-      {{.rin = 12, .birtDate = "1880", .bapmDate = "1930"}, true},  // christened as an adult
-      {{.rin = 13, .birtDate = "1990", .deatPlac = "  ", .deatAge = " "}, true},
-      {{.rin = 14, .birtDate = "1990", .deatAge = "1"}, false},
-      {{.rin = 15, .birtDate = "(young)"}, true},  // no year of its own; parent 150 born 1907
-      {{.rin = 150, .birtDate = "1907"}, false},
-      {{.rin = 16}, false},  // child 160 born 80 years ago
-      {{.rin = 160, .birtDate = "1946"}, true},
+      {{.rin = 4}, true},  // nothing in the record
+      {{.rin = 5, .bapmDate = "12 MAR 1960"}, true},
+      {{.rin = 6, .birtDate = "ABT 1990"}, true},
+      {{.rin = 7, .birtDate = "AFT 1920"}, true},  // no later bound
+      {{.rin = 8, .birtDate = "BEF 1900"}, false},
+      {{.rin = 9, .birtDate = "1916"}, true},    // 110 years
+      {{.rin = 10, .birtDate = "1915"}, false},  // 111 years
+      {{.rin = 11, .birtDate = "BET 1900 AND 1930"}, true},
+      {{.rin = 12, .birtDate = "1990", .deatPlac = "  ", .deatAge = " "}, true},
+      {{.rin = 13, .birtDate = "1990", .deatAge = "1"}, false},
+      {{.rin = 14, .deatDate = "(young)"}, false},
+      {{.rin = 15, .birtDate = "AFT 1920", .deatDate = "  "}, true},
+      // The whole record: a burial without a date, a cremation, an old residence.
+      {{.rin = 20, .birtDate = "1990"}, false},
+      {{.rin = 21}, false},
+      {{.rin = 22, .birtDate = "AFT 1850"}, false},
+      // The undated grandparent (30) and parent (31) of someone born 1995 (32).
+      {{.rin = 30}, true},
+      {{.rin = 31}, true},
+      {{.rin = 32, .birtDate = "1995"}, true},
+      // An undated parent of a child born 96 years ago; of one born 80 years ago.
+      {{.rin = 40}, false},
+      {{.rin = 41, .birtDate = "1930"}, true},
+      {{.rin = 42}, true},
+      {{.rin = 43, .birtDate = "1946"}, true},
+      // An undated child of a parent born 1870 (156 years); of one born 1900 (126 years).
+      {{.rin = 50}, false},
+      {{.rin = 51, .birtDate = "1870"}, false},
+      {{.rin = 52}, true},
+      {{.rin = 53, .birtDate = "1900"}, false},
+      // Undated spouses: of one born 1890 (136 years), of one married AFT 1850 and born
+      // 1920; a couple married 1890 (FamTbl) and one married 1880 (a family fact).
+      {{.rin = 60}, false},
+      {{.rin = 61, .birtDate = "1890"}, false},
+      {{.rin = 62}, true},
+      {{.rin = 63, .birtDate = "1920"}, true},
+      {{.rin = 64}, false},
+      {{.rin = 65}, false},
+      {{.rin = 66}, false},
+      {{.rin = 67}, false},
+      // An undated sister of a brother born 1880.
+      {{.rin = 70, .birtDate = "1880"}, false},
+      {{.rin = 71}, false},
   };
   for (const Case& c : cases) AddPerson(fx.Tables(), c.person);
-  AddFamily(fx.Tables(), 1, 4, 0, {40});
-  AddFamily(fx.Tables(), 2, 50, 0, {5});
-  AddFamily(fx.Tables(), 3, 150, 0, {15});
-  AddFamily(fx.Tables(), 4, 0, 16, {160});
+  AddFact(fx.Tables(), 20, false, "BURI", "");
+  AddFact(fx.Tables(), 21, false, "CREM", "");
+  AddFact(fx.Tables(), 22, false, "RESI", "1880");
+  AddFamily(fx.Tables(), 1, 30, 0, {31});
+  AddFamily(fx.Tables(), 2, 31, 0, {32});
+  AddFamily(fx.Tables(), 3, 40, 0, {41});
+  AddFamily(fx.Tables(), 4, 0, 42, {43});
+  AddFamily(fx.Tables(), 5, 51, 0, {50});
+  AddFamily(fx.Tables(), 6, 0, 53, {52});
+  AddFamily(fx.Tables(), 7, 60, 61, {});
+  AddFamily(fx.Tables(), 8, 62, 63, {});
+  AddFamily(fx.Tables(), 9, 64, 65, {});
+  AddFamily(fx.Tables(), 10, 66, 67, {});
+  AddFamily(fx.Tables(), 11, 0, 0, {70, 71});
+  fx.Tables().Db->Execute("UPDATE FamTbl SET MarrDate = 'AFT 1850' WHERE MRIN = 8");
+  fx.Tables().Db->Execute("UPDATE FamTbl SET MarrDate = '1890' WHERE MRIN = 9");
+  AddFact(fx.Tables(), 10, true, "MARR", "12 JUN 1880");
 
   Living living = FindLiving(fx.Tables(), kRunYear);
   std::size_t expected = 0;
