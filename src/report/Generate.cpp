@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
@@ -227,19 +228,57 @@ std::string Audit(db::Tree& tree, const ReportRun& run, const PageSink& pages,
   return PrivacySummary(living.Count(), 0, audit.FilesScanned());
 }
 
+// The title `title` with every form of a withheld start individual's name in it ("Given
+// Surname", "Given Surname, Title", "Surname, Given") put as the pages show them ("Living
+// Surname"): the titles made from the start's name ("Ascendants of ...") and one typed with it.
+std::string ShownTitle(std::string title, const Person& full, const Person& shown) {
+  const std::string shownName(Trim(common::IndiName(shown.GivenNames, shown.Surname, "")));
+  for (const std::string& name : {common::IndiName(full.GivenNames, full.Surname, full.Titl),
+                                  common::IndiName(full.GivenNames, full.Surname, ""),
+                                  common::IndexedName(full.GivenNames, full.Surname, "")}) {
+    const std::string_view trimmed = Trim(name);
+    if (trimmed.empty() || Trim(full.GivenNames).empty()) continue;
+    for (std::size_t at = title.find(trimmed); at != std::string::npos;
+         at = title.find(trimmed, at + shownName.size())) {
+      title.replace(at, trimmed.size(), shownName);
+    }
+  }
+  return title;
+}
+
 // The run itself: the report body over the tree in one transaction, its pages into `pages`.
 // `prepare` runs first, inside the same error handling (the folder's images and old pages);
 // the privacy audit last, after the pages are complete.
 // `pages` is where the pages go and are read back from for the audit.
 template <typename Prepare>
-RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
+RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& progress,
               PageSink& pages, const Clock& clock, Prepare prepare) {
   RunResult result;
-  ReportBody body = BodyOf(settings.Type);
+  ReportBody body = BodyOf(asked.Type);
   if (body == nullptr) return result;  // no report chosen: nothing to write
 
-  const bool modern = settings.PageStyle == 1;
+  const bool modern = asked.PageStyle == 1;
   const Date today = clock.Today();  // once: the footer's day and the living rule's year agree
+  // The living are found before anything else, as the title may name one of them.
+  std::optional<Living> living;
+  ReportSettings settings = asked;
+  try {
+    if (settings.HideLiving) {
+      progress.Step("Finding the living", 0, 0);
+      living = FindLiving(tree, today.Year);
+      if (settings.Type != ReportType::FamilyGroupRecords && living->Contains(settings.StartRin)) {
+        if (std::optional<Person> start = LoadPerson(*tree.IndiTbl, settings.StartRin)) {
+          Person shown = *start;
+          shown.GivenNames = "Living";
+          settings.BannTitle = ShownTitle(settings.BannTitle, *start, shown);
+        }
+      }
+    }
+  } catch (const std::exception& error) {
+    result.End = RunEnd::Failed;
+    result.Error = error.what();
+    return result;
+  }
   const ClassicStyle classic(settings);
   const ModernStyle modernStyle(
       settings, std::string(Trim(settings.Prefix)), settings.Extension,
@@ -249,16 +288,10 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
   ReportRun run(tree, settings, progress, pages, style);
   std::optional<SearchIndex> search;
   if (modern) search.emplace(std::string(Trim(settings.Prefix)));
-  std::optional<Living> living;
   try {
-    if (modern) {
-      if (settings.HideLiving) {
-        run.ShowStatus("Finding the living");
-        living = FindLiving(tree, today.Year);
-        run.SetLiving(&*living);
-      }
-      run.SetSearch(&*search);
-    }
+    // Both styles withhold the living when the settings say so.
+    if (living) run.SetLiving(&*living);
+    if (modern) run.SetSearch(&*search);
     prepare(run);
     // A tree open read-only keeps the run's work tables apart, for the run.
     const db::TemporaryWorkTables workTables(*tree.Db, {"RegiTbl", "AhnenTbl"});
@@ -278,7 +311,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     run.SetSearch(nullptr);
     search.reset();
     transaction.Commit();
-    if (modern && living && !run.WasCancelled()) {
+    if (living && !run.WasCancelled()) {
       run.ShowStatus("Checking the pages for the details of living people");
       result.Privacy = Audit(tree, run, pages, *living);
       run.ShowStatus(result.Privacy);
