@@ -72,27 +72,42 @@ void ScanChildren(Database& db, const std::function<void(const ChildRow&)>& row)
 
 void ScanNamesAndDates(Database& db, const std::function<void(const NamesAndDatesRow&)>& row) {
   Statement people(db.Handle(),
-                   "SELECT RIN, GivenNames, Surname, BirtDate, BapmDate, DeatDate, BuriDate "
-                   "FROM IndiTbl");
+                   "SELECT RIN, GivenNames, Surname, BirtDate, BapmDate, DeatDate, BuriDate, "
+                   "BirtPlac, BapmPlac, DeatPlac, BuriPlac, Occu FROM IndiTbl");
   NamesAndDatesRow r;
   while (people.Step()) {
     r.Rin = people.ColumnInt(0);
     r.GivenNames = people.ColumnText(1);
     r.Surname = people.ColumnText(2);
     for (int i = 0; i < 4; ++i) r.Dates[static_cast<std::size_t>(i)] = people.ColumnText(3 + i);
+    for (int i = 0; i < 4; ++i) r.Places[static_cast<std::size_t>(i)] = people.ColumnText(7 + i);
+    r.Occu = people.ColumnText(11);
     row(r);
   }
 }
 
 void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&)>& row) {
   Statement families(db.Handle(),
-                     "SELECT Husb, Wife, MarrDate FROM FamTbl "
-                     "WHERE trim(coalesce(MarrDate, '')) <> ''");
+                     "SELECT Husb, Wife, MarrDate, MarrPlac FROM FamTbl "
+                     "WHERE trim(coalesce(MarrDate, '')) || trim(coalesce(MarrPlac, '')) <> ''");
   MarriageRow r;
   while (families.Step()) {
     r.Husb = IntOrNothing(families, 0);
     r.Wife = IntOrNothing(families, 1);
     r.MarrDate = families.ColumnText(2);
+    r.MarrPlac = families.ColumnText(3);
+    row(r);
+  }
+}
+
+void ScanNotes(Database& db, const std::function<void(const NoteRow&)>& row) {
+  Statement notes(db.Handle(),
+                  "SELECT RIN, Notes FROM NotesTbl "
+                  "WHERE RIN IS NOT NULL AND trim(coalesce(Notes, '')) <> ''");
+  NoteRow r;
+  while (notes.Step()) {
+    r.Rin = notes.ColumnInt(0);
+    r.Notes = notes.ColumnText(1);
     row(r);
   }
 }

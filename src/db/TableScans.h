@@ -48,21 +48,29 @@ struct ChildRow {
 };
 void ScanChildren(Database& db, const std::function<void(const ChildRow&)>& row);
 
-// Every IndiTbl record: the RIN (0 for Null), the names and the dates of birth, christening,
-// death and burial, as stored ("" for Null).
+// Every IndiTbl record: the RIN (0 for Null), the names, the occupation and the dates and places
+// of birth, christening, death and burial, as stored ("" for Null).
 struct NamesAndDatesRow {
   long long Rin = 0;
-  std::string_view GivenNames, Surname;
-  std::array<std::string_view, 4> Dates;  // BirtDate, BapmDate, DeatDate, BuriDate
+  std::string_view GivenNames, Surname, Occu;
+  std::array<std::string_view, 4> Dates;   // BirtDate, BapmDate, DeatDate, BuriDate
+  std::array<std::string_view, 4> Places;  // BirtPlac, BapmPlac, DeatPlac, BuriPlac
 };
 void ScanNamesAndDates(Database& db, const std::function<void(const NamesAndDatesRow&)>& row);
 
-// FamTbl's records whose MarrDate holds more than spaces: the spouses' RINs (nothing for a Null
-// field) and the date as stored.
+// FamTbl's records whose MarrDate or MarrPlac holds more than spaces: the spouses' RINs (nothing
+// for a Null field), the date and the place as stored.
 struct MarriageRow {
   std::optional<long long> Husb, Wife;
-  std::string_view MarrDate;
+  std::string_view MarrDate, MarrPlac;
 };
 void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&)>& row);
+
+// NotesTbl's records with a RIN and a note that holds more than spaces.
+struct NoteRow {
+  long long Rin = 0;
+  std::string_view Notes;
+};
+void ScanNotes(Database& db, const std::function<void(const NoteRow&)>& row);
 
 }  // namespace kw::db

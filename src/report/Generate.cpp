@@ -216,16 +216,20 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
 // The privacy audit of a run that withheld the living: every file written is read back through
 // the sink; not one withheld detail may be in any of them. Throws PageError naming the first one
 // found; returns the summary otherwise.
-std::string Audit(db::Tree& tree, const ReportRun& run, const PageSink& pages,
-                  const Living& living) {
+std::string Audit(db::Tree& tree, const ReportRun& run, const PageSink& pages, const Living& living,
+                  std::vector<std::string>& warnings) {
   PrivacyAudit audit(tree, living);
   std::optional<PrivacyFinding> found = audit.ScanWritten(pages, run.Written());
+  for (PrivacyFinding warning : audit.Warnings()) {
+    warning.file = run.PagePath(warning.file).string();
+    warnings.push_back("privacy warning: " + warning.Describe());
+  }
   if (found) {
     throw PageError("The privacy audit found a withheld detail of a living person (RIN " +
                     std::to_string(found->rin) + ") in " + run.PagePath(found->file).string() +
-                    ": \"" + found->text + "\"");
+                    ", line " + std::to_string(found->line) + ": \"" + found->text + "\"");
   }
-  return PrivacySummary(living.Count(), 0, audit.FilesScanned());
+  return PrivacySummary(living.Count(), 0, audit.FilesScanned(), audit.WarningCount());
 }
 
 // The title `title` with every form of a withheld start individual's name in it ("Given
@@ -313,7 +317,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& pro
     transaction.Commit();
     if (living && !run.WasCancelled()) {
       run.ShowStatus("Checking the pages for the details of living people");
-      result.Privacy = Audit(tree, run, pages, *living);
+      result.Privacy = Audit(tree, run, pages, *living, result.PrivacyWarnings);
       run.ShowStatus(result.Privacy);
     }
     result.FirstPage = modern ? std::string(ModernStyle::kEntryPage)

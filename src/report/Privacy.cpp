@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -82,12 +83,31 @@ std::vector<std::string> Forms(const std::string& text) {
   return forms;
 }
 
-// Calls each(rin, living, text) for every name and date text of the tree's people, trimmed and
-// not empty (see PrivacyAudit): IndiTbl once, then the marriage dates of FamTbl, each once for
-// every living spouse, or once as published (under the husband's RIN, else the wife's) when
-// neither spouse is living.
+// The opening words of a note's line that the audit looks for: at least kNoteOpening bytes, up
+// to the last space within kNoteOpeningMax (so that a page that wraps the line keeps them
+// together), or "" for a shorter line.
+constexpr std::size_t kNoteOpening = 16;
+constexpr std::size_t kNoteOpeningMax = 40;
+
+std::string_view NoteOpening(std::string_view line) {
+  line = common::Trim(line);
+  if (line.size() < kNoteOpening) return {};
+  if (line.size() <= kNoteOpeningMax) return line;
+  std::size_t space = line.substr(0, kNoteOpeningMax + 1).rfind(' ');
+  if (space == std::string_view::npos || space < kNoteOpening)
+    return line.substr(0, kNoteOpeningMax);
+  return common::Trim(line.substr(0, space));
+}
+
+using TextKind = PrivacyFinding::Kind;
+
+// Calls each(rin, living, kind, text) for every text of the tree's people that the audit
+// compares, trimmed and not empty (see PrivacyAudit): IndiTbl once (names, dates, places,
+// occupation), the marriage dates and places of FamTbl, each once for every living spouse, or
+// once as published (under the husband's RIN, else the wife's) when neither spouse is living,
+// and the opening words of each line of NotesTbl's notes.
 void ForEachText(db::Tree& tree, const Living& living,
-                 const std::function<void(long long, bool, const std::string&)>& each) {
+                 const std::function<void(long long, bool, TextKind, const std::string&)>& each) {
   std::string text;
   db::ScanNamesAndDates(*tree.Db, [&](const db::NamesAndDatesRow& person) {
     long long rin = person.Rin;
@@ -98,15 +118,15 @@ void ForEachText(db::Tree& tree, const Living& living,
       // A published person's given names stand alone too (GENDEX, the search files, the
       // register's sentences): a living person's name that is only those words is no detail.
       text.assign(given);
-      each(rin, false, text);
+      each(rin, false, TextKind::OneName, text);
     }
     if (!given.empty()) {
       text.assign(given);
       if (!surname.empty()) text.append(" ").append(surname);
-      each(rin, isLiving, text);
+      each(rin, isLiving, surname.empty() ? TextKind::OneName : TextKind::Name, text);
       if (!surname.empty()) {
         text.assign(surname).append(", ").append(given);
-        each(rin, isLiving, text);
+        each(rin, isLiving, TextKind::Name, text);
       }
     }
     for (std::string_view stored : person.Dates) {
@@ -115,12 +135,22 @@ void ForEachText(db::Tree& tree, const Living& living,
       // A bare year is no detail of one person: notes and other people's years hold years.
       if (isLiving && date.find_first_not_of("0123456789") == std::string_view::npos) continue;
       text.assign(date);
-      each(rin, isLiving, text);
+      each(rin, isLiving, TextKind::Date, text);
       // The pages show a published person's years ("1890-1956") and a surname's range of
       // them: a living person's date that is a bare year cannot be told from those.
       if (int year = common::DateYear(date); !isLiving && year > 0) {
-        each(rin, false, std::to_string(year));
+        each(rin, false, TextKind::Date, std::to_string(year));
       }
+    }
+    for (std::string_view stored : person.Places) {
+      if (std::string_view place = common::Trim(stored); !place.empty()) {
+        text.assign(place);
+        each(rin, isLiving, TextKind::Place, text);
+      }
+    }
+    if (std::string_view occupation = common::Trim(person.Occu); !occupation.empty()) {
+      text.assign(occupation);
+      each(rin, isLiving, TextKind::Occupation, text);
     }
   });
 
@@ -129,10 +159,28 @@ void ForEachText(db::Tree& tree, const Living& living,
     long long wife = family.Wife.value_or(0);
     bool husbLiving = family.Husb && living.Contains(husb);
     bool wifeLiving = family.Wife && living.Contains(wife);
-    text.assign(common::Trim(family.MarrDate));
-    if (husbLiving) each(husb, true, text);
-    if (wifeLiving) each(wife, true, text);
-    if (!husbLiving && !wifeLiving) each(husb != 0 ? husb : wife, false, text);
+    for (auto [stored, kind] : {std::pair{family.MarrDate, TextKind::Date},
+                                std::pair{family.MarrPlac, TextKind::Place}}) {
+      text.assign(common::Trim(stored));
+      if (text.empty()) continue;
+      if (husbLiving) each(husb, true, kind, text);
+      if (wifeLiving) each(wife, true, kind, text);
+      if (!husbLiving && !wifeLiving) each(husb != 0 ? husb : wife, false, kind, text);
+    }
+  });
+
+  db::ScanNotes(*tree.Db, [&](const db::NoteRow& note) {
+    const bool isLiving = living.Contains(note.Rin);
+    std::string_view rest = note.Notes;
+    while (!rest.empty()) {
+      std::size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      if (std::string_view opening = NoteOpening(line); !opening.empty()) {
+        text.assign(opening);
+        each(note.Rin, isLiving, TextKind::Note, text);
+      }
+    }
   });
 }
 
@@ -316,6 +364,11 @@ class PrivacyAudit::Automaton {
     std::string text;  // folded
     long long rin = 0;
     bool published = false;
+    PrivacyFinding::Kind kind = PrivacyFinding::Kind::Name;
+    long long sharedWith = 0;  // a published person with the same name
+    // A withheld text that is a published one too (a shared name): it holds the withheld texts
+    // within it, as a published text does.
+    bool covers = false;
   };
 
   explicit Automaton(std::vector<Pattern> patterns) : patterns_(std::move(patterns)) {
@@ -329,11 +382,8 @@ class PrivacyAudit::Automaton {
         patterns_.end());
     for (const Pattern& p : patterns_) {
       longest_ = std::max(longest_, p.text.size());
-      if (p.published) {
-        longestPublished_ = std::max(longestPublished_, p.text.size());
-      } else {
-        ++withheld_;
-      }
+      if (p.published || p.covers) longestPublished_ = std::max(longestPublished_, p.text.size());
+      if (!p.published) ++withheld_;
     }
     NumberClasses();
     BuildTrie();
@@ -490,43 +540,62 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
   std::vector<Automaton::Pattern> patterns;
   std::vector<std::size_t> patternHash;  // of the withheld text each pattern is a form of
   std::unordered_set<std::size_t> withheldHashes;
-  ForEachText(tree, living, [&](long long rin, bool isLiving, const std::string& text) {
-    if (!isLiving || text.size() < kShortest) return;
-    const std::string folded = Folded(text);
-    const std::size_t h = hash(folded);
-    withheldHashes.insert(h);
-    for (std::string& form : Forms(folded)) {
-      patterns.push_back({std::move(form), rin, false});
-      patternHash.push_back(h);
-    }
-  });
+  ForEachText(tree, living,
+              [&](long long rin, bool isLiving, TextKind kind, const std::string& text) {
+                if (!isLiving || text.size() < kShortest) return;
+                const std::string folded = Folded(text);
+                const std::size_t h = hash(folded);
+                withheldHashes.insert(h);
+                for (std::string& form : Forms(folded)) {
+                  patterns.push_back({std::move(form), rin, false, kind});
+                  patternHash.push_back(h);
+                }
+              });
 
   // Pass two, over the published texts: a withheld text that a published person has too is
-  // no finding (only those hashes are kept, not every published text's).
-  std::unordered_set<std::size_t> alsoPublished;
-  ForEachText(tree, living, [&](long long, bool isLiving, const std::string& text) {
-    if (isLiving) return;
-    if (std::size_t h = hash(Folded(text)); withheldHashes.contains(h)) alsoPublished.insert(h);
-  });
+  // no finding (only those hashes are kept, not every published text's), except a full name,
+  // which stays as a warning naming the published person too (the pages may name them).
+  std::unordered_map<std::size_t, long long> alsoPublished;  // -> a published name's RIN, or 0
+  ForEachText(tree, living,
+              [&](long long rin, bool isLiving, TextKind kind, const std::string& text) {
+                if (isLiving) return;
+                const std::size_t h = hash(Folded(text));
+                if (!withheldHashes.contains(h)) return;
+                long long& shared = alsoPublished[h];
+                if (kind == TextKind::Name && shared == 0) shared = rin;
+              });
   std::vector<Automaton::Pattern> kept;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
-    if (!alsoPublished.contains(patternHash[i])) kept.push_back(std::move(patterns[i]));
+    auto shared = alsoPublished.find(patternHash[i]);
+    if (shared != alsoPublished.end()) {
+      if (patterns[i].kind != TextKind::Name || shared->second == 0) continue;
+      patterns[i].sharedWith = shared->second;
+      patterns[i].covers = true;
+    }
+    kept.push_back(std::move(patterns[i]));
   }
   patterns = {};
 
   // Pass three: the published texts that hold a withheld one, so that a withheld text standing
-  // inside one of them is not taken for a finding.
+  // inside one of them is not taken for a finding (a published name the same as a withheld
+  // one is no such text: that name is a warning wherever it stands).
   {
     Automaton withheldOnly(kept);
     std::vector<Automaton::Pattern> covering;
-    ForEachText(tree, living, [&](long long rin, bool isLiving, const std::string& text) {
-      if (isLiving) return;
-      for (std::string& form : Forms(Folded(text))) {
-        if (withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; })) {
-          covering.push_back({std::move(form), rin, true});
-        }
-      }
-    });
+    ForEachText(
+        tree, living, [&](long long rin, bool isLiving, TextKind kind, const std::string& text) {
+          if (isLiving) return;
+          const std::string folded = Folded(text);
+          if (auto shared = alsoPublished.find(hash(folded));
+              kind == TextKind::Name && shared != alsoPublished.end() && shared->second != 0) {
+            return;
+          }
+          for (std::string& form : Forms(folded)) {
+            if (withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; })) {
+              covering.push_back({std::move(form), rin, true, kind});
+            }
+          }
+        });
     kept.insert(kept.end(), std::make_move_iterator(covering.begin()),
                 std::make_move_iterator(covering.end()));
   }
@@ -537,15 +606,46 @@ PrivacyAudit::~PrivacyAudit() = default;
 
 std::size_t PrivacyAudit::Patterns() const { return automaton_->Withheld(); }
 
+bool PrivacyFinding::Warning() const {
+  // A place of one word is a country or a town, which titles and other texts hold too.
+  const bool oneWord = text.find_first_of(" ,") == std::string::npos;
+  return kind == Kind::Date || kind == Kind::OneName || (kind == Kind::Name && sharedWith != 0) ||
+         (kind == Kind::Place && oneWord);
+}
+
+std::string PrivacyFinding::Describe() const {
+  const std::string where = file + ":" + std::to_string(line) + ": \"" + text + "\", ";
+  const std::string who = "of living RIN " + std::to_string(rin);
+  switch (kind) {
+    case Kind::Name:
+      if (sharedWith != 0) {
+        return where + "the name " + who + ", is also the name of RIN " +
+               std::to_string(sharedWith) + ", who is shown";
+      }
+      return where + "the name " + who;
+    case Kind::OneName:
+      return where + "the only name " + who + ", stands in the text";
+    case Kind::Date:
+      return where + "a date " + who + ", stands in another text";
+    case Kind::Place:
+      return where + "a place " + who + (Warning() ? ", stands in the text" : "");
+    case Kind::Occupation:
+      return where + "the occupation " + who;
+    case Kind::Note:
+      return where + "from the note " + who;
+  }
+  return where;
+}
+
 std::optional<PrivacyFinding> PrivacyAudit::Scan(std::string_view fileName,
-                                                 std::string_view contents) const {
-  return ScanPart(fileName, contents, 0, contents.size());
+                                                 std::string_view contents) {
+  return ScanPart(fileName, contents, 0, contents.size(), 1);
 }
 
 std::optional<PrivacyFinding> PrivacyAudit::ScanPart(std::string_view fileName,
                                                      std::string_view contents,
-                                                     std::size_t endsAfter,
-                                                     std::size_t endsBy) const {
+                                                     std::size_t endsAfter, std::size_t endsBy,
+                                                     long long firstLine) {
   const Automaton& automaton = *automaton_;
   // Whether [start, end) lies within a published text written at that place.
   auto covered = [&](std::size_t start, std::size_t end) {
@@ -555,10 +655,24 @@ std::optional<PrivacyFinding> PrivacyAudit::ScanPart(std::string_view fileName,
     std::size_t to = std::min(contents.size(), start + longest);
     return automaton.Find(contents.substr(from, to - from), [&](std::uint32_t p, std::size_t e) {
       const Automaton::Pattern& pattern = automaton.At(p);
-      if (!pattern.published) return false;
+      if (!pattern.published && !pattern.covers) return false;
       std::size_t coverEnd = from + e;
-      return coverEnd >= end && coverEnd - pattern.text.size() <= start;
+      return pattern.text.size() > end - start && coverEnd >= end &&
+             coverEnd - pattern.text.size() <= start;
     });
+  };
+  // The line of an offset, counted on from the last one asked for (the matches come in order).
+  std::size_t countedTo = 0;
+  long long line = firstLine;
+  auto lineOf = [&](std::size_t offset) {
+    if (offset < countedTo) {
+      countedTo = 0;
+      line = firstLine;
+    }
+    line += std::count(contents.begin() + static_cast<std::ptrdiff_t>(countedTo),
+                       contents.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
+    countedTo = offset;
+    return line;
   };
   std::optional<PrivacyFinding> finding;
   automaton.Find(contents, [&](std::uint32_t p, std::size_t end) {
@@ -571,9 +685,22 @@ std::optional<PrivacyFinding> PrivacyAudit::ScanPart(std::string_view fileName,
       return false;
     }
     if (covered(start, end)) return false;
-    finding = PrivacyFinding{std::string(fileName), pattern.rin,
-                             std::string(contents.substr(start, pattern.text.size()))};
-    return true;
+    PrivacyFinding found{.file = std::string(fileName),
+                         .rin = pattern.rin,
+                         .text = std::string(contents.substr(start, pattern.text.size())),
+                         .kind = pattern.kind,
+                         .line = lineOf(start),
+                         .sharedWith = pattern.sharedWith};
+    if (!found.Warning()) {
+      finding = std::move(found);
+      return true;
+    }
+    // A warning once for each withheld text.
+    if (warned_.insert(p).second) {
+      ++warningCount_;
+      if (warnings_.size() < kWarningsKept) warnings_.push_back(std::move(found));
+    }
+    return false;
   });
   return finding;
 }
@@ -594,27 +721,36 @@ std::optional<PrivacyFinding> PrivacyAudit::ScanWritten(const PageSink& written,
   for (const std::string& name : files) {
     buffer.clear();
     bool first = true;
+    long long line = 1;  // the line the buffer starts on
     std::optional<PrivacyFinding> finding;
     written.ReadBack(name, [&](std::string_view part) {
       if (finding) return;
       buffer.append(part);
       if (buffer.size() <= 2 * margin) return;
-      finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size() - margin);
+      finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size() - margin, line);
       first = false;
-      buffer.erase(0, buffer.size() - 2 * margin);
+      const std::size_t dropped = buffer.size() - 2 * margin;
+      line +=
+          std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(dropped), '\n');
+      buffer.erase(0, dropped);
     });
-    if (!finding) finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size());
+    if (!finding) finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size(), line);
     ++filesScanned_;
     if (finding) return finding;
   }
   return std::nullopt;
 }
 
-std::string PrivacySummary(std::size_t living, std::size_t found, long long files) {
+std::string PrivacySummary(std::size_t living, std::size_t found, long long files,
+                           long long warnings) {
+  std::string tail;
+  if (warnings > 0) {
+    tail = ", " + common::WithThousands(warnings) + (warnings == 1 ? " warning" : " warnings");
+  }
   return "privacy: " + common::WithThousands(static_cast<long long>(living)) +
          (living == 1 ? " living person" : " living people") + " withheld, " +
          common::WithThousands(static_cast<long long>(found)) + " found in " +
-         common::WithThousands(files) + (files == 1 ? " file" : " files");
+         common::WithThousands(files) + (files == 1 ? " file" : " files") + tail;
 }
 
 }  // namespace kw::report

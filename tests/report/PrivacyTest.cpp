@@ -142,12 +142,16 @@ TEST(FindLivingTest, TheRuleOnATableOfPeople) {
 // Living: Alice Walker (1; "Alice Walker" alone is the given names of a published person),
 // "Anne & Marie" Dubois (2), Ed (6, a name too short to check), John Smith (7) and Karl (9, no
 // surname). Not living: Harold Walker (3), born the day Alice was; Alice's late husband (4);
-// "Alice Walker" Jones (5); another John Smith (8); Karl "Gackl" <T> (10).
+// "Alice Walker" Jones (5); another John Smith (8); Karl "Gackl" <T> (10). Alice has a place,
+// an occupation and a note.
 class PrivacyAuditTest : public ::testing::Test {
  protected:
   PrivacyAuditTest() {
-    AddPerson(fx.Tables(),
-              {.rin = 1, .given = "Alice", .surname = "Walker", .birtDate = "3 MAR 1990"});
+    AddPerson(fx.Tables(), {.rin = 1,
+                            .given = "Alice",
+                            .surname = "Walker",
+                            .birtDate = "3 MAR 1990",
+                            .birtPlac = "12 Acacia Avenue, Leeds"});
     AddPerson(fx.Tables(), {.rin = 2, .given = "Anne & Marie", .surname = "Dubois"});
     AddPerson(fx.Tables(), {.rin = 3,
                             .given = "Harold",
@@ -162,6 +166,11 @@ class PrivacyAuditTest : public ::testing::Test {
     AddPerson(fx.Tables(), {.rin = 8, .given = "John", .surname = "Smith", .deatDate = "1900"});
     AddPerson(fx.Tables(), {.rin = 9, .given = "Karl"});  // one name only
     AddPerson(fx.Tables(), {.rin = 10, .given = "Karl \"Gackl\" <T>", .deatDate = "1909"});
+    // Alice's occupation and note; a dead person's note that holds the day she was married.
+    fx.Tables().Db->Execute("UPDATE IndiTbl SET Occu = 'Lighthouse keeper' WHERE RIN = 1");
+    fx.Tables().Db->Execute(
+        "INSERT INTO NotesTbl (RIN, Notes) VALUES (1, 'She keeps the light at Flamborough Head "
+        "since the storm of 2010.\nOk.'), (4, 'Sailed on 12 JUN 2015 from Hull.')");
     AddFamily(fx.Tables(), 1, 4, 1, {});
     fx.Tables().Db->Execute("UPDATE FamTbl SET MarrDate = ' 12 JUN 2015 ' WHERE MRIN = 1");
   }
@@ -171,11 +180,14 @@ class PrivacyAuditTest : public ::testing::Test {
 };
 
 TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
-  PrivacyAudit audit(fx.Tables(), living);
+  using Kind = PrivacyFinding::Kind;
   struct Case {
     const char* contents;
     long long rin;  // 0: nothing found
     const char* text;
+    bool warning = false;  // found as a warning, not a failure
+    Kind kind = Kind::Name;
+    long long sharedWith = 0;
   } cases[] = {
       {"<p>Alice Walker Smith</p>", 0, ""},  // the given names of a published person
       {"<p>Walker, Alice</p>", 1, "Walker, Alice"},
@@ -184,27 +196,44 @@ TEST_F(PrivacyAuditTest, FindsWithheldTextsInEveryFormAndNothingPublished) {
       {"<p>Anne &amp; Marie Dubois</p>", 2, "Anne &amp; Marie Dubois"},
       {"<a title=\"Dubois, Anne &amp; Marie\">", 2, "Dubois, Anne &amp; Marie"},
       {"[\"Dubois, Anne & Marie\"]", 2, "Dubois, Anne & Marie"},
-      {"married 12 JUN 2015.", 1, "12 JUN 2015"},
-      {"Harold Walker, born 3 MAR 1990", 0, ""},  // Harold's date too
-      {"Alice Walker Jones", 0, ""},              // inside a published name
-      {"Alice Walkerton", 0, ""},                 // runs on into a letter
-      {"John Smith", 0, ""},                      // a published name too
-      {"Ed", 0, ""},                              // too short to check
+      // A date alone is a warning: here a withheld marriage date in another text.
+      {"married 12 JUN 2015.", 1, "12 JUN 2015", true, Kind::Date},
+      {"Sailed on 12 JUN 2015 from Hull.", 0, ""},  // the dead person's own note
+      {"Harold Walker, born 3 MAR 1990", 0, ""},    // Harold's date too
+      {"Alice Walker Jones", 0, ""},                // inside a published name
+      {"Alice Walkerton", 0, ""},                   // runs on into a letter
+      // The same full name living and dead: a warning naming both.
+      {"<p>John Smith</p>", 7, "John Smith", true, Kind::Name, 8},
+      {"Ed", 0, ""},  // too short to check
       {"Jones. Walker, Alice", 1, "Walker, Alice"},
-      // Rows of a search file: inside a published name as written there, and alone.
+      // The living's place, occupation and note.
+      {"born at 12 Acacia Avenue, Leeds.", 1, "12 Acacia Avenue, Leeds", false, Kind::Place},
+      {"<dd>Lighthouse keeper</dd>", 1, "Lighthouse keeper", false, Kind::Occupation},
+      {"<p>She keeps the light at Flamborough Head<br>", 1,
+       "She keeps the light at Flamborough Head", false, Kind::Note},
+      // Rows of a search file: inside a published name as written there, and alone (a name of
+      // one word is a warning).
       {"'[0,\"Karl \\\\\"Gackl\\\\\" \\\\u003cT\\\\u003e\",\"\",\"FR1.htm#I10\"]'", 0, ""},
-      {"'[0,\"Karl\",\"\",\"FR1.htm#I9\"]'", 9, "Karl"},
+      {"'[0,\"Karl\",\"\",\"FR1.htm#I9\"]'", 9, "Karl", true, Kind::OneName},
   };
   for (const Case& c : cases) {
-    auto finding = audit.Scan("page.html", c.contents);
-    if (c.rin == 0) {
-      EXPECT_FALSE(finding) << c.contents << " -> " << finding->text;
-      continue;
+    SCOPED_TRACE(c.contents);
+    PrivacyAudit audit(fx.Tables(), living);
+    auto finding = audit.Scan("page.html", std::string("line one\n") + c.contents);
+    if (c.rin == 0 || c.warning) {
+      EXPECT_FALSE(finding) << finding->text;
+      EXPECT_EQ(audit.WarningCount(), c.warning ? 1 : 0);
+      if (!c.warning || audit.Warnings().empty()) continue;
+      finding = audit.Warnings().front();
     }
-    ASSERT_TRUE(finding) << c.contents;
+    ASSERT_TRUE(finding);
     EXPECT_EQ(finding->file, "page.html");
-    EXPECT_EQ(finding->rin, c.rin) << c.contents;
+    EXPECT_EQ(finding->line, 2);
+    EXPECT_EQ(finding->rin, c.rin);
     EXPECT_EQ(finding->text, c.text);
+    EXPECT_EQ(finding->kind, c.kind);
+    EXPECT_EQ(finding->sharedWith, c.sharedWith);
+    EXPECT_EQ(finding->Warning(), c.warning);
   }
 }
 
