@@ -1,7 +1,10 @@
 // One report run into its output folder.
 #include "report/Generate.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -70,7 +73,8 @@ bool IsOldSearchFile(std::string_view name, std::string_view prefix) {
 // (the very same file) stays as it is; one of the same name is replaced. A name with a folder
 // in it was typed so on purpose: the pages point at that place, and nothing is copied. Throws
 // PageError, naming the image and the system's reason, when a copy fails.
-void CopyImages(const ReportSettings& s, const ProtectedFiles& keep) {
+void CopyImages(const ReportSettings& s, const ProtectedFiles& keep, const fs::path& into,
+                std::vector<std::string>& copied) {
   // Each image in use: the name the checks looked up, and the name the pages give it.
   std::vector<std::pair<std::string, std::string>> images;
   if (s.UseBanner) images.emplace_back(s.BannFile, s.BannFile);
@@ -92,7 +96,11 @@ void CopyImages(const ReportSettings& s, const ProtectedFiles& keep) {
     std::error_code ec;
     if (fs::equivalent(from, to, ec)) continue;
     try {
-      CopyReplacingLinks(from, to, &keep);
+      if (std::string refused = RefusalToReplace(to, &keep); !refused.empty()) {
+        throw PageError(refused);
+      }
+      CopyReplacingLinks(from, into / name, &keep);
+      copied.push_back(name.string());
     } catch (const std::system_error& e) {
       throw PageError("Cannot copy the image " + from.string() + " into " + dir.string() + ": " +
                       e.code().message());
@@ -103,12 +111,13 @@ void CopyImages(const ReportSettings& s, const ProtectedFiles& keep) {
   }
 }
 
-// Deletes the pages earlier runs wrote with the run's prefix and extension. A protected file
-// or a FIFO, socket or device under such a name fails the run before anything is deleted.
-void DeleteOldPages(const ReportRun& run, const ProtectedFiles& keep) {
+// The pages earlier runs wrote with the run's prefix and extension, which the run's own pages
+// replace once they are complete (see Publish). A protected file or a FIFO, socket or device
+// under such a name fails the run before anything is written.
+std::vector<fs::path> OldPages(const ReportRun& run, const ProtectedFiles& keep) {
   fs::path dir(run.Settings().Folder);
   std::error_code missing;
-  if (!fs::is_directory(dir, missing)) return;  // opening the first page will tell
+  if (!fs::is_directory(dir, missing)) return {};  // opening the first page will tell
   std::vector<fs::path> old;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     std::error_code ec;
@@ -131,7 +140,66 @@ void DeleteOldPages(const ReportRun& run, const ProtectedFiles& keep) {
       throw PageError("Cannot write the page " + (dir / name).string() + ": " + refused);
     }
   }
-  for (const fs::path& page : old) fs::remove(page);
+  return old;
+}
+
+// The folder a run into a folder writes its files in until they are complete: a new hidden
+// folder inside the output folder (on the same disk, so that each file moves into place at
+// once, and writable whenever the output folder is). Removed with whatever is left in it.
+class Staging {
+ public:
+  explicit Staging(const fs::path& target) {
+    std::error_code ec;
+    if (!fs::is_directory(target, ec)) return;  // no folder: the run writes there and fails
+    std::string pattern = (target / ".kinweaver-run-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw PageError("Cannot write the pages into " + target.string() + ": " +
+                      std::generic_category().message(errno));
+    }
+    path_ = pattern;
+  }
+  ~Staging() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  // The folder the files go to: the staging folder, or the target when there is none.
+  fs::path Folder(const fs::path& target) const { return path_.empty() ? target : path_; }
+  bool Used() const { return !path_.empty(); }
+
+ private:
+  fs::path path_;
+};
+
+// Moves the complete run's files (`files`, names in `from`) into `target`, each replacing the
+// file of its name, then deletes the old pages (`old`) that no file of the run replaced. The
+// other files of the folder stay as they are. Throws PageError, naming the file, when a move
+// fails or a name would replace a protected file.
+void Publish(const fs::path& from, const fs::path& target, const std::vector<std::string>& files,
+             const std::vector<fs::path>& old, const ProtectedFiles& keep) {
+  std::vector<std::string> names = files;
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::string& name : names) {
+    if (std::string refused = RefusalToReplace(target / name, &keep); !refused.empty()) {
+      throw PageError("Cannot write the page " + (target / name).string() + ": " + refused);
+    }
+  }
+  for (const std::string& name : names) {
+    std::error_code ec;
+    fs::rename(from / name, target / name, ec);
+    if (ec) {
+      throw PageError("Cannot move the page " + (target / name).string() +
+                      " into place: " + ec.message());
+    }
+  }
+  for (const fs::path& page : old) {
+    if (std::binary_search(names.begin(), names.end(), page.filename().string())) continue;
+    std::error_code ec;
+    fs::remove(page, ec);
+  }
 }
 
 using ReportBody = void (*)(ReportRun&);
@@ -256,7 +324,8 @@ std::string ShownTitle(std::string title, const Person& full, const Person& show
 // `pages` is where the pages go and are read back from for the audit.
 template <typename Prepare>
 RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& progress,
-              PageSink& pages, const Clock& clock, Prepare prepare) {
+              PageSink& pages, const Clock& clock, Prepare prepare,
+              std::vector<std::string>* written = nullptr) {
   RunResult result;
   ReportBody body = BodyOf(asked.Type);
   if (body == nullptr) return result;  // no report chosen: nothing to write
@@ -336,6 +405,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& pro
     result.FirstPage.clear();
   }
   result.PagesWritten = run.PagesWritten();
+  if (written != nullptr) *written = run.Written();
   result.LoweredFileMax = run.LoweredFileMax;
   if (result.End != RunEnd::Failed && run.WasCancelled()) {
     result.End = RunEnd::Cancelled;
@@ -352,12 +422,47 @@ RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progr
   auto keep = std::make_shared<ProtectedFiles>();
   keep->Add(tree.Db->Path(), "the open tree");
   keep->Add(tree.Db->Path().string() + "-journal", "the journal of the open tree");
-  FolderPages pages(settings.Folder, keep);
-  RunResult result =
-      Run(tree, settings, progress, pages, clock, [&settings, &keep](ReportRun& run) {
-        CopyImages(settings, *keep);
-        DeleteOldPages(run, *keep);
-      });
+  // The files are written into a staging folder and moved into the output folder only when the
+  // run is complete (and its audit found nothing): a failed or cancelled run leaves the folder
+  // as it was.
+  const fs::path target(settings.Folder);
+  std::optional<Staging> staging;
+  try {
+    staging.emplace(target);
+  } catch (const PageError& error) {
+    RunResult failed;
+    failed.End = RunEnd::Failed;
+    failed.Error = error.what();
+    return failed;
+  }
+  const fs::path folder = staging->Folder(target);
+  FolderPages pages(folder, keep);
+  std::vector<fs::path> old;
+  std::vector<std::string> images;
+  std::vector<std::string> written;
+  RunResult result = Run(
+      tree, settings, progress, pages, clock,
+      [&](ReportRun& run) {
+        old = OldPages(run, *keep);
+        CopyImages(settings, *keep, folder, images);
+        // Without a staging folder the pages go straight to the output folder: the old ones
+        // go first.
+        if (!staging->Used()) {
+          for (const fs::path& page : old) fs::remove(page);
+          old.clear();
+        }
+      },
+      &written);
+  if (result.End == RunEnd::Completed && staging->Used()) {
+    written.insert(written.end(), images.begin(), images.end());
+    try {
+      Publish(folder, target, written, old, *keep);
+    } catch (const PageError& error) {
+      result.End = RunEnd::Failed;
+      result.Error = error.what();
+      result.FirstPage.clear();
+    }
+  }
   if (!result.FirstPage.empty()) {
     result.FirstPage = fs::absolute(fs::path(settings.Folder) / result.FirstPage).string();
   }

@@ -2,6 +2,7 @@
 // Generate with plain settings and a progress of the test's own; no window, no host, no App.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -102,6 +103,7 @@ class GenerateTest : public ::testing::Test {
     s.SurnameList = type == ReportType::FamilyGroupRecords;
     s.Gendex = type == ReportType::FamilyGroupRecords;
     s.BannTitle = "The Smiths";
+    s.HideLiving = false;
     return s;
   }
 
@@ -185,19 +187,30 @@ TEST_F(GenerateTest, EveryReportWritesItsPagesWithoutAWindow) {
             std::string::npos);
 }
 
-TEST_F(GenerateTest, ACancelEndsTheRunAtTheQuestionThatSaidStop) {
-  // The descendancy list asks before each person: stopped at the second, the outline ends after
-  // John and the page is closed with its foot.
+TEST_F(GenerateTest, ACancelEndsTheRunAtTheQuestionThatSaidStopAndLeavesTheFolderAsItWas) {
+  // The descendancy list asks before each person: stopped at the second, the run ends there,
+  // and the folder keeps the pages of the run before (and the user's own file) as they were,
+  // with nothing of the cancelled run left in it.
+  TestProgress all;
+  ReportSettings settings = Settings(ReportType::DescendancyList, "DL");
+  ASSERT_EQ(Generate(*tree, settings, all).End, RunEnd::Completed);
+  const std::string before = Page("DL0001.htm");
+  test::WriteFile(out / "mine.txt", "my notes");
+  settings.BannTitle = "Another title";
   TestProgress second(2);
-  RunResult cut = Generate(*tree, Settings(ReportType::DescendancyList, "DL"), second);
+  RunResult cut = Generate(*tree, settings, second);
   EXPECT_EQ(cut.End, RunEnd::Cancelled);
   EXPECT_TRUE(cut.FirstPage.empty());
   EXPECT_EQ(cut.PagesWritten, 1);
   EXPECT_EQ(second.questions, 2);
-  std::string page = Page("DL0001.htm");
-  EXPECT_NE(page.find("John SMITH"), std::string::npos);
-  EXPECT_EQ(page.find("Ann SMITH"), std::string::npos);
-  EXPECT_TRUE(page.ends_with("</HTML>\r\n"));
+  EXPECT_EQ(Page("DL0001.htm"), before);
+  EXPECT_EQ(test::ReadFile(out / "mine.txt"), "my notes");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DL0001.htm", "mine.txt"}));
 
   // The register stopped during its walk writes no page at all.
   TestProgress first(1);
@@ -207,7 +220,7 @@ TEST_F(GenerateTest, ACancelEndsTheRunAtTheQuestionThatSaidStop) {
   EXPECT_FALSE(fs::exists(out / "MR0001.htm"));
 }
 
-TEST_F(GenerateTest, AFailureKeepsThePagesAndSaysWhy) {
+TEST_F(GenerateTest, AFailureLeavesTheFolderAsItWasAndSaysWhy) {
   ReportSettings settings = Settings(ReportType::DescendancyList, "DL");
   settings.OmitDates = true;
   settings.AftYear = "soon";  // needed for John's line, after the head is written
@@ -216,7 +229,7 @@ TEST_F(GenerateTest, AFailureKeepsThePagesAndSaysWhy) {
   EXPECT_EQ(result.End, RunEnd::Failed);
   EXPECT_EQ(result.Error, "The year of \"Omit Dates if born after\" is not a number: \"soon\"");
   EXPECT_TRUE(result.FirstPage.empty());
-  EXPECT_TRUE(Page("DL0001.htm").ends_with("<DL>\r\n"));
+  EXPECT_TRUE(fs::is_empty(out));
 
   settings = Settings(ReportType::AhnentafelList, "AH");
   settings.Folder = (dir / "missing").string();
