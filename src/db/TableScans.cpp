@@ -100,6 +100,16 @@ void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&
   }
 }
 
+std::string HeaderTitle(Database& db) {
+  if (!db.HasTable("GedLine") || !db.HasTable("GedRecord")) return {};
+  Statement header(db.Handle(),
+                   "SELECT l.Value FROM GedLine l JOIN GedRecord r ON l.RecNo = r.RecNo "
+                   "WHERE r.Tag = 'HEAD' AND l.Level = 1 AND l.Tag IN ('TITL', 'FILE') "
+                   "AND trim(coalesce(l.Value, '')) <> '' "
+                   "ORDER BY l.Tag = 'TITL' DESC, r.RecNo, l.LineNo LIMIT 1");
+  return header.Step() ? std::string(header.ColumnText(0)) : std::string();
+}
+
 void ScanNotes(Database& db, const std::function<void(const NoteRow&)>& row) {
   Statement notes(db.Handle(),
                   "SELECT RIN, Notes FROM NotesTbl "

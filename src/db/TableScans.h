@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kw::db {
@@ -65,6 +66,10 @@ struct MarriageRow {
   std::string_view MarrDate, MarrPlac;
 };
 void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&)>& row);
+
+// The title the imported file's header gives the tree: the value of its first TITL line, else
+// of its FILE line (as stored); "" when the tree keeps no header or the header has neither.
+std::string HeaderTitle(Database& db);
 
 // NotesTbl's records with a RIN and a note that holds more than spaces.
 struct NoteRow {

@@ -21,6 +21,7 @@
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/TableScans.h"
 #include "db/Tree.h"
 #include "db/TreeQueries.h"
 #include "report/ModernStyle.h"
@@ -304,18 +305,52 @@ std::string Audit(db::Tree& tree, const ReportRun& run, const PageSink& pages, c
 // Surname", "Given Surname, Title", "Surname, Given") put as the pages show them ("Living
 // Surname"): the titles made from the start's name ("Ascendants of ...") and one typed with it.
 std::string ShownTitle(std::string title, const Person& full, const Person& shown) {
+  // Letters of either case match, as the audit reads them ("Tom Reed" is "Tom REED").
+  auto folded = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  };
   const std::string shownName(Trim(common::IndiName(shown.GivenNames, shown.Surname, "")));
+  if (Trim(full.GivenNames).empty()) return title;
   for (const std::string& name : {common::IndiName(full.GivenNames, full.Surname, full.Titl),
                                   common::IndiName(full.GivenNames, full.Surname, ""),
                                   common::IndexedName(full.GivenNames, full.Surname, "")}) {
-    const std::string_view trimmed = Trim(name);
-    if (trimmed.empty() || Trim(full.GivenNames).empty()) continue;
-    for (std::size_t at = title.find(trimmed); at != std::string::npos;
-         at = title.find(trimmed, at + shownName.size())) {
-      title.replace(at, trimmed.size(), shownName);
+    const std::string sought = folded(std::string(Trim(name)));
+    if (sought.empty()) continue;
+    std::string text = folded(title);
+    for (std::size_t at = text.find(sought); at != std::string::npos;
+         at = text.find(sought, at + shownName.size())) {
+      title.replace(at, sought.size(), shownName);
+      text.replace(at, sought.size(), shownName);
     }
   }
   return title;
+}
+
+// The tree's own title for a site whose title says nothing: the header's title, else the name
+// of the file it was imported from (without folder and extension), else the tree file's name.
+std::string TreeTitle(db::Tree& tree) {
+  std::string title(Trim(db::HeaderTitle(*tree.Db)));
+  if (!title.empty() && title.find_first_of("/\\") != std::string::npos) {
+    title = title.substr(title.find_last_of("/\\") + 1);
+  }
+  if (const fs::path name(title);
+      name.has_extension() && !name.stem().empty() && name.extension().string().size() <= 5) {
+    title = name.stem().string();
+  }
+  if (title.empty()) title = tree.Db->Path().stem().string();
+  return title;
+}
+
+// A modern site's title: one that says nothing (empty, or a made title that ends in "of" or
+// "for" with nothing after it, as "Family Group Records of " does) takes the tree's own.
+std::string SiteTitle(db::Tree& tree, const std::string& title) {
+  const std::string_view trimmed = Trim(title);
+  if (!trimmed.empty() && !trimmed.ends_with(" of") && !trimmed.ends_with(" for")) return title;
+  const std::string own = TreeTitle(tree);
+  return trimmed.empty() ? own : std::string(trimmed) + " " + own;
 }
 
 // The run itself: the report body over the tree in one transaction, its pages into `pages`.
@@ -347,6 +382,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& pro
         }
       }
     }
+    if (modern && settings.UseTitle) settings.BannTitle = SiteTitle(tree, settings.BannTitle);
   } catch (const std::exception& error) {
     result.End = RunEnd::Failed;
     result.Error = error.what();
