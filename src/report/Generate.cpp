@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -144,15 +145,19 @@ std::vector<fs::path> OldPages(const ReportRun& run, const ProtectedFiles& keep)
   return old;
 }
 
+constexpr std::string_view kStagingPrefix = ".kinweaver-run-";
+
 // The folder a run into a folder writes its files in until they are complete: a new hidden
 // folder inside the output folder (on the same disk, so that each file moves into place at
-// once, and writable whenever the output folder is). Removed with whatever is left in it.
+// once, and writable whenever the output folder is). Removed with whatever is left in it. The
+// staging folders of runs killed on the way, a day old or older, are removed first.
 class Staging {
  public:
   explicit Staging(const fs::path& target) {
     std::error_code ec;
     if (!fs::is_directory(target, ec)) return;  // no folder: the run writes there and fails
-    std::string pattern = (target / ".kinweaver-run-XXXXXX").string();
+    RemoveLeftovers(target);
+    std::string pattern = (target / (std::string(kStagingPrefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw PageError("Cannot write the pages into " + target.string() + ": " +
                       std::generic_category().message(errno));
@@ -165,6 +170,19 @@ class Staging {
   }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
+
+  static void RemoveLeftovers(const fs::path& target) {
+    std::error_code ec;
+    const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const fs::directory_entry& entry : fs::directory_iterator(target, ec)) {
+      std::error_code e;
+      if (!entry.path().filename().string().starts_with(kStagingPrefix) || entry.is_symlink(e) ||
+          !entry.is_directory(e) || entry.last_write_time(e) > dayAgo || e) {
+        continue;
+      }
+      fs::remove_all(entry.path(), e);
+    }
+  }
 
   // The folder the files go to: the staging folder, or the target when there is none.
   fs::path Folder(const fs::path& target) const { return path_.empty() ? target : path_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -193,9 +194,21 @@ TEST_F(GenerateTest, ACancelEndsTheRunAtTheQuestionThatSaidStopAndLeavesTheFolde
   // The descendancy list asks before each person: stopped at the second, the run ends there,
   // and the folder keeps the pages of the run before (and the user's own file) as they were,
   // with nothing of the cancelled run left in it.
+  // A staging folder a killed run left a day ago goes; one of a run that may still be going
+  // stays.
+  const fs::path old = out / ".kinweaver-run-old123";
+  const fs::path recent = out / ".kinweaver-run-new123";
+  for (const fs::path& left : {old, recent}) {
+    fs::create_directory(left);
+    test::WriteFile(left / "P0001.htm", "half a page");
+  }
+  fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(25));
   TestProgress all;
   ReportSettings settings = Settings(ReportType::DescendancyList, "DL");
   ASSERT_EQ(Generate(*tree, settings, all).End, RunEnd::Completed);
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(recent / "P0001.htm"));
+  fs::remove_all(recent);
   const std::string before = Page("DL0001.htm");
   test::WriteFile(out / "mine.txt", "my notes");
   settings.BannTitle = "Another title";
