@@ -69,13 +69,16 @@ std::string JsEscaped(std::string_view text) {
 
 // The forms a text may stand in in a written file: as stored, escaped for a page's text and for
 // its attributes, in a JavaScript string, and in a row of the search files; without repeats.
-std::vector<std::string> Forms(const std::string& text) {
-  // Plain ASCII without the characters any of them escapes stands as it is everywhere.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+// Plain ASCII without the characters any form escapes stands as it is everywhere.
+bool Plain(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 0x20 && u < 0x7F && std::string_view("&<>\"'\\").find(c) == std::string_view::npos;
   });
-  if (plain) return {text};
+}
+
+std::vector<std::string> Forms(const std::string& text) {
+  if (Plain(text)) return {text};
   std::vector<std::string> forms{text, common::HtmlEscape(text), common::HtmlEscape(text, true),
                                  JsEscaped(text), SearchFileText(text)};
   std::sort(forms.begin(), forms.end());
@@ -216,9 +219,57 @@ int LatestYear(std::string_view date) {
   return latest;
 }
 
+// The year of the commonest dates, read without the full parser (which a million people's
+// dates would keep busy for seconds): [ABT|CAL|EST] [day] [month] year, a Gregorian year of
+// three or four digits; 0 for any other text.
+int PlainYear(std::string_view date) {
+  static constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  static constexpr std::string_view kApproximate[] = {"ABT", "CAL", "EST"};
+  std::string_view words[4];
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < date.size();) {
+    if (date[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t end = date.find(' ', i);
+    if (end == std::string_view::npos) end = date.size();
+    if (count == std::size(words)) return 0;
+    words[count++] = date.substr(i, end - i);
+    i = end;
+  }
+  if (count == 0) return 0;
+  auto allDigits = [](std::string_view word) {
+    return std::all_of(word.begin(), word.end(), IsDigit);
+  };
+  auto upper = [](std::string_view word) {
+    std::string up(word);
+    for (char& c : up) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return up;
+  };
+  auto among = [&](std::string_view word, const auto& list) {
+    const std::string up = upper(word);
+    return std::find(std::begin(list), std::end(list), up) != std::end(list);
+  };
+  const std::string_view year = words[count - 1];
+  if (year.size() < 3 || year.size() > 4 || !allDigits(year) || year[0] == '0') return 0;
+  std::size_t at = 0;
+  if (at < count - 1 && among(words[at], kApproximate)) ++at;
+  if (at < count - 1 && words[at].size() <= 2 && allDigits(words[at])) ++at;
+  if (at < count - 1 && among(words[at], kMonths)) ++at;
+  if (at != count - 1) return 0;
+  int value = 0;
+  for (char c : year) value = value * 10 + (c - '0');
+  return value;
+}
+
 std::optional<int> LatestBirthYear(std::string_view date) {
   date = common::Trim(date);
   if (date.empty()) return std::nullopt;
+  if (int year = PlainYear(date); year != 0) return year;
   const common::GedDate parsed = common::ParseGedDate(date);
   if (parsed.IsValid()) return parsed.LatestYear();  // none for AFT, FROM and a phrase
   // A text the grammar does not read ("abt. 1850", "1850?"): its latest year, unless it speaks
@@ -582,20 +633,28 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
   {
     Automaton withheldOnly(kept);
     std::vector<Automaton::Pattern> covering;
-    ForEachText(
-        tree, living, [&](long long rin, bool isLiving, TextKind kind, const std::string& text) {
-          if (isLiving) return;
-          const std::string folded = Folded(text);
-          if (auto shared = alsoPublished.find(hash(folded));
-              kind == TextKind::Name && shared != alsoPublished.end() && shared->second != 0) {
-            return;
-          }
-          for (std::string& form : Forms(folded)) {
-            if (withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; })) {
-              covering.push_back({std::move(form), rin, true, kind});
-            }
-          }
-        });
+    ForEachText(tree, living,
+                [&](long long rin, bool isLiving, TextKind kind, const std::string& text) {
+                  if (isLiving) return;
+                  std::string folded = Folded(text);
+                  if (kind == TextKind::Name) {
+                    auto shared = alsoPublished.find(hash(folded));
+                    if (shared != alsoPublished.end() && shared->second != 0) return;
+                  }
+                  auto holdsOne = [&](const std::string& form) {
+                    return withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; });
+                  };
+                  // Most texts are plain and hold no withheld one: nothing to allocate for them.
+                  if (Plain(folded)) {
+                    if (holdsOne(folded)) covering.push_back({std::move(folded), rin, true, kind});
+                    return;
+                  }
+                  for (std::string& form : Forms(folded)) {
+                    if (holdsOne(form)) {
+                      covering.push_back({std::move(form), rin, true, kind});
+                    }
+                  }
+                });
     kept.insert(kept.end(), std::make_move_iterator(covering.begin()),
                 std::make_move_iterator(covering.end()));
   }

@@ -42,10 +42,24 @@ TEST(LatestBirthYearTest, TheLaterBoundOfADate) {
     const char* date;
     std::optional<int> year;
   } cases[] = {
-      {"12 JAN 1920", 1920},       {"ABT 1990", 1990}, {"BET 1840 AND 1850", 1850},
-      {"BEF 1900", 1899},          {"AFT 1920", {}},   {"FROM 1920", {}},
-      {"FROM 1900 TO 1910", 1910}, {"(young)", {}},    {"abt. 1850", 1850},
-      {"after 1920?", {}},         {"", {}},
+      {"12 JAN 1920", 1920},
+      {"ABT 1990", 1990},
+      {"BET 1840 AND 1850", 1850},
+      {"BEF 1900", 1899},
+      {"AFT 1920", {}},
+      {"FROM 1920", {}},
+      {"FROM 1900 TO 1910", 1910},
+      {"(young)", {}},
+      {"abt. 1850", 1850},
+      {"after 1920?", {}},
+      {"", {}},
+      // The commonest forms, read without the full parser, and forms near them that it reads.
+      {"abt 12 jan 1850", 1850},
+      {"EST 850", 850},
+      {"JAN 12 1850", 1850},
+      {"@#DJULIAN@ 1700", 1701},
+      {"1750/51", 1751},
+      {"BEF 12 JAN 1900", 1900},
   };
   for (const Case& c : cases) EXPECT_EQ(LatestBirthYear(c.date), c.year) << c.date;
 }
