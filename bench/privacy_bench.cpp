@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     options.out = site.string();
     options.prefix = "fam";
     options.surnames = true;
+    options.privacy = "none";  // every person shown
     fs::create_directories(site);
     if (kw::cli::GenerateCommand(io, treePath, options) != 0) {
       throw std::runtime_error("the report failed");

@@ -277,6 +277,7 @@ int RunReport(Streams io, db::Tree& tree, const GenerateOptions& g) {
     TerminalProgress progress(io.err, true);
     result = report::Generate(tree, settings, progress);
   }
+  for (const std::string& warning : result.PrivacyWarnings) io.err << warning << "\n";
   switch (result.End) {
     case report::RunEnd::Failed:
       Say(io.err, "Generate HTML", "The report ended early.\r\n" + result.Error);

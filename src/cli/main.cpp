@@ -59,7 +59,7 @@ void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeReq
                  "PageStyle otherwise; site makes modern pages)")
       ->check(CLI::IsMember({"classic", "modern"}));
   cmd.add_option("--privacy", o.privacy,
-                 "Modern pages: living (show living people as \"Living\" and the surname only) "
+                 "Both page styles: living (show living people as \"Living\" and the surname only) "
                  "or none (show everybody); the stored HideLiving otherwise")
       ->check(CLI::IsMember({"living", "none"}));
 }

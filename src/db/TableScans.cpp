@@ -19,7 +19,7 @@ std::optional<long long> IntOrNothing(const Statement& s, int column) {
 
 void ScanLives(Database& db, const std::function<void(const LifeRow&)>& row) {
   Statement indi(db.Handle(),
-                 "SELECT RIN, BirtDate, BapmDate, "
+                 "SELECT RIN, BirtDate, BapmDate, AdopDate, DeatDate, BuriDate, "
                  "trim(coalesce(DeatDate, '')) || trim(coalesce(DeatPlac, '')) || "
                  "trim(coalesce(DeatAge, '')) || trim(coalesce(BuriDate, '')) || "
                  "trim(coalesce(BuriPlac, '')) <> '' "
@@ -29,7 +29,26 @@ void ScanLives(Database& db, const std::function<void(const LifeRow&)>& row) {
     r.Rin = indi.ColumnInt(0);
     r.BirtDate = indi.ColumnText(1);
     r.BapmDate = indi.ColumnText(2);
-    r.Died = indi.ColumnInt(3) != 0;
+    r.AdopDate = indi.ColumnText(3);
+    r.DeatDate = indi.ColumnText(4);
+    r.BuriDate = indi.ColumnText(5);
+    r.Died = indi.ColumnInt(6) != 0;
+    row(r);
+  }
+}
+
+void ScanFactDates(Database& db, const std::function<void(const FactDateRow&)>& row) {
+  if (!db.HasTable("Fact")) return;
+  Statement facts(db.Handle(),
+                  "SELECT Rin, OnFamily, Tag, Date FROM Fact "
+                  "WHERE Rin IS NOT NULL AND Rin <> 0 AND "
+                  "(trim(coalesce(Date, '')) <> '' OR Tag IN ('DEAT', 'BURI', 'CREM'))");
+  FactDateRow r;
+  while (facts.Step()) {
+    r.Rin = facts.ColumnInt(0);
+    r.OnFamily = facts.ColumnInt(1) != 0;
+    r.Tag = facts.ColumnText(2);
+    r.Date = facts.ColumnText(3);
     row(r);
   }
 }
@@ -53,27 +72,52 @@ void ScanChildren(Database& db, const std::function<void(const ChildRow&)>& row)
 
 void ScanNamesAndDates(Database& db, const std::function<void(const NamesAndDatesRow&)>& row) {
   Statement people(db.Handle(),
-                   "SELECT RIN, GivenNames, Surname, BirtDate, BapmDate, DeatDate, BuriDate "
-                   "FROM IndiTbl");
+                   "SELECT RIN, GivenNames, Surname, BirtDate, BapmDate, DeatDate, BuriDate, "
+                   "BirtPlac, BapmPlac, DeatPlac, BuriPlac, Occu FROM IndiTbl");
   NamesAndDatesRow r;
   while (people.Step()) {
     r.Rin = people.ColumnInt(0);
     r.GivenNames = people.ColumnText(1);
     r.Surname = people.ColumnText(2);
     for (int i = 0; i < 4; ++i) r.Dates[static_cast<std::size_t>(i)] = people.ColumnText(3 + i);
+    for (int i = 0; i < 4; ++i) r.Places[static_cast<std::size_t>(i)] = people.ColumnText(7 + i);
+    r.Occu = people.ColumnText(11);
     row(r);
   }
 }
 
 void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&)>& row) {
   Statement families(db.Handle(),
-                     "SELECT Husb, Wife, MarrDate FROM FamTbl "
-                     "WHERE trim(coalesce(MarrDate, '')) <> ''");
+                     "SELECT Husb, Wife, MarrDate, MarrPlac FROM FamTbl "
+                     "WHERE trim(coalesce(MarrDate, '')) || trim(coalesce(MarrPlac, '')) <> ''");
   MarriageRow r;
   while (families.Step()) {
     r.Husb = IntOrNothing(families, 0);
     r.Wife = IntOrNothing(families, 1);
     r.MarrDate = families.ColumnText(2);
+    r.MarrPlac = families.ColumnText(3);
+    row(r);
+  }
+}
+
+std::string HeaderTitle(Database& db) {
+  if (!db.HasTable("GedLine") || !db.HasTable("GedRecord")) return {};
+  Statement header(db.Handle(),
+                   "SELECT l.Value FROM GedLine l JOIN GedRecord r ON l.RecNo = r.RecNo "
+                   "WHERE r.Tag = 'HEAD' AND l.Level = 1 AND l.Tag IN ('TITL', 'FILE') "
+                   "AND trim(coalesce(l.Value, '')) <> '' "
+                   "ORDER BY l.Tag = 'TITL' DESC, r.RecNo, l.LineNo LIMIT 1");
+  return header.Step() ? std::string(header.ColumnText(0)) : std::string();
+}
+
+void ScanNotes(Database& db, const std::function<void(const NoteRow&)>& row) {
+  Statement notes(db.Handle(),
+                  "SELECT RIN, Notes FROM NotesTbl "
+                  "WHERE RIN IS NOT NULL AND trim(coalesce(Notes, '')) <> ''");
+  NoteRow r;
+  while (notes.Step()) {
+    r.Rin = notes.ColumnInt(0);
+    r.Notes = notes.ColumnText(1);
     row(r);
   }
 }

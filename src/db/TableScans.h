@@ -7,20 +7,33 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kw::db {
 
 class Database;
 
-// IndiTbl's records with a RIN: the birth and christening dates as stored, and whether any of
-// DeatDate, DeatPlac, DeatAge, BuriDate and BuriPlac holds more than spaces.
+// IndiTbl's records with a RIN: the dates of birth, christening, adoption, death and burial as
+// stored, and whether any of DeatDate, DeatPlac, DeatAge, BuriDate and BuriPlac holds more than
+// spaces.
 struct LifeRow {
   long long Rin = 0;
-  std::string_view BirtDate, BapmDate;
+  std::string_view BirtDate, BapmDate, AdopDate, DeatDate, BuriDate;
   bool Died = false;
 };
 void ScanLives(Database& db, const std::function<void(const LifeRow&)>& row);
+
+// The whole record's facts (the Fact table) that speak of a life: every fact with a date, and
+// every death, burial and cremation with a date or without. Rin is a person's RIN, or a
+// family's MRIN when OnFamily. Nothing when the tree has no Fact table (a tree made before the
+// whole record was kept).
+struct FactDateRow {
+  long long Rin = 0;
+  bool OnFamily = false;
+  std::string_view Tag, Date;
+};
+void ScanFactDates(Database& db, const std::function<void(const FactDateRow&)>& row);
 
 // FamTbl's records with an MRIN: the spouses' RINs (nothing for a Null field).
 struct SpousesRow {
@@ -36,21 +49,33 @@ struct ChildRow {
 };
 void ScanChildren(Database& db, const std::function<void(const ChildRow&)>& row);
 
-// Every IndiTbl record: the RIN (0 for Null), the names and the dates of birth, christening,
-// death and burial, as stored ("" for Null).
+// Every IndiTbl record: the RIN (0 for Null), the names, the occupation and the dates and places
+// of birth, christening, death and burial, as stored ("" for Null).
 struct NamesAndDatesRow {
   long long Rin = 0;
-  std::string_view GivenNames, Surname;
-  std::array<std::string_view, 4> Dates;  // BirtDate, BapmDate, DeatDate, BuriDate
+  std::string_view GivenNames, Surname, Occu;
+  std::array<std::string_view, 4> Dates;   // BirtDate, BapmDate, DeatDate, BuriDate
+  std::array<std::string_view, 4> Places;  // BirtPlac, BapmPlac, DeatPlac, BuriPlac
 };
 void ScanNamesAndDates(Database& db, const std::function<void(const NamesAndDatesRow&)>& row);
 
-// FamTbl's records whose MarrDate holds more than spaces: the spouses' RINs (nothing for a Null
-// field) and the date as stored.
+// FamTbl's records whose MarrDate or MarrPlac holds more than spaces: the spouses' RINs (nothing
+// for a Null field), the date and the place as stored.
 struct MarriageRow {
   std::optional<long long> Husb, Wife;
-  std::string_view MarrDate;
+  std::string_view MarrDate, MarrPlac;
 };
 void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&)>& row);
+
+// The title the imported file's header gives the tree: the value of its first TITL line, else
+// of its FILE line (as stored); "" when the tree keeps no header or the header has neither.
+std::string HeaderTitle(Database& db);
+
+// NotesTbl's records with a RIN and a note that holds more than spaces.
+struct NoteRow {
+  long long Rin = 0;
+  std::string_view Notes;
+};
+void ScanNotes(Database& db, const std::function<void(const NoteRow&)>& row);
 
 }  // namespace kw::db

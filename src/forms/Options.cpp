@@ -249,8 +249,6 @@ Options::Options(app::App& app)
   INFont.Click = [this] { INFontSample.SetFontSize(8 + 2 * std::max(0, INFont.ListIndex())); };
   BTFont.Click = [this] { BTFontSample.SetFontSize(8 + 2 * std::max(0, BTFont.ListIndex())); };
   GNFont.Click = [this] { GNFOntSample.SetFontSize(8 + 2 * std::max(0, GNFont.ListIndex())); };
-  // Living people are hidden by the modern style only: the classic pages show everybody.
-  PageStyle.Click = [this] { HideLiving.SetEnabled(PageStyle.ListIndex() == 1); };
   BGChoose.Click = [this] { ChooseColour(BGSwatch); };
   FGChoose.Click = [this] { ChooseColour(FGSwatch); };
   LKChoose.Click = [this] { ChooseColour(LKSwatch); };
@@ -321,8 +319,7 @@ void Options::Form_Load() {
     }
 
     PageStyle.SetListIndex(std::clamp(o.PageStyle, 0, 1));
-    HideLiving.SetValue(o.HideLiving ? 1 : 0);
-    HideLiving.SetEnabled(PageStyle.ListIndex() == 1);
+    HideLiving.SetValue(o.HideLiving ? 1 : 0);  // both page styles hide the living
 
     for (const ColourSlot& slot : ColourSlots()) {
       slot.swatch->SetBackColor(slot.swatch == &BGSwatch ? defaults.StoredBGColor : o.*slot.stored);

@@ -125,7 +125,10 @@ class Ahnentafel {
   // tree.
   const Person* Cached(long long rin) {
     auto [at, added] = cache_.try_emplace(rin);
-    if (added) at->second = people_.Load(rin);
+    if (added) {
+      at->second = people_.Load(rin);
+      if (at->second) at->second = gs_.Shown(std::move(*at->second));
+    }
     return at->second ? &*at->second : nullptr;
   }
 
@@ -163,7 +166,7 @@ class Ahnentafel {
   // One ancestor line for an AhnenTbl row: "<BR>" + number + " " + name tag + " " + dates.
   void AhnenIndiPrint(const Pending& row, const Person& person) {
     std::string dates;
-    if (!report::DatesOmitted(&person, gs_.Rule)) {
+    if (!report::DatesOmitted(&person, gs_.Rule) && !gs_.Hidden(person.Rin)) {
       dates = AncestorDates(row, person.BirtDate, person.BapmDate, person.DeatDate);
     }
     std::string name = gs_.NameFont() + DisplayName(person) + "</FONT> ";

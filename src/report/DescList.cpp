@@ -159,12 +159,20 @@ class Descendancy {
 
   // Writes the line of `person`: a descendant ("<DL><DT>1. " + name) when `married` is null,
   // else a spouse ("<DT>+" + name) with the family's marriage date (trimmed).
-  void DescIndiPrint(const Person& person, std::string_view prefix, long long gen,
+  void DescIndiPrint(const Person& found, std::string_view prefix, long long gen,
                      const std::string_view* married, std::string_view suffix = {}) {
     if (gs_.Modern()) {
-      ModernPrint(person, gen, married, suffix);
+      ModernPrint(found, gen, married, suffix);
       return;
     }
+    // A withheld person as the pages show them; a couple's marriage withheld with either.
+    std::optional<Person> withheld;
+    if (gs_.Hidden(found.Rin) || (married != nullptr && gs_.Hidden(spouseOf_))) {
+      withheld = gs_.Shown(found);
+      static constexpr std::string_view kNone;
+      if (married != nullptr) married = &kNone;
+    }
+    const Person& person = withheld ? *withheld : found;
     // The line is built in one buffer kept for the run: a million of them are written.
     std::string& line = line_;
     line.assign(prefix);

@@ -74,8 +74,9 @@ class FamReport {
   void FamRepIndiPrint(bool FirstInFile);
   // The father and mother lines of the individual's first family as a child.
   void FamRepParentsPrint(long long rin);
-  // One family block of the individual: spouse, marriage, divorce, children.
-  void FamRepFamilyPrint(const db::FamilyOfPerson& family);
+  // One family block of the individual: spouse, marriage (withheld when the individual, `hidden`,
+  // or the spouse is), divorce, children.
+  void FamRepFamilyPrint(const db::FamilyOfPerson& family, bool hidden);
   // The notes block of the individual's first notes row (the Modified Register prints its notes
   // so too). IndiTbl stays.
   void FamRepNotesPrint(long long rin);

@@ -149,7 +149,7 @@ bool FamReport::WriteRecords() {
       FamRepIndiPrint(firstInPage);
       FamRepParentsPrint(rin);
       PrintFamilies(rin, male);
-      if (gs_.Settings().InclNotes) FamRepNotesPrint(rin);
+      if (gs_.Settings().InclNotes && !gs_.Hidden(rin)) FamRepNotesPrint(rin);
     }
     firstInPage = false;
 
@@ -245,7 +245,7 @@ std::optional<std::string> FamReport::NoteOf(long long rin) {
 
 void FamReport::PrintFamilies(long long rin, bool male) {
   for (const db::FamilyOfPerson& family : Families(rin, male)) {
-    FamRepFamilyPrint(family);
+    FamRepFamilyPrint(family, gs_.Hidden(rin));
   }
 }
 

@@ -93,14 +93,13 @@ void FamReport::ReleaseLookups() {
 void FamReport::FillRelative(Relative& slot, const db::Recordset& indi, long long rin) {
   slot = Relative{.filled = true, .found = true, .rin = rin};
   slot.seqNo = numbers_.Of(indi.GetBookmark());
-  const Person person = CurrentPerson(indi, *personFields_);
+  const Person person = gs_.Shown(CurrentPerson(indi, *personFields_));
+  slot.hidden = gs_.Hidden(rin);
   if (gs_.Modern()) {
-    const Person shown = gs_.Shown(person);
-    slot.hidden = gs_.Hidden(rin);
-    slot.text = ReportRun::ShownName(shown);
+    slot.text = ReportRun::ShownName(person);
     slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
-    slot.omitted = report::DatesOmitted(&shown, gs_.Rule);
-    slot.text += gs_.Years(shown);
+    slot.omitted = report::DatesOmitted(&person, gs_.Rule);
+    slot.text += gs_.Years(person);
     return;
   }
   slot.text = DisplayName(person);
@@ -199,7 +198,15 @@ void FamReport::FamRepIndiPrint(bool FirstInFile) {
     gs_.WriteHTMLLine("<BR>");
     gs_.WriteHTMLLine("<HR>");
   }
-  gs_.WriteHTMLLine("<A NAME='I" + std::to_string(indi_[fields_.rin].AsLong()) + "'></A>");
+  const long long rin = indi_[fields_.rin].AsLong();
+  gs_.WriteHTMLLine("<A NAME='I" + std::to_string(rin) + "'></A>");
+  if (gs_.Hidden(rin)) {
+    // A withheld person: the shown name and nothing else of theirs.
+    gs_.WriteHTMLLine(gs_.NameFont() +
+                      DisplayName(gs_.Shown(CurrentPerson(indi_, *personFields_))) + "</FONT>");
+    gs_.WriteHTMLLine("<P>");
+    return;
+  }
   gs_.WriteHTMLLine(gs_.NameFont() + gs_.IndiName() + "</FONT>");
   gs_.WriteHTMLLine("<P>");
 
@@ -238,15 +245,16 @@ void FamReport::FamRepParentsPrint(long long rin) {
   }
 }
 
-void FamReport::FamRepFamilyPrint(const db::FamilyOfPerson& family) {
+void FamReport::FamRepFamilyPrint(const db::FamilyOfPerson& family, bool hidden) {
   gs_.WriteHTMLLine("<P>");
   gs_.WriteHTMLLine("<U><I>Family </I>(" + family.marrNo.AsText() + ")</U>");
   gs_.WriteHTMLLine("<P>");
 
   const Relative& spouse = FindRelative(family.spouse);
   gs_.WriteHTMLLine("<I>Spouse..: </I>" + (spouse.found ? Link(spouse) : "UNKNOWN") + "<BR>");
-  // The spouse's birth year decides whether the date shows; without a spouse it always does.
-  if (!spouse.omitted) {
+  // The spouse's birth year decides whether the date shows; without a spouse it always does. A
+  // couple's marriage is a detail of both: withheld when either of them is.
+  if (!spouse.omitted && !spouse.hidden && !hidden) {
     gs_.WriteHTMLLine(
         ReportRun::FamRecText("Married.: ", family.marrDate.AsText(), family.marrPlac.AsText()));
   }

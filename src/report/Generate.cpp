@@ -1,7 +1,11 @@
 // One report run into its output folder.
 #include "report/Generate.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -14,9 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/TableScans.h"
 #include "db/Tree.h"
 #include "db/TreeQueries.h"
 #include "report/ModernStyle.h"
@@ -69,7 +75,8 @@ bool IsOldSearchFile(std::string_view name, std::string_view prefix) {
 // (the very same file) stays as it is; one of the same name is replaced. A name with a folder
 // in it was typed so on purpose: the pages point at that place, and nothing is copied. Throws
 // PageError, naming the image and the system's reason, when a copy fails.
-void CopyImages(const ReportSettings& s, const ProtectedFiles& keep) {
+void CopyImages(const ReportSettings& s, const ProtectedFiles& keep, const fs::path& into,
+                std::vector<std::string>& copied) {
   // Each image in use: the name the checks looked up, and the name the pages give it.
   std::vector<std::pair<std::string, std::string>> images;
   if (s.UseBanner) images.emplace_back(s.BannFile, s.BannFile);
@@ -91,7 +98,11 @@ void CopyImages(const ReportSettings& s, const ProtectedFiles& keep) {
     std::error_code ec;
     if (fs::equivalent(from, to, ec)) continue;
     try {
-      CopyReplacingLinks(from, to, &keep);
+      if (std::string refused = RefusalToReplace(to, &keep); !refused.empty()) {
+        throw PageError(refused);
+      }
+      CopyReplacingLinks(from, into / name, &keep);
+      copied.push_back(name.string());
     } catch (const std::system_error& e) {
       throw PageError("Cannot copy the image " + from.string() + " into " + dir.string() + ": " +
                       e.code().message());
@@ -102,12 +113,13 @@ void CopyImages(const ReportSettings& s, const ProtectedFiles& keep) {
   }
 }
 
-// Deletes the pages earlier runs wrote with the run's prefix and extension. A protected file
-// or a FIFO, socket or device under such a name fails the run before anything is deleted.
-void DeleteOldPages(const ReportRun& run, const ProtectedFiles& keep) {
+// The pages earlier runs wrote with the run's prefix and extension, which the run's own pages
+// replace once they are complete (see Publish). A protected file or a FIFO, socket or device
+// under such a name fails the run before anything is written.
+std::vector<fs::path> OldPages(const ReportRun& run, const ProtectedFiles& keep) {
   fs::path dir(run.Settings().Folder);
   std::error_code missing;
-  if (!fs::is_directory(dir, missing)) return;  // opening the first page will tell
+  if (!fs::is_directory(dir, missing)) return {};  // opening the first page will tell
   std::vector<fs::path> old;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     std::error_code ec;
@@ -130,7 +142,83 @@ void DeleteOldPages(const ReportRun& run, const ProtectedFiles& keep) {
       throw PageError("Cannot write the page " + (dir / name).string() + ": " + refused);
     }
   }
-  for (const fs::path& page : old) fs::remove(page);
+  return old;
+}
+
+constexpr std::string_view kStagingPrefix = ".kinweaver-run-";
+
+// The folder a run into a folder writes its files in until they are complete: a new hidden
+// folder inside the output folder (on the same disk, so that each file moves into place at
+// once, and writable whenever the output folder is). Removed with whatever is left in it. The
+// staging folders of runs killed on the way, a day old or older, are removed first.
+class Staging {
+ public:
+  explicit Staging(const fs::path& target) {
+    std::error_code ec;
+    if (!fs::is_directory(target, ec)) return;  // no folder: the run writes there and fails
+    RemoveLeftovers(target);
+    std::string pattern = (target / (std::string(kStagingPrefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw PageError("Cannot write the pages into " + target.string() + ": " +
+                      std::generic_category().message(errno));
+    }
+    path_ = pattern;
+  }
+  ~Staging() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  static void RemoveLeftovers(const fs::path& target) {
+    std::error_code ec;
+    const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const fs::directory_entry& entry : fs::directory_iterator(target, ec)) {
+      std::error_code e;
+      if (!entry.path().filename().string().starts_with(kStagingPrefix) || entry.is_symlink(e) ||
+          !entry.is_directory(e) || entry.last_write_time(e) > dayAgo || e) {
+        continue;
+      }
+      fs::remove_all(entry.path(), e);
+    }
+  }
+
+  // The folder the files go to: the staging folder, or the target when there is none.
+  fs::path Folder(const fs::path& target) const { return path_.empty() ? target : path_; }
+  bool Used() const { return !path_.empty(); }
+
+ private:
+  fs::path path_;
+};
+
+// Moves the complete run's files (`files`, names in `from`) into `target`, each replacing the
+// file of its name, then deletes the old pages (`old`) that no file of the run replaced. The
+// other files of the folder stay as they are. Throws PageError, naming the file, when a move
+// fails or a name would replace a protected file.
+void Publish(const fs::path& from, const fs::path& target, const std::vector<std::string>& files,
+             const std::vector<fs::path>& old, const ProtectedFiles& keep) {
+  std::vector<std::string> names = files;
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::string& name : names) {
+    if (std::string refused = RefusalToReplace(target / name, &keep); !refused.empty()) {
+      throw PageError("Cannot write the page " + (target / name).string() + ": " + refused);
+    }
+  }
+  for (const std::string& name : names) {
+    std::error_code ec;
+    fs::rename(from / name, target / name, ec);
+    if (ec) {
+      throw PageError("Cannot move the page " + (target / name).string() +
+                      " into place: " + ec.message());
+    }
+  }
+  for (const fs::path& page : old) {
+    if (std::binary_search(names.begin(), names.end(), page.filename().string())) continue;
+    std::error_code ec;
+    fs::remove(page, ec);
+  }
 }
 
 using ReportBody = void (*)(ReportRun&);
@@ -215,16 +303,72 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
 // The privacy audit of a run that withheld the living: every file written is read back through
 // the sink; not one withheld detail may be in any of them. Throws PageError naming the first one
 // found; returns the summary otherwise.
-std::string Audit(db::Tree& tree, const ReportRun& run, const PageSink& pages,
-                  const Living& living) {
+std::string Audit(db::Tree& tree, const ReportRun& run, const PageSink& pages, const Living& living,
+                  std::vector<std::string>& warnings) {
   PrivacyAudit audit(tree, living);
   std::optional<PrivacyFinding> found = audit.ScanWritten(pages, run.Written());
+  for (PrivacyFinding warning : audit.Warnings()) {
+    warning.file = run.PagePath(warning.file).string();
+    warnings.push_back("privacy warning: " + warning.Describe());
+  }
   if (found) {
     throw PageError("The privacy audit found a withheld detail of a living person (RIN " +
                     std::to_string(found->rin) + ") in " + run.PagePath(found->file).string() +
-                    ": \"" + found->text + "\"");
+                    ", line " + std::to_string(found->line) + ": \"" + found->text + "\"");
   }
-  return PrivacySummary(living.Count(), 0, audit.FilesScanned());
+  return PrivacySummary(living.Count(), 0, audit.FilesScanned(), audit.WarningCount());
+}
+
+// The title `title` with every form of a withheld start individual's name in it ("Given
+// Surname", "Given Surname, Title", "Surname, Given") put as the pages show them ("Living
+// Surname"): the titles made from the start's name ("Ascendants of ...") and one typed with it.
+std::string ShownTitle(std::string title, const Person& full, const Person& shown) {
+  // Letters of either case match, as the audit reads them ("Tom Reed" is "Tom REED").
+  auto folded = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  };
+  const std::string shownName(Trim(common::IndiName(shown.GivenNames, shown.Surname, "")));
+  if (Trim(full.GivenNames).empty()) return title;
+  for (const std::string& name : {common::IndiName(full.GivenNames, full.Surname, full.Titl),
+                                  common::IndiName(full.GivenNames, full.Surname, ""),
+                                  common::IndexedName(full.GivenNames, full.Surname, "")}) {
+    const std::string sought = folded(std::string(Trim(name)));
+    if (sought.empty()) continue;
+    std::string text = folded(title);
+    for (std::size_t at = text.find(sought); at != std::string::npos;
+         at = text.find(sought, at + shownName.size())) {
+      title.replace(at, sought.size(), shownName);
+      text.replace(at, sought.size(), shownName);
+    }
+  }
+  return title;
+}
+
+// The tree's own title for a site whose title says nothing: the header's title, else the name
+// of the file it was imported from (without folder and extension), else the tree file's name.
+std::string TreeTitle(db::Tree& tree) {
+  std::string title(Trim(db::HeaderTitle(*tree.Db)));
+  if (!title.empty() && title.find_first_of("/\\") != std::string::npos) {
+    title = title.substr(title.find_last_of("/\\") + 1);
+  }
+  if (const fs::path name(title);
+      name.has_extension() && !name.stem().empty() && name.extension().string().size() <= 5) {
+    title = name.stem().string();
+  }
+  if (title.empty()) title = tree.Db->Path().stem().string();
+  return title;
+}
+
+// A modern site's title: one that says nothing (empty, or a made title that ends in "of" or
+// "for" with nothing after it, as "Family Group Records of " does) takes the tree's own.
+std::string SiteTitle(db::Tree& tree, const std::string& title) {
+  const std::string_view trimmed = Trim(title);
+  if (!trimmed.empty() && !trimmed.ends_with(" of") && !trimmed.ends_with(" for")) return title;
+  const std::string own = TreeTitle(tree);
+  return trimmed.empty() ? own : std::string(trimmed) + " " + own;
 }
 
 // The run itself: the report body over the tree in one transaction, its pages into `pages`.
@@ -232,14 +376,36 @@ std::string Audit(db::Tree& tree, const ReportRun& run, const PageSink& pages,
 // the privacy audit last, after the pages are complete.
 // `pages` is where the pages go and are read back from for the audit.
 template <typename Prepare>
-RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
-              PageSink& pages, const Clock& clock, Prepare prepare) {
+RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& progress,
+              PageSink& pages, const Clock& clock, Prepare prepare,
+              std::vector<std::string>* written = nullptr) {
   RunResult result;
-  ReportBody body = BodyOf(settings.Type);
+  ReportBody body = BodyOf(asked.Type);
   if (body == nullptr) return result;  // no report chosen: nothing to write
 
-  const bool modern = settings.PageStyle == 1;
+  const bool modern = asked.PageStyle == 1;
   const Date today = clock.Today();  // once: the footer's day and the living rule's year agree
+  // The living are found before anything else, as the title may name one of them.
+  std::optional<Living> living;
+  ReportSettings settings = asked;
+  try {
+    if (settings.HideLiving) {
+      progress.Step("Finding the living", 0, 0);
+      living = FindLiving(tree, today.Year);
+      if (settings.Type != ReportType::FamilyGroupRecords && living->Contains(settings.StartRin)) {
+        if (std::optional<Person> start = LoadPerson(*tree.IndiTbl, settings.StartRin)) {
+          Person shown = *start;
+          shown.GivenNames = "Living";
+          settings.BannTitle = ShownTitle(settings.BannTitle, *start, shown);
+        }
+      }
+    }
+    if (modern && settings.UseTitle) settings.BannTitle = SiteTitle(tree, settings.BannTitle);
+  } catch (const std::exception& error) {
+    result.End = RunEnd::Failed;
+    result.Error = error.what();
+    return result;
+  }
   const ClassicStyle classic(settings);
   const ModernStyle modernStyle(
       settings, std::string(Trim(settings.Prefix)), settings.Extension,
@@ -249,16 +415,10 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
   ReportRun run(tree, settings, progress, pages, style);
   std::optional<SearchIndex> search;
   if (modern) search.emplace(std::string(Trim(settings.Prefix)));
-  std::optional<Living> living;
   try {
-    if (modern) {
-      if (settings.HideLiving) {
-        run.ShowStatus("Finding the living");
-        living = FindLiving(tree, today.Year);
-        run.SetLiving(&*living);
-      }
-      run.SetSearch(&*search);
-    }
+    // Both styles withhold the living when the settings say so.
+    if (living) run.SetLiving(&*living);
+    if (modern) run.SetSearch(&*search);
     prepare(run);
     // A tree open read-only keeps the run's work tables apart, for the run.
     const db::TemporaryWorkTables workTables(*tree.Db, {"RegiTbl", "AhnenTbl"});
@@ -278,9 +438,9 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     run.SetSearch(nullptr);
     search.reset();
     transaction.Commit();
-    if (modern && living && !run.WasCancelled()) {
+    if (living && !run.WasCancelled()) {
       run.ShowStatus("Checking the pages for the details of living people");
-      result.Privacy = Audit(tree, run, pages, *living);
+      result.Privacy = Audit(tree, run, pages, *living, result.PrivacyWarnings);
       run.ShowStatus(result.Privacy);
     }
     result.FirstPage = modern ? std::string(ModernStyle::kEntryPage)
@@ -299,6 +459,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     result.FirstPage.clear();
   }
   result.PagesWritten = run.PagesWritten();
+  if (written != nullptr) *written = run.Written();
   result.LoweredFileMax = run.LoweredFileMax;
   if (result.End != RunEnd::Failed && run.WasCancelled()) {
     result.End = RunEnd::Cancelled;
@@ -315,12 +476,47 @@ RunResult Generate(db::Tree& tree, const ReportSettings& settings, common::Progr
   auto keep = std::make_shared<ProtectedFiles>();
   keep->Add(tree.Db->Path(), "the open tree");
   keep->Add(tree.Db->Path().string() + "-journal", "the journal of the open tree");
-  FolderPages pages(settings.Folder, keep);
-  RunResult result =
-      Run(tree, settings, progress, pages, clock, [&settings, &keep](ReportRun& run) {
-        CopyImages(settings, *keep);
-        DeleteOldPages(run, *keep);
-      });
+  // The files are written into a staging folder and moved into the output folder only when the
+  // run is complete (and its audit found nothing): a failed or cancelled run leaves the folder
+  // as it was.
+  const fs::path target(settings.Folder);
+  std::optional<Staging> staging;
+  try {
+    staging.emplace(target);
+  } catch (const PageError& error) {
+    RunResult failed;
+    failed.End = RunEnd::Failed;
+    failed.Error = error.what();
+    return failed;
+  }
+  const fs::path folder = staging->Folder(target);
+  FolderPages pages(folder, keep);
+  std::vector<fs::path> old;
+  std::vector<std::string> images;
+  std::vector<std::string> written;
+  RunResult result = Run(
+      tree, settings, progress, pages, clock,
+      [&](ReportRun& run) {
+        old = OldPages(run, *keep);
+        CopyImages(settings, *keep, folder, images);
+        // Without a staging folder the pages go straight to the output folder: the old ones
+        // go first.
+        if (!staging->Used()) {
+          for (const fs::path& page : old) fs::remove(page);
+          old.clear();
+        }
+      },
+      &written);
+  if (result.End == RunEnd::Completed && staging->Used()) {
+    written.insert(written.end(), images.begin(), images.end());
+    try {
+      Publish(folder, target, written, old, *keep);
+    } catch (const PageError& error) {
+      result.End = RunEnd::Failed;
+      result.Error = error.what();
+      result.FirstPage.clear();
+    }
+  }
   if (!result.FirstPage.empty()) {
     result.FirstPage = fs::absolute(fs::path(settings.Folder) / result.FirstPage).string();
   }

@@ -59,6 +59,9 @@ struct RunResult {
   // Modern pages that withhold the living: the privacy audit's result ("privacy: 37 living
   // people withheld, 0 found in 5,212 files"); "" otherwise.
   std::string Privacy;
+  // The audit's warnings, one line each (PrivacyFinding::Describe, the folder's path before the
+  // file's name), the first 100 of them.
+  std::vector<std::string> PrivacyWarnings;
 };
 
 // One run of settings.Type into settings.Folder (the settings have passed CheckSettings): copies

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "common/GedDate.h"
 #include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
@@ -19,18 +22,19 @@ namespace kw::report {
 
 namespace {
 
-constexpr int kOwnYears = 100;        // born or christened less than this many years before
-constexpr int kChildYears = 80;       // or, with no year of their own, a child born this recently
-constexpr int kParentYears = 120;     // or a parent
+// The living rule's years (see Privacy.h): a person born more than kOwnYears before the run is
+// not living; a parent's year counts kParentGap later (a parent born more than 150 years
+// before), a child's kChildGap earlier (a child born more than 90 years before), a spouse's or
+// a brother's or sister's kSpouseGap / kSiblingGap later (more than 130 years before).
+constexpr int kOwnYears = 110;
+constexpr int kParentGap = 40;
+constexpr int kChildGap = 20;
+constexpr int kSpouseGap = 20;
+constexpr int kSiblingGap = 20;
+constexpr int kUnknownYear = std::numeric_limits<int>::max();
 constexpr std::size_t kShortest = 4;  // shorter texts are not checked
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool LivingByYears(int runYear, int own, int child, int parent) {
-  if (own != 0) return runYear - own < kOwnYears;
-  return (child != 0 && runYear - child < kChildYears) ||
-         (parent != 0 && runYear - parent < kParentYears);
-}
 
 // ASCII letters in lower case, every other byte as it is.
 constexpr std::array<unsigned char, 256> kFold = [] {
@@ -65,13 +69,16 @@ std::string JsEscaped(std::string_view text) {
 
 // The forms a text may stand in in a written file: as stored, escaped for a page's text and for
 // its attributes, in a JavaScript string, and in a row of the search files; without repeats.
-std::vector<std::string> Forms(const std::string& text) {
-  // Plain ASCII without the characters any of them escapes stands as it is everywhere.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+// Plain ASCII without the characters any form escapes stands as it is everywhere.
+bool Plain(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 0x20 && u < 0x7F && std::string_view("&<>\"'\\").find(c) == std::string_view::npos;
   });
-  if (plain) return {text};
+}
+
+std::vector<std::string> Forms(const std::string& text) {
+  if (Plain(text)) return {text};
   std::vector<std::string> forms{text, common::HtmlEscape(text), common::HtmlEscape(text, true),
                                  JsEscaped(text), SearchFileText(text)};
   std::sort(forms.begin(), forms.end());
@@ -79,12 +86,31 @@ std::vector<std::string> Forms(const std::string& text) {
   return forms;
 }
 
-// Calls each(rin, living, text) for every name and date text of the tree's people, trimmed and
-// not empty (see PrivacyAudit): IndiTbl once, then the marriage dates of FamTbl, each once for
-// every living spouse, or once as published (under the husband's RIN, else the wife's) when
-// neither spouse is living.
+// The opening words of a note's line that the audit looks for: at least kNoteOpening bytes, up
+// to the last space within kNoteOpeningMax (so that a page that wraps the line keeps them
+// together), or "" for a shorter line.
+constexpr std::size_t kNoteOpening = 16;
+constexpr std::size_t kNoteOpeningMax = 40;
+
+std::string_view NoteOpening(std::string_view line) {
+  line = common::Trim(line);
+  if (line.size() < kNoteOpening) return {};
+  if (line.size() <= kNoteOpeningMax) return line;
+  std::size_t space = line.substr(0, kNoteOpeningMax + 1).rfind(' ');
+  if (space == std::string_view::npos || space < kNoteOpening)
+    return line.substr(0, kNoteOpeningMax);
+  return common::Trim(line.substr(0, space));
+}
+
+using TextKind = PrivacyFinding::Kind;
+
+// Calls each(rin, living, kind, text) for every text of the tree's people that the audit
+// compares, trimmed and not empty (see PrivacyAudit): IndiTbl once (names, dates, places,
+// occupation), the marriage dates and places of FamTbl, each once for every living spouse, or
+// once as published (under the husband's RIN, else the wife's) when neither spouse is living,
+// and the opening words of each line of NotesTbl's notes.
 void ForEachText(db::Tree& tree, const Living& living,
-                 const std::function<void(long long, bool, const std::string&)>& each) {
+                 const std::function<void(long long, bool, TextKind, const std::string&)>& each) {
   std::string text;
   db::ScanNamesAndDates(*tree.Db, [&](const db::NamesAndDatesRow& person) {
     long long rin = person.Rin;
@@ -95,15 +121,15 @@ void ForEachText(db::Tree& tree, const Living& living,
       // A published person's given names stand alone too (GENDEX, the search files, the
       // register's sentences): a living person's name that is only those words is no detail.
       text.assign(given);
-      each(rin, false, text);
+      each(rin, false, TextKind::OneName, text);
     }
     if (!given.empty()) {
       text.assign(given);
       if (!surname.empty()) text.append(" ").append(surname);
-      each(rin, isLiving, text);
+      each(rin, isLiving, surname.empty() ? TextKind::OneName : TextKind::Name, text);
       if (!surname.empty()) {
         text.assign(surname).append(", ").append(given);
-        each(rin, isLiving, text);
+        each(rin, isLiving, TextKind::Name, text);
       }
     }
     for (std::string_view stored : person.Dates) {
@@ -112,12 +138,22 @@ void ForEachText(db::Tree& tree, const Living& living,
       // A bare year is no detail of one person: notes and other people's years hold years.
       if (isLiving && date.find_first_not_of("0123456789") == std::string_view::npos) continue;
       text.assign(date);
-      each(rin, isLiving, text);
+      each(rin, isLiving, TextKind::Date, text);
       // The pages show a published person's years ("1890-1956") and a surname's range of
       // them: a living person's date that is a bare year cannot be told from those.
       if (int year = common::DateYear(date); !isLiving && year > 0) {
-        each(rin, false, std::to_string(year));
+        each(rin, false, TextKind::Date, std::to_string(year));
       }
+    }
+    for (std::string_view stored : person.Places) {
+      if (std::string_view place = common::Trim(stored); !place.empty()) {
+        text.assign(place);
+        each(rin, isLiving, TextKind::Place, text);
+      }
+    }
+    if (std::string_view occupation = common::Trim(person.Occu); !occupation.empty()) {
+      text.assign(occupation);
+      each(rin, isLiving, TextKind::Occupation, text);
     }
   });
 
@@ -126,10 +162,28 @@ void ForEachText(db::Tree& tree, const Living& living,
     long long wife = family.Wife.value_or(0);
     bool husbLiving = family.Husb && living.Contains(husb);
     bool wifeLiving = family.Wife && living.Contains(wife);
-    text.assign(common::Trim(family.MarrDate));
-    if (husbLiving) each(husb, true, text);
-    if (wifeLiving) each(wife, true, text);
-    if (!husbLiving && !wifeLiving) each(husb != 0 ? husb : wife, false, text);
+    for (auto [stored, kind] : {std::pair{family.MarrDate, TextKind::Date},
+                                std::pair{family.MarrPlac, TextKind::Place}}) {
+      text.assign(common::Trim(stored));
+      if (text.empty()) continue;
+      if (husbLiving) each(husb, true, kind, text);
+      if (wifeLiving) each(wife, true, kind, text);
+      if (!husbLiving && !wifeLiving) each(husb != 0 ? husb : wife, false, kind, text);
+    }
+  });
+
+  db::ScanNotes(*tree.Db, [&](const db::NoteRow& note) {
+    const bool isLiving = living.Contains(note.Rin);
+    std::string_view rest = note.Notes;
+    while (!rest.empty()) {
+      std::size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      if (std::string_view opening = NoteOpening(line); !opening.empty()) {
+        text.assign(opening);
+        each(note.Rin, isLiving, TextKind::Note, text);
+      }
+    }
   });
 }
 
@@ -165,23 +219,92 @@ int LatestYear(std::string_view date) {
   return latest;
 }
 
+// The year of the commonest dates, read without the full parser (which a million people's
+// dates would keep busy for seconds): [ABT|CAL|EST] [day] [month] year, a Gregorian year of
+// three or four digits; 0 for any other text.
+int PlainYear(std::string_view date) {
+  static constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  static constexpr std::string_view kApproximate[] = {"ABT", "CAL", "EST"};
+  std::string_view words[4];
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < date.size();) {
+    if (date[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t end = date.find(' ', i);
+    if (end == std::string_view::npos) end = date.size();
+    if (count == std::size(words)) return 0;
+    words[count++] = date.substr(i, end - i);
+    i = end;
+  }
+  if (count == 0) return 0;
+  auto allDigits = [](std::string_view word) {
+    return std::all_of(word.begin(), word.end(), IsDigit);
+  };
+  auto upper = [](std::string_view word) {
+    std::string up(word);
+    for (char& c : up) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return up;
+  };
+  auto among = [&](std::string_view word, const auto& list) {
+    const std::string up = upper(word);
+    return std::find(std::begin(list), std::end(list), up) != std::end(list);
+  };
+  const std::string_view year = words[count - 1];
+  if (year.size() < 3 || year.size() > 4 || !allDigits(year) || year[0] == '0') return 0;
+  std::size_t at = 0;
+  if (at < count - 1 && among(words[at], kApproximate)) ++at;
+  if (at < count - 1 && words[at].size() <= 2 && allDigits(words[at])) ++at;
+  if (at < count - 1 && among(words[at], kMonths)) ++at;
+  if (at != count - 1) return 0;
+  int value = 0;
+  for (char c : year) value = value * 10 + (c - '0');
+  return value;
+}
+
+std::optional<int> LatestBirthYear(std::string_view date) {
+  date = common::Trim(date);
+  if (date.empty()) return std::nullopt;
+  if (int year = PlainYear(date); year != 0) return year;
+  const common::GedDate parsed = common::ParseGedDate(date);
+  if (parsed.IsValid()) return parsed.LatestYear();  // none for AFT, FROM and a phrase
+  // A text the grammar does not read ("abt. 1850", "1850?"): its latest year, unless it speaks
+  // of a time after one ("after 1920", "from 1920"), which has no later bound.
+  const std::string folded = Folded(date);
+  for (std::string_view open : {"aft", "from", ">"}) {
+    if (folded.find(open) != std::string::npos) return std::nullopt;
+  }
+  if (int year = LatestYear(date); year != 0) return year;
+  return std::nullopt;
+}
+
 Living FindLiving(db::Tree& tree, int runYear) {
-  // Every person, sorted by RIN: their own year, whether the tree says they died, and the
-  // latest year among their children and among their parents. Each table is read in its
-  // stored order, which is faster than along an index; the sorting is done here.
+  // Every person, sorted by RIN: the latest year their own record lets them be born in (the
+  // earliest of the later bounds of their dated events), and whether the record says they died.
+  // Each table is read in its stored order, which is faster than along an index; the sorting
+  // is done here.
   struct Someone {
     long long rin = 0;
-    int own = 0;
-    int child = 0;
-    int parent = 0;
+    int own = kUnknownYear;    // from their own dated events
+    int bound = kUnknownYear;  // with the evidence of their relatives
     bool died = false;
     bool operator<(const Someone& other) const { return rin < other.rin; }
   };
+  auto lower = [](int& bound, std::string_view date) {
+    if (std::optional<int> year = LatestBirthYear(date)) bound = std::min(bound, *year);
+  };
   std::vector<Someone> people;
   db::ScanLives(*tree.Db, [&](const db::LifeRow& row) {
-    people.push_back({.rin = row.Rin,
-                      .own = std::max(LatestYear(row.BirtDate), LatestYear(row.BapmDate)),
-                      .died = row.Died});
+    Someone p{.rin = row.Rin, .died = row.Died};
+    for (std::string_view date :
+         {row.BirtDate, row.BapmDate, row.AdopDate, row.DeatDate, row.BuriDate}) {
+      lower(p.own, date);
+    }
+    people.push_back(p);
   });
   std::sort(people.begin(), people.end());
   auto find = [&](long long rin) -> Someone* {
@@ -194,6 +317,7 @@ Living FindLiving(db::Tree& tree, int runYear) {
     long long mrin = 0;
     Someone* husb = nullptr;
     Someone* wife = nullptr;
+    int children = kUnknownYear;  // the earliest own year among the children
     bool operator<(const Family& other) const { return mrin < other.mrin; }
   };
   std::vector<Family> families;
@@ -201,28 +325,79 @@ Living FindLiving(db::Tree& tree, int runYear) {
     Family f{.mrin = row.Mrin};
     if (row.Husb) f.husb = find(*row.Husb);
     if (row.Wife) f.wife = find(*row.Wife);
-    if (f.husb != nullptr || f.wife != nullptr) families.push_back(f);
+    families.push_back(f);
   });
   std::sort(families.begin(), families.end());
-
-  db::ScanChildren(*tree.Db, [&](const db::ChildRow& row) {
-    Someone* child = find(row.Rin);
-    auto [begin, end] =
-        std::equal_range(families.begin(), families.end(), Family{.mrin = row.Mrin});
-    for (auto f = begin; f != end; ++f) {
-      for (Someone* parent : {f->husb, f->wife}) {
-        if (parent == nullptr || parent == child) continue;
-        if (child != nullptr) {
-          parent->child = std::max(parent->child, child->own);
-          child->parent = std::max(child->parent, parent->own);
-        }
+  auto eachFamily = [&](long long mrin, auto&& visit) {
+    auto [begin, end] = std::equal_range(families.begin(), families.end(), Family{.mrin = mrin});
+    for (auto f = begin; f != end; ++f) visit(*f);
+  };
+  // A family's dated event (a marriage, a divorce) is one of each spouse's own.
+  auto familyEvent = [&](long long mrin, std::string_view date) {
+    std::optional<int> year = LatestBirthYear(date);
+    if (!year) return;
+    eachFamily(mrin, [&](const Family& f) {
+      for (Someone* spouse : {f.husb, f.wife}) {
+        if (spouse != nullptr) spouse->own = std::min(spouse->own, *year);
       }
+    });
+  };
+
+  // The whole record: every dated fact, every death, burial and cremation.
+  db::ScanFactDates(*tree.Db, [&](const db::FactDateRow& row) {
+    if (row.OnFamily) {
+      familyEvent(row.Rin, row.Date);
+      return;
+    }
+    Someone* p = find(row.Rin);
+    if (p == nullptr) return;
+    if (row.Tag == "DEAT" || row.Tag == "BURI" || row.Tag == "CREM") p->died = true;
+    lower(p->own, row.Date);
+  });
+  // FamTbl's marriage date (a tree made before the whole record was kept has no Fact table).
+  db::ScanMarriageDates(*tree.Db, [&](const db::MarriageRow& row) {
+    std::optional<int> year = LatestBirthYear(row.MarrDate);
+    if (!year) return;
+    for (const std::optional<long long>& rin : {row.Husb, row.Wife}) {
+      if (Someone* spouse = rin ? find(*rin) : nullptr) spouse->own = std::min(spouse->own, *year);
     }
   });
 
+  // The relatives' evidence, from their own years only (never from what their relatives
+  // prove in turn, so that no chain of guesses reaches far): parents, children, spouses and
+  // brothers and sisters.
+  for (Someone& p : people) p.bound = p.own;
+  auto shifted = [](int year, int by) { return year == kUnknownYear ? year : year + by; };
+  auto lowerBy = [&](Someone* p, int year, int by) {
+    if (p != nullptr) p->bound = std::min(p->bound, shifted(year, by));
+  };
+  for (Family& f : families) {
+    if (f.husb != nullptr && f.wife != nullptr) {
+      lowerBy(f.husb, f.wife->own, kSpouseGap);
+      lowerBy(f.wife, f.husb->own, kSpouseGap);
+    }
+  }
+  std::vector<std::pair<Family*, Someone*>> children;
+  db::ScanChildren(*tree.Db, [&](const db::ChildRow& row) {
+    Someone* child = find(row.Rin);
+    if (child == nullptr) return;
+    eachFamily(row.Mrin, [&](Family& f) {
+      f.children = std::min(f.children, child->own);
+      children.emplace_back(&f, child);
+      for (Someone* parent : {f.husb, f.wife}) {
+        if (parent == nullptr || parent == child) continue;
+        lowerBy(child, parent->own, kParentGap);
+        lowerBy(parent, child->own, -kChildGap);
+      }
+    });
+  });
+  for (const auto& [family, child] : children) lowerBy(child, family->children, kSiblingGap);
+
   std::vector<long long> living;
   for (const Someone& p : people) {
-    if (!p.died && LivingByYears(runYear, p.own, p.child, p.parent)) living.push_back(p.rin);
+    if (!p.died && (p.bound == kUnknownYear || runYear - p.bound <= kOwnYears)) {
+      living.push_back(p.rin);
+    }
   }
   return Living(std::move(living));
 }
@@ -240,6 +415,11 @@ class PrivacyAudit::Automaton {
     std::string text;  // folded
     long long rin = 0;
     bool published = false;
+    PrivacyFinding::Kind kind = PrivacyFinding::Kind::Name;
+    long long sharedWith = 0;  // a published person with the same name
+    // A withheld text that is a published one too (a shared name): it holds the withheld texts
+    // within it, as a published text does.
+    bool covers = false;
   };
 
   explicit Automaton(std::vector<Pattern> patterns) : patterns_(std::move(patterns)) {
@@ -253,11 +433,8 @@ class PrivacyAudit::Automaton {
         patterns_.end());
     for (const Pattern& p : patterns_) {
       longest_ = std::max(longest_, p.text.size());
-      if (p.published) {
-        longestPublished_ = std::max(longestPublished_, p.text.size());
-      } else {
-        ++withheld_;
-      }
+      if (p.published || p.covers) longestPublished_ = std::max(longestPublished_, p.text.size());
+      if (!p.published) ++withheld_;
     }
     NumberClasses();
     BuildTrie();
@@ -414,43 +591,70 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
   std::vector<Automaton::Pattern> patterns;
   std::vector<std::size_t> patternHash;  // of the withheld text each pattern is a form of
   std::unordered_set<std::size_t> withheldHashes;
-  ForEachText(tree, living, [&](long long rin, bool isLiving, const std::string& text) {
-    if (!isLiving || text.size() < kShortest) return;
-    const std::string folded = Folded(text);
-    const std::size_t h = hash(folded);
-    withheldHashes.insert(h);
-    for (std::string& form : Forms(folded)) {
-      patterns.push_back({std::move(form), rin, false});
-      patternHash.push_back(h);
-    }
-  });
+  ForEachText(tree, living,
+              [&](long long rin, bool isLiving, TextKind kind, const std::string& text) {
+                if (!isLiving || text.size() < kShortest) return;
+                const std::string folded = Folded(text);
+                const std::size_t h = hash(folded);
+                withheldHashes.insert(h);
+                for (std::string& form : Forms(folded)) {
+                  patterns.push_back({std::move(form), rin, false, kind});
+                  patternHash.push_back(h);
+                }
+              });
 
   // Pass two, over the published texts: a withheld text that a published person has too is
-  // no finding (only those hashes are kept, not every published text's).
-  std::unordered_set<std::size_t> alsoPublished;
-  ForEachText(tree, living, [&](long long, bool isLiving, const std::string& text) {
-    if (isLiving) return;
-    if (std::size_t h = hash(Folded(text)); withheldHashes.contains(h)) alsoPublished.insert(h);
-  });
+  // no finding (only those hashes are kept, not every published text's), except a full name,
+  // which stays as a warning naming the published person too (the pages may name them).
+  std::unordered_map<std::size_t, long long> alsoPublished;  // -> a published name's RIN, or 0
+  ForEachText(tree, living,
+              [&](long long rin, bool isLiving, TextKind kind, const std::string& text) {
+                if (isLiving) return;
+                const std::size_t h = hash(Folded(text));
+                if (!withheldHashes.contains(h)) return;
+                long long& shared = alsoPublished[h];
+                if (kind == TextKind::Name && shared == 0) shared = rin;
+              });
   std::vector<Automaton::Pattern> kept;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
-    if (!alsoPublished.contains(patternHash[i])) kept.push_back(std::move(patterns[i]));
+    auto shared = alsoPublished.find(patternHash[i]);
+    if (shared != alsoPublished.end()) {
+      if (patterns[i].kind != TextKind::Name || shared->second == 0) continue;
+      patterns[i].sharedWith = shared->second;
+      patterns[i].covers = true;
+    }
+    kept.push_back(std::move(patterns[i]));
   }
   patterns = {};
 
   // Pass three: the published texts that hold a withheld one, so that a withheld text standing
-  // inside one of them is not taken for a finding.
+  // inside one of them is not taken for a finding (a published name the same as a withheld
+  // one is no such text: that name is a warning wherever it stands).
   {
     Automaton withheldOnly(kept);
     std::vector<Automaton::Pattern> covering;
-    ForEachText(tree, living, [&](long long rin, bool isLiving, const std::string& text) {
-      if (isLiving) return;
-      for (std::string& form : Forms(Folded(text))) {
-        if (withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; })) {
-          covering.push_back({std::move(form), rin, true});
-        }
-      }
-    });
+    ForEachText(tree, living,
+                [&](long long rin, bool isLiving, TextKind kind, const std::string& text) {
+                  if (isLiving) return;
+                  std::string folded = Folded(text);
+                  if (kind == TextKind::Name) {
+                    auto shared = alsoPublished.find(hash(folded));
+                    if (shared != alsoPublished.end() && shared->second != 0) return;
+                  }
+                  auto holdsOne = [&](const std::string& form) {
+                    return withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; });
+                  };
+                  // Most texts are plain and hold no withheld one: nothing to allocate for them.
+                  if (Plain(folded)) {
+                    if (holdsOne(folded)) covering.push_back({std::move(folded), rin, true, kind});
+                    return;
+                  }
+                  for (std::string& form : Forms(folded)) {
+                    if (holdsOne(form)) {
+                      covering.push_back({std::move(form), rin, true, kind});
+                    }
+                  }
+                });
     kept.insert(kept.end(), std::make_move_iterator(covering.begin()),
                 std::make_move_iterator(covering.end()));
   }
@@ -461,15 +665,46 @@ PrivacyAudit::~PrivacyAudit() = default;
 
 std::size_t PrivacyAudit::Patterns() const { return automaton_->Withheld(); }
 
+bool PrivacyFinding::Warning() const {
+  // A place of one word is a country or a town, which titles and other texts hold too.
+  const bool oneWord = text.find_first_of(" ,") == std::string::npos;
+  return kind == Kind::Date || kind == Kind::OneName || (kind == Kind::Name && sharedWith != 0) ||
+         (kind == Kind::Place && oneWord);
+}
+
+std::string PrivacyFinding::Describe() const {
+  const std::string where = file + ":" + std::to_string(line) + ": \"" + text + "\", ";
+  const std::string who = "of living RIN " + std::to_string(rin);
+  switch (kind) {
+    case Kind::Name:
+      if (sharedWith != 0) {
+        return where + "the name " + who + ", is also the name of RIN " +
+               std::to_string(sharedWith) + ", who is shown";
+      }
+      return where + "the name " + who;
+    case Kind::OneName:
+      return where + "the only name " + who + ", stands in the text";
+    case Kind::Date:
+      return where + "a date " + who + ", stands in another text";
+    case Kind::Place:
+      return where + "a place " + who + (Warning() ? ", stands in the text" : "");
+    case Kind::Occupation:
+      return where + "the occupation " + who;
+    case Kind::Note:
+      return where + "from the note " + who;
+  }
+  return where;
+}
+
 std::optional<PrivacyFinding> PrivacyAudit::Scan(std::string_view fileName,
-                                                 std::string_view contents) const {
-  return ScanPart(fileName, contents, 0, contents.size());
+                                                 std::string_view contents) {
+  return ScanPart(fileName, contents, 0, contents.size(), 1);
 }
 
 std::optional<PrivacyFinding> PrivacyAudit::ScanPart(std::string_view fileName,
                                                      std::string_view contents,
-                                                     std::size_t endsAfter,
-                                                     std::size_t endsBy) const {
+                                                     std::size_t endsAfter, std::size_t endsBy,
+                                                     long long firstLine) {
   const Automaton& automaton = *automaton_;
   // Whether [start, end) lies within a published text written at that place.
   auto covered = [&](std::size_t start, std::size_t end) {
@@ -479,10 +714,24 @@ std::optional<PrivacyFinding> PrivacyAudit::ScanPart(std::string_view fileName,
     std::size_t to = std::min(contents.size(), start + longest);
     return automaton.Find(contents.substr(from, to - from), [&](std::uint32_t p, std::size_t e) {
       const Automaton::Pattern& pattern = automaton.At(p);
-      if (!pattern.published) return false;
+      if (!pattern.published && !pattern.covers) return false;
       std::size_t coverEnd = from + e;
-      return coverEnd >= end && coverEnd - pattern.text.size() <= start;
+      return pattern.text.size() > end - start && coverEnd >= end &&
+             coverEnd - pattern.text.size() <= start;
     });
+  };
+  // The line of an offset, counted on from the last one asked for (the matches come in order).
+  std::size_t countedTo = 0;
+  long long line = firstLine;
+  auto lineOf = [&](std::size_t offset) {
+    if (offset < countedTo) {
+      countedTo = 0;
+      line = firstLine;
+    }
+    line += std::count(contents.begin() + static_cast<std::ptrdiff_t>(countedTo),
+                       contents.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
+    countedTo = offset;
+    return line;
   };
   std::optional<PrivacyFinding> finding;
   automaton.Find(contents, [&](std::uint32_t p, std::size_t end) {
@@ -495,9 +744,22 @@ std::optional<PrivacyFinding> PrivacyAudit::ScanPart(std::string_view fileName,
       return false;
     }
     if (covered(start, end)) return false;
-    finding = PrivacyFinding{std::string(fileName), pattern.rin,
-                             std::string(contents.substr(start, pattern.text.size()))};
-    return true;
+    PrivacyFinding found{.file = std::string(fileName),
+                         .rin = pattern.rin,
+                         .text = std::string(contents.substr(start, pattern.text.size())),
+                         .kind = pattern.kind,
+                         .line = lineOf(start),
+                         .sharedWith = pattern.sharedWith};
+    if (!found.Warning()) {
+      finding = std::move(found);
+      return true;
+    }
+    // A warning once for each withheld text.
+    if (warned_.insert(p).second) {
+      ++warningCount_;
+      if (warnings_.size() < kWarningsKept) warnings_.push_back(std::move(found));
+    }
+    return false;
   });
   return finding;
 }
@@ -518,27 +780,36 @@ std::optional<PrivacyFinding> PrivacyAudit::ScanWritten(const PageSink& written,
   for (const std::string& name : files) {
     buffer.clear();
     bool first = true;
+    long long line = 1;  // the line the buffer starts on
     std::optional<PrivacyFinding> finding;
     written.ReadBack(name, [&](std::string_view part) {
       if (finding) return;
       buffer.append(part);
       if (buffer.size() <= 2 * margin) return;
-      finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size() - margin);
+      finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size() - margin, line);
       first = false;
-      buffer.erase(0, buffer.size() - 2 * margin);
+      const std::size_t dropped = buffer.size() - 2 * margin;
+      line +=
+          std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(dropped), '\n');
+      buffer.erase(0, dropped);
     });
-    if (!finding) finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size());
+    if (!finding) finding = ScanPart(name, buffer, first ? 0 : margin, buffer.size(), line);
     ++filesScanned_;
     if (finding) return finding;
   }
   return std::nullopt;
 }
 
-std::string PrivacySummary(std::size_t living, std::size_t found, long long files) {
+std::string PrivacySummary(std::size_t living, std::size_t found, long long files,
+                           long long warnings) {
+  std::string tail;
+  if (warnings > 0) {
+    tail = ", " + common::WithThousands(warnings) + (warnings == 1 ? " warning" : " warnings");
+  }
   return "privacy: " + common::WithThousands(static_cast<long long>(living)) +
          (living == 1 ? " living person" : " living people") + " withheld, " +
          common::WithThousands(static_cast<long long>(found)) + " found in " +
-         common::WithThousands(files) + (files == 1 ? " file" : " files");
+         common::WithThousands(files) + (files == 1 ? " file" : " files") + tail;
 }
 
 }  // namespace kw::report

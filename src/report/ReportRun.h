@@ -112,7 +112,7 @@ class ReportRun : public Sentences {
   // and no title, dates or places. Nothing when not in the tree.
   std::optional<Person> Load(long long rin);
   // `person` as the pages may show them (see Load).
-  Person Shown(Person person) const;
+  Person Shown(Person person) const override;
   // The person's name for a modern page, escaped: the display name, "Living" + the surname for a
   // hidden person, "[no name]" for a person without one.
   static std::string ShownName(const Person& person);

@@ -204,7 +204,7 @@ std::optional<std::string> Sentences::ParentName(const db::Value& rin) {
   db::Tree& tree = tree_;
   std::optional<Person> parent = LoadPerson(*tree.IndiTbl, rin.AsLong());
   if (!parent) return std::nullopt;
-  std::string name = DisplayName(*parent);
+  std::string name = DisplayName(Shown(std::move(*parent)));
   if (ParentLink) {
     std::string target = ParentLink(rin.AsLong());
     return target.empty() ? name : "<A HREF='" + target + "'>" + name + "</A>";

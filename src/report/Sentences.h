@@ -131,6 +131,9 @@ class Sentences {
   std::function<std::string(long long rin)> ParentLink;
   // The "Omit Dates if born after" option of the run.
   DateRule Rule;
+  // `person` as the pages may show them: as stored here; a run that withholds the living
+  // gives a living person's shown form (ReportRun::Shown).
+  virtual Person Shown(Person person) const { return person; }
 
   // "John Smith, Sir" / "Smith, John Sir" of the current individual (common/Names.h), escaped.
   std::string IndiName();

@@ -70,9 +70,13 @@ void WriteIndex(ReportRun& gs, db::Recordset& indi, const FamPages& pages,
   gs.WriteHTMLLine("<CENTER><FONT SIZE='+3'>Index of Names</FONT></CENTER>");
   gs.WriteHTMLLine("<UL><BR>");
 
-  const bool done =
-      EachInNameOrder(*gs.Tree().Db, indi, *pages.numbers, [&](const Person& p, long long seqNo) {
+  Person withheld;
+  const bool done = EachInNameOrder(
+      *gs.Tree().Db, indi, *pages.numbers, [&](const Person& stored, long long seqNo) {
         if (gs.CancelPressed()) return false;
+        const bool hidden = gs.Hidden(stored.Rin);
+        if (hidden) withheld = gs.Shown(stored);
+        const Person& p = hidden ? withheld : stored;
         gs.WriteHTMLLine("<A NAME='I" + std::to_string(p.Rin) + "'></A><A HREF='" +
                          pages.Href(seqNo, p.Rin) + "'>" +
                          HtmlEscape(common::IndexedName(p.GivenNames, p.Surname, p.Titl)) + "</A>" +

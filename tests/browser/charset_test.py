@@ -50,7 +50,7 @@ def main():
         os.mkdir(site)
         run(cli, "new", tree)
         run(cli, "import", tree, ged)
-        run(cli, "generate", tree, "--type", "family", "--out", site, "--surnames")
+        run(cli, "generate", tree, "--type", "family", "--out", site, "--surnames", "--privacy", "none")
         failures = []
         pages = sorted(p for p in os.listdir(site) if p.endswith(".htm"))
         if not pages:

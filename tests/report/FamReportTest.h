@@ -13,6 +13,7 @@
 
 #include "report/DialogSettings.h"
 #include "report/Generate.h"
+#include "report/PageSink.h"
 #include "report/PageText.h"
 #include "support/TestProgress.h"
 #include "support/TreeFixture.h"
@@ -33,11 +34,19 @@ class FamReportTest : public ::testing::Test {
     ReportSettings settings =
         test::DialogSettings(fx.Tables(), ReportType::FamilyGroupRecords, out);
     settings.Prefix = "fam";
+    settings.HideLiving = false;  // the classic pages with everybody, as they always were
     if (more) more(settings);
     refused = CheckSettings(fx.Tables(), settings);
     if (!refused.empty()) return;
     test::StopAt progress(stopAt);
-    run = Generate(fx.Tables(), settings, progress);
+    if (stopAt == 0) {
+      run = Generate(fx.Tables(), settings, progress);
+    } else {
+      // A cancelled run into a folder leaves nothing: the pages as far as the report went are
+      // seen through a sink that writes them straight into the folder.
+      FolderPages pages(out);
+      run = GenerateInto(fx.Tables(), settings, progress, pages);
+    }
     if (!mayFail) {
       ASSERT_NE(run.End, RunEnd::Failed) << run.Error;
     }

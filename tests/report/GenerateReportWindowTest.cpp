@@ -252,7 +252,7 @@ TEST_F(GenerateReportTest, APageThatCannotBeWrittenEndsTheReportEarly) {
   EXPECT_TRUE(test::ReadFile(out / "DL0001.htm").ends_with("</HTML>\r\n"));
 }
 
-TEST_F(GenerateReportTest, AnErrorKeepsThePagesWrittenSoFar) {
+TEST_F(GenerateReportTest, AnErrorLeavesTheFolderAsItWas) {
   // The year of the omission rule is needed for the first line of the outline, after the head.
   test::AddPerson(fx.app.Tables(),
                   {.rin = 3, .given = "Ann", .surname = "Cole", .sex = "F", .birtDate = "1901"});
@@ -265,15 +265,15 @@ TEST_F(GenerateReportTest, AnErrorKeepsThePagesWrittenSoFar) {
   EXPECT_EQ(Messages(),
             std::vector<std::string>{"The report ended early.\r\nThe year of \"Omit Dates if born "
                                      "after\" is not a number: \"soon\""});
-  std::string page = test::ReadFile(out / "DL0001.htm");
-  EXPECT_TRUE(page.ends_with("<DL>\r\n")) << page;
+  EXPECT_FALSE(fs::exists(out / "DL0001.htm"));
   EXPECT_FALSE(gs.IsVisible());
   EXPECT_TRUE(gs.FirstPage().empty());
 }
 
 TEST_F(GenerateReportTest, NamesFromTheTreeAreEscaped) {
   fx.host.AnswerNext(ui::Answer::No);
-  Run(kDescendancy, out);
+  // Abel has no dates: only with everybody shown is his name written.
+  Run(kDescendancy, out, [](forms::Options& o) { o.HideLiving.SetValue(0); });
   std::string page = test::ReadFile(out / "DL0001.htm");
   EXPECT_NE(page.find(">&lt;script&gt;alert(1)&lt;/script&gt; Abel</FONT>\r\n"), std::string::npos)
       << page;

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "report/DialogSettings.h"
+#include "report/PageSink.h"
 #include "report/PageText.h"
 #include "support/TestProgress.h"
 
@@ -164,6 +165,7 @@ void LineageTest::Run(const ReportSetup& setup, long cancelAt) {
   report::ReportSettings settings =
       DialogSettings(Tree(), static_cast<report::ReportType>(setup.type), out);
   settings.StartRin = setup.start;
+  settings.HideLiving = false;  // the classic pages with everybody, as they always were
   settings.NewPage = setup.newPage;
   settings.InclNotes = setup.inclNotes;
   if (setup.gendex) settings.Gendex = true;
@@ -171,7 +173,14 @@ void LineageTest::Run(const ReportSetup& setup, long cancelAt) {
   if (!setup.aftYear.empty()) settings.AftYear = setup.aftYear;
   ASSERT_TRUE(report::CheckSettings(Tree(), settings).empty()) << "the settings were refused";
   StopAt progress(cancelAt);
-  run = report::Generate(Tree(), settings, progress);
+  if (cancelAt == 0) {
+    run = report::Generate(Tree(), settings, progress);
+  } else {
+    // A cancelled run into a folder leaves nothing: the pages as far as the report went are
+    // seen through a sink that writes them straight into the folder.
+    report::FolderPages pages(out);
+    run = report::GenerateInto(Tree(), settings, progress, pages);
+  }
   ASSERT_NE(run.End, report::RunEnd::Failed) << run.Error;
 }
 

@@ -200,8 +200,8 @@ TEST_F(RunEnvironmentTest, ARunIntoMemoryIsAuditedLikeOneOnDisk) {
   result = GenerateInto(*tree, s, none, planting, kMay2024);
   EXPECT_EQ(result.End, RunEnd::Failed);
   EXPECT_NE(result.Error.find("privacy audit found"), std::string::npos) << result.Error;
-  EXPECT_NE(result.Error.find("index.html: \"Ann Rosalind Hall\""), std::string::npos)
-      << result.Error;
+  EXPECT_NE(result.Error.find("index.html, line "), std::string::npos) << result.Error;
+  EXPECT_NE(result.Error.find(": \"Ann Rosalind Hall\""), std::string::npos) << result.Error;
 
   // A sink that keeps nothing cannot be audited.
   class Forgetful final : public PageSink {
@@ -215,12 +215,15 @@ TEST_F(RunEnvironmentTest, ARunIntoMemoryIsAuditedLikeOneOnDisk) {
   EXPECT_EQ(result.End, RunEnd::Failed);
   EXPECT_NE(result.Error.find("Cannot read back"), std::string::npos) << result.Error;
 
-  // Classic pages never withhold anybody, and so are not audited.
+  // Classic pages withhold the living too, and are audited the same way.
   s.PageStyle = 0;
   MemoryPages classic;
   result = GenerateInto(*tree, s, none, classic, kMay2024);
   EXPECT_EQ(result.End, RunEnd::Completed) << result.Error;
-  EXPECT_EQ(result.Privacy, "");
+  EXPECT_NE(result.Privacy, "");
+  for (const auto& [name, page] : classic.Pages()) {
+    EXPECT_EQ(page.find("Ann Rosalind"), std::string::npos) << name;
+  }
 }
 
 // The run's clock decides who is living, the day the modern footer gives and the default "Omit
@@ -229,13 +232,13 @@ TEST_F(RunEnvironmentTest, TheRunTakesItsDateFromItsClock) {
   auto tree = db::OpenTree(treePath);
   struct Case {
     Date today;
-    std::size_t living;  // Ann, born 1960, until 2060
+    std::size_t living;  // Ann, born 1960, until 2070
     const char* made;
     const char* aftYear;
   } cases[] = {
       {{2024, 5, 17}, 1, "17 May 2024", "1949"},
-      {{2059, 12, 31}, 1, "31 December 2059", "1984"},
-      {{2060, 1, 1}, 0, "1 January 2060", "1985"},
+      {{2070, 12, 31}, 1, "31 December 2070", "1995"},
+      {{2071, 1, 1}, 0, "1 January 2071", "1996"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.made);
