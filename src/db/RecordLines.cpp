@@ -226,6 +226,37 @@ void EachRecordXref(const Database& db,
   }
 }
 
+void EachKeptHeader(const Database& db, const std::function<void(const StoredRecord&)>& visit) {
+  if (!HasKeptTables(db)) return;
+  const bool hasLines = db.GetTable("GedRecord").FindField("Lines") != nullptr;
+  Statement heads(db.Handle(), hasLines ? "SELECT RecNo, Lines FROM GedRecord WHERE Tag = 'HEAD' "
+                                          "ORDER BY RecNo"
+                                        : "SELECT RecNo, NULL FROM GedRecord WHERE Tag = 'HEAD' "
+                                          "ORDER BY RecNo");
+  Statement legacy(db.Handle(),
+                   "SELECT Level, Tag, XRef, Value FROM GedLine WHERE RecNo = ? ORDER BY LineNo");
+  StoredRecord record;
+  record.tag = "HEAD";
+  while (heads.Step()) {
+    record.recNo = static_cast<long>(heads.ColumnInt(0));
+    record.lines.clear();
+    if (sqlite3_column_type(heads.Get(), 1) != SQLITE_NULL) {
+      if (!DecodeLines(heads.ColumnText(1), record.lines)) continue;
+    } else {
+      legacy.BindInt(1, record.recNo);
+      while (legacy.Step()) {
+        StoredLine& line = record.lines.emplace_back();
+        line.level = static_cast<long>(legacy.ColumnInt(0));
+        line.tag.assign(legacy.ColumnText(1));
+        line.xref.assign(legacy.ColumnText(2));
+        line.value.assign(legacy.ColumnText(3));
+      }
+      legacy.Reset();
+    }
+    visit(record);
+  }
+}
+
 void EachMediaFile(const Database& db,
                    const std::function<void(std::string_view, std::string_view)>& visit) {
   Statement files(db.Handle(), "SELECT Path, Data FROM MediaFile ORDER BY Path COLLATE BINARY");

@@ -123,6 +123,9 @@ void EachRecordXref(
     const Database& db,
     const std::function<void(long recNo, long importNo, std::string_view xref)>& visit);
 
+// Every kept header record (tag HEAD) with its lines, in RecNo order.
+void EachKeptHeader(const Database& db, const std::function<void(const StoredRecord&)>& visit);
+
 // Every kept media file in path order.
 void EachMediaFile(const Database& db,
                    const std::function<void(std::string_view path, std::string_view data)>& visit);

@@ -1,7 +1,9 @@
 // Whole tables read once each.
 #include "db/TableScans.h"
 
+#include "common/Text.h"
 #include "db/Database.h"
+#include "db/RecordLines.h"
 #include "db/Statement.h"
 
 namespace kw::db {
@@ -101,13 +103,16 @@ void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&
 }
 
 std::string HeaderTitle(Database& db) {
-  if (!db.HasTable("GedLine") || !db.HasTable("GedRecord")) return {};
-  Statement header(db.Handle(),
-                   "SELECT l.Value FROM GedLine l JOIN GedRecord r ON l.RecNo = r.RecNo "
-                   "WHERE r.Tag = 'HEAD' AND l.Level = 1 AND l.Tag IN ('TITL', 'FILE') "
-                   "AND trim(coalesce(l.Value, '')) <> '' "
-                   "ORDER BY l.Tag = 'TITL' DESC, r.RecNo, l.LineNo LIMIT 1");
-  return header.Step() ? std::string(header.ColumnText(0)) : std::string();
+  // A TITL of any header before a FILE of any, each the first in record order.
+  std::string title, file;
+  EachKeptHeader(db, [&](const StoredRecord& header) {
+    for (const StoredLine& line : header.lines) {
+      if (line.level != 1 || common::Trim(line.value).empty()) continue;
+      if (line.tag == "TITL" && title.empty()) title = line.value;
+      if (line.tag == "FILE" && file.empty()) file = line.value;
+    }
+  });
+  return title.empty() ? file : title;
 }
 
 void ScanNotes(Database& db, const std::function<void(const NoteRow&)>& row) {
