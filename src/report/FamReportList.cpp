@@ -25,7 +25,7 @@ FamPages FamPages::FromRun(const ReportRun& gs, const std::string& text) {
   if (fileMax < 1) {
     throw std::invalid_argument("Individuals Per File is not a number above 0: \"" + text + "\"");
   }
-  return {gs.Prefix(), gs.Extension(), fileMax};
+  return {gs.Prefix(), gs.Extension(), fileMax, nullptr, {}};
 }
 
 std::string FamPages::Page(long long pageNo) const {
@@ -37,6 +37,7 @@ std::string FamPages::PageOf(long long seqNo) const {
 }
 
 std::string FamPages::Href(long long seqNo, long long rin) const {
+  if (personHref) return personHref(rin);
   return PageOf(seqNo) + "#I" + std::to_string(rin);
 }
 

@@ -25,6 +25,7 @@
 #include "report/ReportRun.h"
 #include "report/Reports.h"
 #include "report/SearchIndex.h"
+#include "report/SiteReport.h"
 
 namespace kw::report {
 
@@ -145,6 +146,8 @@ ReportBody BodyOf(ReportType type) {
       return FamReportList;
     case ReportType::AhnentafelList:
       return AhnenList;
+    case ReportType::FamilyWebSite:  // run with its style (see Run)
+      return [](ReportRun&) {};
     case ReportType::None:
       break;
   }
@@ -238,12 +241,13 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
   ReportBody body = BodyOf(settings.Type);
   if (body == nullptr) return result;  // no report chosen: nothing to write
 
-  const bool modern = settings.PageStyle == 1;
+  const bool site = settings.Type == ReportType::FamilyWebSite;
+  const bool modern = settings.PageStyle == 1 || site;  // the site has modern pages only
   const Date today = clock.Today();  // once: the footer's day and the living rule's year agree
   const ClassicStyle classic(settings);
   const ModernStyle modernStyle(
       settings, std::string(Trim(settings.Prefix)), settings.Extension,
-      settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList,
+      (settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList) || site,
       ModernStyle::DayText(today));
   const PageStyle& style = modern ? static_cast<const PageStyle&>(modernStyle) : classic;
   ReportRun run(tree, settings, progress, pages, style);
@@ -257,7 +261,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
         living = FindLiving(tree, today.Year);
         run.SetLiving(&*living);
       }
-      run.SetSearch(&*search);
+      if (!site) run.SetSearch(&*search);  // the site writes a search of its own
     }
     prepare(run);
     // A tree open read-only keeps the run's work tables apart, for the run.
@@ -265,13 +269,17 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     // The report's work fields and numbers are written in one transaction.
     db::Transaction transaction(*tree.Db);
     // The lineage reports start from the start individual as the current IndiTbl record.
-    if (settings.Type != ReportType::FamilyGroupRecords &&
+    if (settings.Type != ReportType::FamilyGroupRecords && !site &&
         !db::SeekPerson(*tree.IndiTbl, settings.StartRin)) {
       throw std::invalid_argument("The start individual " + std::to_string(settings.StartRin) +
                                   " is not in the tree.");
     }
-    body(run);
-    if (modern && !run.WasCancelled()) {
+    if (site) {
+      SiteReport(run, modernStyle);
+    } else {
+      body(run);
+    }
+    if (modern && !site && !run.WasCancelled()) {
       WriteModernFiles(run, modernStyle, *search, living ? &*living : nullptr);
     }
     // The search index is written: its memory goes before the audit needs its own.

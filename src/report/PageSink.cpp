@@ -29,6 +29,17 @@ void FolderPages::ReadBack(std::string_view name,
   }
 }
 
+void FolderPages::MakeFolders(std::string_view name) {
+  const std::string_view folder = name.substr(0, name.rfind('/'));
+  if (folder == madeFolder_) return;
+  std::error_code ec;
+  std::filesystem::create_directories(folder_ / folder, ec);
+  if (ec) {
+    throw PageError("Cannot make the folder " + (folder_ / folder).string() + ": " + ec.message());
+  }
+  madeFolder_ = folder;
+}
+
 void MemoryPages::Open(std::string_view name, Kind kind) {
   std::string& page = pages_[std::string(name)];
   page = kind == Kind::WebPage ? "\xEF\xBB\xBF" : "";
