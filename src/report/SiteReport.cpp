@@ -43,7 +43,7 @@ using common::Trim;
 namespace {
 
 constexpr std::string_view kUp = "../../";   // from a page of person/, source/ or place/
-constexpr std::size_t kListedAtMost = 1000;  // events of a place, citations of a source
+constexpr std::size_t kListedAtMost = 5000;  // events of a place, citations of a source
 constexpr int kThumbSize = 160;
 
 const Phrasebook& Words() { return Phrasebook::English(); }
@@ -237,6 +237,7 @@ class Site {
     if (run_.CancelPressed()) return;
     Gallery();
     if (run_.CancelPressed()) return;
+    ReadSourceCitations();
     PersonPages();
     if (run_.CancelPressed()) return;
     SourcePages();
@@ -642,8 +643,9 @@ class Site {
       std::string line = "<li id=\"cite-" + id + "\">";
       auto title = sourceTitles_.find(c.SourceRecNo);
       if (c.SourceRecNo > 0 && title != sourceTitles_.end()) {
-        line += "<a href=\"" + std::string(kUp) + SourcePagePath(c.SourceRecNo) + "#c" + id +
-                "\">" + HtmlEscape(title->second) + "</a>";
+        line += "<a href=\"" + std::string(kUp) + SourcePagePath(c.SourceRecNo) +
+                (Listed(c) ? "#c" + id : std::string()) + "\">" + HtmlEscape(title->second) +
+                "</a>";
       } else if (!Trim(c.Text).empty() && c.SourceXRef.empty()) {
         line += Multiline(c.Text);
       } else {
@@ -706,7 +708,7 @@ class Site {
           FactRows(facts, famNotes, famNoteRows, true);
           // The family's citations that stand under no event are referred to here.
           std::set<long long> lines;
-          for (const db::FactRow& f : facts) lines.insert(f.LineNo);
+          for (const db::FactRow& fact : facts) lines.insert(fact.LineNo);
           std::string refs;
           for (const db::CitationRow& c : famNotes.rows) {
             if (lines.count(c.OwnerLineNo) == 0 &&
@@ -792,17 +794,8 @@ class Site {
   void SourcePages() {
     // The citations of every source in the order of the sources: gathered by source first (a
     // source's list is bounded), then written with its page.
-    std::map<long long, std::vector<db::SourceCitationRow>> bySource;
-    std::map<long long, std::size_t> moreOf;
-    db::ScanSourceCitations(db_, [&](const db::SourceCitationRow& r) {
-      ++stats_.citations;
-      auto& list = bySource[r.Citation.SourceRecNo];
-      if (list.size() < kListedAtMost) {
-        list.push_back(r);
-      } else {
-        ++moreOf[r.Citation.SourceRecNo];
-      }
-    });
+    auto& bySource = bySource_;
+    auto& moreOf = moreOf_;
     std::vector<std::pair<std::string, long long>> index;
     db::ScanSources(db_, [&](const db::SourceRow& s) {
       const std::string& title = sourceTitles_[s.RecNo];
@@ -881,6 +874,28 @@ class Site {
     run_.WriteHTMLLine("</ul>");
     run_.HtmlFoot();
     run_.ClosePage();
+  }
+
+  // The citations each source page lists (the first kListedAtMost of each, in file order).
+  void ReadSourceCitations() {
+    db::ScanSourceCitations(db_, [&](const db::SourceCitationRow& r) {
+      ++stats_.citations;
+      auto& list = bySource_[r.Citation.SourceRecNo];
+      if (list.size() < kListedAtMost) {
+        list.push_back(r);
+      } else {
+        ++moreOf_[r.Citation.SourceRecNo];
+      }
+    });
+  }
+
+  // Whether the source page lists the citation (and so has its anchor).
+  bool Listed(const db::CitationRow& c) const {
+    auto it = bySource_.find(c.SourceRecNo);
+    if (it == bySource_.end() || it->second.empty()) return false;
+    if (moreOf_.count(c.SourceRecNo) == 0) return true;
+    const db::CitationRow& last = it->second.back().Citation;
+    return std::make_pair(c.RecNo, c.LineNo) <= std::make_pair(last.RecNo, last.LineNo);
   }
 
   // --- the place pages ---
@@ -1151,6 +1166,8 @@ class Site {
   std::unordered_map<long long, std::string> sourceTitles_;
   std::unordered_map<std::string, MediaCopy> media_;
   std::map<std::string, long long> surnames_;
+  std::map<long long, std::vector<db::SourceCitationRow>> bySource_;
+  std::map<long long, std::size_t> moreOf_;
   std::map<int, long long> decades_;
   struct {
     long long people = 0, living = 0, events = 0, sources = 0, citations = 0, places = 0, media = 0,
