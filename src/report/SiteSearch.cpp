@@ -34,6 +34,7 @@ constexpr std::string_view kScript = R"JS(  "use strict";
   if (!box || !list || !script) return;
   // The data files and the pages' addresses are relative to the folder of this script.
   var base = script.src.replace(/search\.js(?:[?#].*)?$/, "");
+  var site = script.src.replace(/[^\/]*$/, "");
   function fold(s) {
     return s.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
   }
@@ -100,7 +101,7 @@ constexpr std::string_view kScript = R"JS(  "use strict";
     hits.slice(0, LIMIT).forEach(function (r) {
       var li = document.createElement("li");
       var a = document.createElement("a");
-      a.href = base + r.href;
+      a.href = site + r.href;
       a.textContent = r.name;
       li.appendChild(a);
       if (r.years) {
