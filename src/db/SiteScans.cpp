@@ -273,6 +273,17 @@ void ScanMediaUses(Database& db, const std::function<void(const MediaUseRow&)>& 
   }
 }
 
+void ScanPersonDates(Database& db,
+                     const std::function<void(long long rin, std::string_view date)>& row) {
+  if (!db.HasTable("Fact") || !db.HasTable("Citation") || !db.HasTable("GedRecord")) return;
+  Statement facts(db.Handle(), "SELECT Rin, Date FROM Fact WHERE OnFamily = 0 AND Date <> ''");
+  while (facts.Step()) row(facts.ColumnInt(0), facts.ColumnText(1));
+  Statement cites(db.Handle(),
+                  "SELECT g.Rin, c.Date FROM Citation c JOIN GedRecord g ON g.RecNo = c.RecNo "
+                  "WHERE c.Date <> '' AND g.Tag = 'INDI'");
+  while (cites.Step()) row(cites.ColumnInt(0), cites.ColumnText(1));
+}
+
 std::optional<std::string> ReadMediaFile(Database& db, const std::string& path) {
   if (!db.HasTable("MediaFile")) return std::nullopt;
   Statement s(db.Handle(), "SELECT Data FROM MediaFile WHERE Path = ? LIMIT 1");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kw::db {
@@ -150,6 +151,12 @@ struct MediaUseRow {
   std::string RecordTag;
 };
 void ScanMediaUses(Database& db, const std::function<void(const MediaUseRow&)>& row);
+
+// The dates of the whole record that belong to one person: each fact's date (Rin the person)
+// and each citation's date in an individual's record, with the RIN; nothing when the tree has
+// no detail tables.
+void ScanPersonDates(Database& db,
+                     const std::function<void(long long rin, std::string_view date)>& row);
 
 // The bytes of a GEDZIP archive's file by its path in the archive; nothing when not kept.
 std::optional<std::string> ReadMediaFile(Database& db, const std::string& path);

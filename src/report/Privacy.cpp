@@ -10,6 +10,7 @@
 #include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
+#include "db/SiteScans.h"
 #include "db/TableScans.h"
 #include "db/Tree.h"
 #include "report/PageFile.h"
@@ -432,6 +433,13 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
     if (isLiving) return;
     if (std::size_t h = hash(Folded(text)); withheldHashes.contains(h)) alsoPublished.insert(h);
   });
+  // The dates of the whole record that the family web site shows of a published person (their
+  // other events, the dates of their citations) are published too.
+  db::ScanPersonDates(*tree.Db, [&](long long rin, std::string_view date) {
+    if (living.Contains(rin)) return;
+    const std::string text(common::Trim(date));
+    if (std::size_t h = hash(Folded(text)); withheldHashes.contains(h)) alsoPublished.insert(h);
+  });
   std::vector<Automaton::Pattern> kept;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     if (!alsoPublished.contains(patternHash[i])) kept.push_back(std::move(patterns[i]));
@@ -446,6 +454,14 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
     ForEachText(tree, living, [&](long long rin, bool isLiving, const std::string& text) {
       if (isLiving) return;
       for (std::string& form : Forms(Folded(text))) {
+        if (withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; })) {
+          covering.push_back({std::move(form), rin, true});
+        }
+      }
+    });
+    db::ScanPersonDates(*tree.Db, [&](long long rin, std::string_view date) {
+      if (living.Contains(rin)) return;
+      for (std::string& form : Forms(Folded(common::Trim(date)))) {
         if (withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; })) {
           covering.push_back({std::move(form), rin, true});
         }
