@@ -17,9 +17,9 @@ import { Failures, launchBrowser, newPage, search } from "./chromium.mjs";
 const DESKTOP = { width: 1280, height: 800 };
 const PHONE = { width: 375, height: 812, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-// A 1x1 PNG.
+// A 2x2 PNG.
 const PNG = Buffer.from(
-  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==",
+  "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGM44KAARAwQCgAiDgSBEZgp1QAAAABJRU5ErkJggg==",
   "base64");
 
 const GEDCOM = `0 HEAD
