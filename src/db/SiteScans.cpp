@@ -199,7 +199,7 @@ void ScanSourceCitations(Database& db, const std::function<void(const SourceCita
                                "coalesce(f.Date, '') FROM Citation c "
                                "LEFT JOIN GedRecord g ON g.RecNo = c.RecNo "
                                "LEFT JOIN Fact f ON f.RecNo = c.RecNo AND f.LineNo = c.OwnerLineNo "
-                               "WHERE c.SourceRecNo > 0 ORDER BY c.SourceRecNo, c.RecNo, c.LineNo");
+                               "WHERE c.SourceRecNo > 0 ORDER BY c.SourceRecNo");
   SourceCitationRow r;
   while (s.Step()) {
     ReadCitation(s, 0, r.Citation);
@@ -209,6 +209,16 @@ void ScanSourceCitations(Database& db, const std::function<void(const SourceCita
     r.FactDate.assign(s.ColumnText(12));
     row(r);
   }
+}
+
+void ScanCitationKeys(
+    Database& db,
+    const std::function<void(long long source, long long recNo, long long lineNo)>& row) {
+  // The index by source keeps a source's citations in the order they were added: file order.
+  Statement s(db.Handle(),
+              "SELECT SourceRecNo, RecNo, LineNo FROM Citation WHERE SourceRecNo > 0 "
+              "ORDER BY SourceRecNo");
+  while (s.Step()) row(s.ColumnInt(0), s.ColumnInt(1), s.ColumnInt(2));
 }
 
 void ScanPlaces(Database& db, const std::function<void(const PlaceRow&)>& row) {
@@ -263,7 +273,7 @@ void ScanMediaUses(Database& db, const std::function<void(const MediaUseRow&)>& 
   Statement s(db.Handle(),
               "SELECT l.MediaRecNo, coalesce(g.Rin, 0), coalesce(g.Tag, '') FROM MediaLink l "
               "LEFT JOIN GedRecord g ON g.RecNo = l.RecNo WHERE l.MediaRecNo > 0 "
-              "ORDER BY l.MediaRecNo, l.RecNo, l.LineNo");
+              "ORDER BY l.MediaRecNo");
   MediaUseRow r;
   while (s.Step()) {
     r.MediaRecNo = s.ColumnInt(0);

@@ -121,6 +121,12 @@ struct SourceCitationRow {
 };
 void ScanSourceCitations(Database& db, const std::function<void(const SourceCitationRow&)>& row);
 
+// Every citation of a source record in the order of the source, then of the file: the source's
+// and the citation's own numbers.
+void ScanCitationKeys(
+    Database& db,
+    const std::function<void(long long source, long long recNo, long long lineNo)>& row);
+
 struct PlaceRow {
   long long PlaceNo = 0, Count = 0;
   std::string Place, Jurisdictions, Latitude, Longitude;

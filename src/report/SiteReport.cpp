@@ -791,75 +791,113 @@ class Site {
   }
 
   // --- the source pages ---
+  void SourceHead(const db::SourceRow& s) {
+    ++stats_.sources;
+    run_.OpenPage(SourcePagePath(s.RecNo));
+    run_.Nav.root = kUp;
+    run_.cHead = sourceTitles_[s.RecNo];
+    run_.HtmlHead();
+    run_.WriteHTMLLine("<dl class=\"facts\">");
+    auto item = [&](std::string_view key, std::string_view text) {
+      if (!Trim(text).empty()) {
+        run_.WriteHTMLLine("<dt>" + W(key) + "</dt><dd>" + Multiline(text) + "</dd>");
+      }
+    };
+    item("site.source.author", s.Author);
+    item("site.source.publication", s.Publication);
+    item("site.source.abbreviation", s.Abbreviation);
+    item("site.source.repository", s.RepoName);
+    item("site.source.address", s.RepoAddress);
+    item("site.source.call", s.CallNumber);
+    item("site.source.text", s.Text);
+    run_.WriteHTMLLine("</dl>");
+    run_.WriteHTMLLine("<h2>" + W("site.source.cited") + "</h2><ul class=\"citations\">");
+  }
+
+  void SourceFoot(long long more) {
+    run_.WriteHTMLLine("</ul>");
+    if (more > 0) run_.WriteHTMLLine("<p>" + Words().Count("site.more", more) + "</p>");
+    run_.HtmlFoot();
+    run_.ClosePage();
+  }
+
+  void SourceCitation(const db::SourceCitationRow& r) {
+    const db::CitationRow& c = r.Citation;
+    const std::string id = std::to_string(c.RecNo) + "-" + std::to_string(c.LineNo);
+    std::string line = "<li id=\"c" + id + "\">";
+    long long page = 0;
+    bool withheld = false;
+    if (r.RecordTag == "INDI") {
+      page = r.Rin;
+      withheld = !Shown(r.Rin);
+    } else if (r.RecordTag == "FAM") {
+      if (auto at = links_->FamilyOf(r.Rin)) {
+        const auto& f = links_->FamilyAt(*at);
+        page = f.husb != 0 ? f.husb : f.wife;
+        withheld = !Shown(f.husb) || !Shown(f.wife);
+      }
+    }
+    if (withheld) {
+      line += HtmlEscape(W("site.withheld.short"));
+    } else if (page != 0 && people_.Find(page) != nullptr) {
+      std::string what = r.FactTag.empty() ? W("site.record") : EventName(r.FactTag, "");
+      line += what + ": <a href=\"" + std::string(kUp) + PersonPagePath(page) + "#cite-" + id +
+              "\">" + HtmlEscape(people_.Name(*people_.Find(page))) + "</a>";
+      if (!Trim(r.FactDate).empty()) line += ", " + ShownDate(r.FactDate);
+    } else {
+      line += HtmlEscape(r.RecordTag);
+    }
+    if (!withheld) {
+      if (!Trim(c.Page).empty()) line += " \u2014 " + HtmlEscape(Trim(c.Page));
+      if (!Trim(c.Text).empty()) line += "<br>" + Multiline(c.Text);
+    }
+    run_.WriteHTMLLine(line + "</li>");
+  }
+
+  // The source pages, written as the citations stream by in the order of their sources.
   void SourcePages() {
-    // The citations of every source in the order of the sources: gathered by source first (a
-    // source's list is bounded), then written with its page.
-    auto& bySource = bySource_;
-    auto& moreOf = moreOf_;
-    std::vector<std::pair<std::string, long long>> index;
-    db::ScanSources(db_, [&](const db::SourceRow& s) {
-      const std::string& title = sourceTitles_[s.RecNo];
-      index.emplace_back(title, s.RecNo);
-      ++stats_.sources;
-      run_.OpenPage(SourcePagePath(s.RecNo));
-      run_.Nav.root = kUp;
-      run_.cHead = title;
-      run_.HtmlHead();
-      run_.WriteHTMLLine("<dl class=\"facts\">");
-      auto item = [&](std::string_view key, std::string_view text) {
-        if (!Trim(text).empty())
-          run_.WriteHTMLLine("<dt>" + W(key) + "</dt><dd>" + Multiline(text) + "</dd>");
-      };
-      item("site.source.author", s.Author);
-      item("site.source.publication", s.Publication);
-      item("site.source.abbreviation", s.Abbreviation);
-      item("site.source.repository", s.RepoName);
-      item("site.source.address", s.RepoAddress);
-      item("site.source.call", s.CallNumber);
-      item("site.source.text", s.Text);
-      run_.WriteHTMLLine("</dl>");
-      const auto& list = bySource[s.RecNo];
-      run_.WriteHTMLLine("<h2>" + W("site.source.cited") + "</h2><ul class=\"citations\">");
-      for (const db::SourceCitationRow& r : list) {
-        const db::CitationRow& c = r.Citation;
-        const std::string id = std::to_string(c.RecNo) + "-" + std::to_string(c.LineNo);
-        std::string line = "<li id=\"c" + id + "\">";
-        long long page = 0;
-        bool withheld = false;
-        if (r.RecordTag == "INDI") {
-          page = r.Rin;
-          withheld = !Shown(r.Rin);
-        } else if (r.RecordTag == "FAM") {
-          if (auto at = links_->FamilyOf(r.Rin)) {
-            const auto& f = links_->FamilyAt(*at);
-            page = f.husb != 0 ? f.husb : f.wife;
-            withheld = !Shown(f.husb) || !Shown(f.wife);
-          }
+    std::vector<db::SourceRow> sources;
+    db::ScanSources(db_, [&](const db::SourceRow& s) { sources.push_back(s); });
+    std::size_t next = 0;    // the next source without a page
+    long long open = 0;      // the source whose page is open; -1 for a citation of no source
+    std::size_t listed = 0;  // citations on the open page
+    long long more = 0;      // and those left off it
+    auto finish = [&] {
+      if (open > 0) SourceFoot(more);
+      open = 0;
+    };
+    db::ScanSourceCitations(db_, [&](const db::SourceCitationRow& r) {
+      const long long source = r.Citation.SourceRecNo;
+      if (source != open) {
+        finish();
+        while (next < sources.size() && sources[next].RecNo < source) {
+          SourceHead(sources[next++]);
+          SourceFoot(0);
         }
-        if (withheld) {
-          line += HtmlEscape(W("site.withheld.short"));
-        } else if (page != 0 && people_.Find(page) != nullptr) {
-          std::string what = r.FactTag.empty() ? W("site.record") : EventName(r.FactTag, "");
-          line += what + ": <a href=\"" + std::string(kUp) + PersonPagePath(page) + "#cite-" + id +
-                  "\">" + HtmlEscape(people_.Name(*people_.Find(page))) + "</a>";
-          if (!Trim(r.FactDate).empty()) line += ", " + ShownDate(r.FactDate);
+        if (next < sources.size() && sources[next].RecNo == source) {
+          SourceHead(sources[next++]);
+          open = source;
         } else {
-          line += HtmlEscape(r.RecordTag);
+          open = -1;
         }
-        if (!withheld) {
-          if (!Trim(c.Page).empty()) line += " \u2014 " + HtmlEscape(Trim(c.Page));
-          if (!Trim(c.Text).empty()) line += "<br>" + Multiline(c.Text);
-        }
-        run_.WriteHTMLLine(line + "</li>");
+        listed = 0;
+        more = 0;
       }
-      run_.WriteHTMLLine("</ul>");
-      if (auto m = moreOf.find(s.RecNo); m != moreOf.end()) {
-        run_.WriteHTMLLine("<p>" + Words().Count("site.more", static_cast<long long>(m->second)) +
-                           "</p>");
+      if (open < 0) return;
+      if (listed < kListedAtMost) {
+        SourceCitation(r);
+        ++listed;
+      } else {
+        ++more;
       }
-      run_.HtmlFoot();
-      run_.ClosePage();
     });
+    finish();
+    while (next < sources.size()) {
+      SourceHead(sources[next++]);
+      SourceFoot(0);
+    }
+    std::vector<std::pair<std::string, long long>> index;
+    for (const db::SourceRow& s : sources) index.emplace_back(sourceTitles_[s.RecNo], s.RecNo);
     std::sort(index.begin(), index.end(), [](const auto& a, const auto& b) {
       return common::CompareText(a.first, b.first) < 0;
     });
@@ -876,26 +914,20 @@ class Site {
     run_.ClosePage();
   }
 
-  // The citations each source page lists (the first kListedAtMost of each, in file order).
+  // How many citations each source has, and the last its page lists (the first kListedAtMost
+  // of each, in file order).
   void ReadSourceCitations() {
-    db::ScanSourceCitations(db_, [&](const db::SourceCitationRow& r) {
+    db::ScanCitationKeys(db_, [&](long long source, long long recNo, long long lineNo) {
       ++stats_.citations;
-      auto& list = bySource_[r.Citation.SourceRecNo];
-      if (list.size() < kListedAtMost) {
-        list.push_back(r);
-      } else {
-        ++moreOf_[r.Citation.SourceRecNo];
-      }
+      CitedSource& cited = cited_[source];
+      if (++cited.count <= kListedAtMost) cited.last = {recNo, lineNo};
     });
   }
 
   // Whether the source page lists the citation (and so has its anchor).
   bool Listed(const db::CitationRow& c) const {
-    auto it = bySource_.find(c.SourceRecNo);
-    if (it == bySource_.end() || it->second.empty()) return false;
-    if (moreOf_.count(c.SourceRecNo) == 0) return true;
-    const db::CitationRow& last = it->second.back().Citation;
-    return std::make_pair(c.RecNo, c.LineNo) <= std::make_pair(last.RecNo, last.LineNo);
+    auto it = cited_.find(c.SourceRecNo);
+    return it != cited_.end() && std::make_pair(c.RecNo, c.LineNo) <= it->second.last;
   }
 
   // --- the place pages ---
@@ -1166,8 +1198,11 @@ class Site {
   std::unordered_map<long long, std::string> sourceTitles_;
   std::unordered_map<std::string, MediaCopy> media_;
   std::map<std::string, long long> surnames_;
-  std::map<long long, std::vector<db::SourceCitationRow>> bySource_;
-  std::map<long long, std::size_t> moreOf_;
+  struct CitedSource {
+    std::size_t count = 0;
+    std::pair<long long, long long> last;  // RecNo and LineNo of the last citation listed
+  };
+  std::unordered_map<long long, CitedSource> cited_;
   std::map<int, long long> decades_;
   struct {
     long long people = 0, living = 0, events = 0, sources = 0, citations = 0, places = 0, media = 0,
