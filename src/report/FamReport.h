@@ -38,7 +38,7 @@ struct FamPages {
   const db::SequenceNumbers* numbers = nullptr;
   // Where a person's entry is when it is not on these pages (the family web site's person
   // pages); Href asks it when set.
-  std::function<std::string(long long rin)> personHref;
+  std::function<std::string(long long rin)> personHref = {};
 
   // The run's prefix and extension with `fileMax`, the "Individuals Per File" text. Throws
   // std::invalid_argument when it is not a whole number above 0.

@@ -25,7 +25,7 @@ FamPages FamPages::FromRun(const ReportRun& gs, const std::string& text) {
   if (fileMax < 1) {
     throw std::invalid_argument("Individuals Per File is not a number above 0: \"" + text + "\"");
   }
-  return {gs.Prefix(), gs.Extension(), fileMax, nullptr, {}};
+  return {gs.Prefix(), gs.Extension(), fileMax};
 }
 
 std::string FamPages::Page(long long pageNo) const {

@@ -244,6 +244,7 @@ class Site {
     if (run_.CancelPressed()) return;
     PlacePages();
     if (run_.CancelPressed()) return;
+    links_.reset();  // the lists walk in name order with memory of their own
     Lists();
     if (run_.CancelPressed()) return;
     Statistics();
@@ -493,7 +494,7 @@ class Site {
                        "</th></tr></thead><tbody>");
     for (const db::FactRow& f : facts) {
       if (!family) ++stats_.events;
-      if (f.SortKey > 0) ++decades_[YearOfDay(f.SortKey) / 10 * 10];
+      if (!family && f.SortKey > 0) ++decades_[YearOfDay(f.SortKey) / 10 * 10];
       std::string place;
       if (f.PlaceNo > 0) {
         place = "<a href=\"" + std::string(kUp) + PlacePagePath(f.PlaceNo) + "\">" +
@@ -704,7 +705,12 @@ class Site {
           // A family's events count once, on the page of the first spouse.
           const bool counts = asHusband || f.husb == 0;
           std::vector<db::FactRow> facts = details_.FamilyFacts(f.mrin);
-          if (counts) stats_.events += static_cast<long long>(facts.size());
+          if (counts) {
+            stats_.events += static_cast<long long>(facts.size());
+            for (const db::FactRow& fact : facts) {
+              if (fact.SortKey > 0) ++decades_[YearOfDay(fact.SortKey) / 10 * 10];
+            }
+          }
           FactRows(facts, famNotes, famNoteRows, true);
           // The family's citations that stand under no event are referred to here.
           std::set<long long> lines;
