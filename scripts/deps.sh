@@ -3,7 +3,7 @@ kw_install_deps() {
   # The second line: the icon's PNG sizes, and the checks of what is installed (manual pages,
   # desktop entry, file types).
   local pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libsqlite3-dev libicu-dev libgtest-dev libgmock-dev
-              libcli11-dev libbenchmark-dev libzip-dev xvfb xauth openbox xdotool
+              libcli11-dev libbenchmark-dev libzip-dev libgd-dev xvfb xauth openbox xdotool
               librsvg2-bin man-db desktop-file-utils shared-mime-info libglib2.0-bin
               chromium tidy nodejs "$@")
   # The browser tests: Chromium, HTML Tidy, and node with npm for puppeteer-core. Debian's

@@ -269,6 +269,7 @@ namespace {
 int RunReport(Streams io, db::Tree& tree, const GenerateOptions& g) {
   report::ReportSettings settings;
   if (!RunSettings(io, tree, g, settings)) return 1;
+  settings.MediaFolder = g.mediaFolder;
   std::vector<report::CheckMessage> refused = report::CheckSettings(tree, settings);
   for (const report::CheckMessage& m : refused) Say(io.err, m.Title, m.Text);
   if (!refused.empty()) return 1;
@@ -389,7 +390,10 @@ int SiteCommand(Streams io, const std::filesystem::path& ged, const GenerateOpti
   } cleanup{folder, lock};
   std::filesystem::create_directories(g.out, ec);
   GenerateOptions site = g;
-  if (site.type.empty()) site.type = "family";
+  if (site.type.empty()) site.type = "website";
+  // The media files a GEDCOM file names lie beside it.
+  if (site.mediaFolder.empty())
+    site.mediaFolder = std::filesystem::absolute(ged).parent_path().string();
   if (!site.style) site.style = "modern";  // a new site is for today's readers
   if (site.type == "family") {
     if (!site.surnames) site.surnames = true;

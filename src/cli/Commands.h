@@ -30,6 +30,7 @@ struct GenerateOptions {
   std::optional<std::string> title;
   std::optional<std::string> style;    // classic | modern (the stored PageStyle otherwise)
   std::optional<std::string> privacy;  // living | none (the stored HideLiving otherwise)
+  std::string mediaFolder;             // where the tree's media files are (the family web site)
 };
 
 struct Streams {

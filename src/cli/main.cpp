@@ -58,6 +58,9 @@ void AddGenerateOptions(CLI::App& cmd, kw::cli::GenerateOptions& o, bool typeReq
                  "Page style: classic (the pages as they always were) or modern (the stored "
                  "PageStyle otherwise; site makes modern pages)")
       ->check(CLI::IsMember({"classic", "modern"}));
+  cmd.add_option("--media-folder", o.mediaFolder,
+                 "Family web site: the folder the tree's media files are found in (site: the "
+                 "GEDCOM file's folder)");
   cmd.add_option("--privacy", o.privacy,
                  "Both page styles: living (show living people as \"Living\" and the surname only) "
                  "or none (show everybody); the stored HideLiving otherwise")
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
       cli.add_subcommand("site", "Import a GEDCOM file into a temporary tree and generate");
   cSite->add_option("GEDCOM", ged, "GEDCOM file")->required()->check(kPath);
   cSite->add_option("DIR", out, "Output folder")->required()->check(kPath);
-  site.type = "family";
+  site.type = "website";
   AddGenerateOptions(*cSite, site, false);
   cSite->get_option("--out")->required(false);
 

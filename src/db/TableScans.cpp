@@ -115,11 +115,11 @@ std::string HeaderTitle(Database& db) {
   return title.empty() ? file : title;
 }
 
-void ScanNotes(Database& db, const std::function<void(const NoteRow&)>& row) {
+void ScanNotes(Database& db, const std::function<void(const NotesTblRow&)>& row) {
   Statement notes(db.Handle(),
                   "SELECT RIN, Notes FROM NotesTbl "
                   "WHERE RIN IS NOT NULL AND trim(coalesce(Notes, '')) <> ''");
-  NoteRow r;
+  NotesTblRow r;
   while (notes.Step()) {
     r.Rin = notes.ColumnInt(0);
     r.Notes = notes.ColumnText(1);

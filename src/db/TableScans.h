@@ -72,10 +72,10 @@ void ScanMarriageDates(Database& db, const std::function<void(const MarriageRow&
 std::string HeaderTitle(Database& db);
 
 // NotesTbl's records with a RIN and a note that holds more than spaces.
-struct NoteRow {
+struct NotesTblRow {
   long long Rin = 0;
   std::string_view Notes;
 };
-void ScanNotes(Database& db, const std::function<void(const NoteRow&)>& row);
+void ScanNotes(Database& db, const std::function<void(const NotesTblRow&)>& row);
 
 }  // namespace kw::db

@@ -91,7 +91,9 @@ std::vector<CheckMessage> CheckSettings(const db::Tree& tree, const ReportSettin
       }
     }
   }
-  const bool everyone = settings.Type == ReportType::FamilyGroupRecords;
+  // The family group records and the family web site take everyone.
+  const bool everyone =
+      settings.Type == ReportType::FamilyGroupRecords || settings.Type == ReportType::FamilyWebSite;
   if (settings.StartRin == 0 && !everyone) fail("Select an Individual", "Choose Individual");
   std::error_code ec;
   if (settings.Type == ReportType::None) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <queue>
@@ -35,6 +36,9 @@ struct FamPages {
   long long fileMax = 1;
   // The run's numbering of the individuals (NumberIndividuals), once made.
   const db::SequenceNumbers* numbers = nullptr;
+  // Where a person's entry is when it is not on these pages (the family web site's person
+  // pages); Href asks it when set.
+  std::function<std::string(long long rin)> personHref = {};
 
   // The run's prefix and extension with `fileMax`, the "Individuals Per File" text. Throws
   // std::invalid_argument when it is not a whole number above 0.

@@ -37,6 +37,7 @@ std::string FamPages::PageOf(long long seqNo) const {
 }
 
 std::string FamPages::Href(long long seqNo, long long rin) const {
+  if (personHref) return personHref(rin);
   return PageOf(seqNo) + "#I" + std::to_string(rin);
 }
 

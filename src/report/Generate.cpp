@@ -31,6 +31,7 @@
 #include "report/ReportRun.h"
 #include "report/Reports.h"
 #include "report/SearchIndex.h"
+#include "report/SiteReport.h"
 
 namespace kw::report {
 
@@ -206,8 +207,24 @@ void Publish(const fs::path& from, const fs::path& target, const std::vector<std
       throw PageError("Cannot write the page " + (target / name).string() + ": " + refused);
     }
   }
+  // A page in a sub-folder (the family web site's person/12/1234.html) gets its folder, which
+  // must lie inside the target (a link named so in the target could lead elsewhere).
+  std::error_code ec;
+  const fs::path inside = fs::weakly_canonical(target, ec);
+  fs::path madeFolder;
   for (const std::string& name : names) {
-    std::error_code ec;
+    const fs::path folder = (target / name).parent_path();
+    if (folder == madeFolder || folder == target) continue;
+    fs::create_directories(folder, ec);
+    const fs::path real = fs::weakly_canonical(folder, ec);
+    const auto [end, rest] = std::mismatch(inside.begin(), inside.end(), real.begin(), real.end());
+    if (ec || end != inside.end()) {
+      throw PageError("Cannot write the page " + (target / name).string() +
+                      ": its folder is not inside " + target.string());
+    }
+    madeFolder = folder;
+  }
+  for (const std::string& name : names) {
     fs::rename(from / name, target / name, ec);
     if (ec) {
       throw PageError("Cannot move the page " + (target / name).string() +
@@ -216,7 +233,6 @@ void Publish(const fs::path& from, const fs::path& target, const std::vector<std
   }
   for (const fs::path& page : old) {
     if (std::binary_search(names.begin(), names.end(), page.filename().string())) continue;
-    std::error_code ec;
     fs::remove(page, ec);
   }
 }
@@ -233,6 +249,8 @@ ReportBody BodyOf(ReportType type) {
       return FamReportList;
     case ReportType::AhnentafelList:
       return AhnenList;
+    case ReportType::FamilyWebSite:  // run with its style (see Run)
+      return [](ReportRun&) {};
     case ReportType::None:
       break;
   }
@@ -383,7 +401,8 @@ RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& pro
   ReportBody body = BodyOf(asked.Type);
   if (body == nullptr) return result;  // no report chosen: nothing to write
 
-  const bool modern = asked.PageStyle == 1;
+  const bool site = asked.Type == ReportType::FamilyWebSite;
+  const bool modern = asked.PageStyle == 1 || site;  // the site has modern pages only
   const Date today = clock.Today();  // once: the footer's day and the living rule's year agree
   // The living are found before anything else, as the title may name one of them.
   std::optional<Living> living;
@@ -409,7 +428,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& pro
   const ClassicStyle classic(settings);
   const ModernStyle modernStyle(
       settings, std::string(Trim(settings.Prefix)), settings.Extension,
-      settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList,
+      (settings.Type == ReportType::FamilyGroupRecords && settings.SurnameList) || site,
       ModernStyle::DayText(today));
   const PageStyle& style = modern ? static_cast<const PageStyle&>(modernStyle) : classic;
   ReportRun run(tree, settings, progress, pages, style);
@@ -418,20 +437,24 @@ RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& pro
   try {
     // Both styles withhold the living when the settings say so.
     if (living) run.SetLiving(&*living);
-    if (modern) run.SetSearch(&*search);
+    if (modern && !site) run.SetSearch(&*search);  // the site writes a search of its own
     prepare(run);
     // A tree open read-only keeps the run's work tables apart, for the run.
     const db::TemporaryWorkTables workTables(*tree.Db, {"RegiTbl", "AhnenTbl"});
     // The report's work fields and numbers are written in one transaction.
     db::Transaction transaction(*tree.Db);
     // The lineage reports start from the start individual as the current IndiTbl record.
-    if (settings.Type != ReportType::FamilyGroupRecords &&
+    if (settings.Type != ReportType::FamilyGroupRecords && !site &&
         !db::SeekPerson(*tree.IndiTbl, settings.StartRin)) {
       throw std::invalid_argument("The start individual " + std::to_string(settings.StartRin) +
                                   " is not in the tree.");
     }
-    body(run);
-    if (modern && !run.WasCancelled()) {
+    if (site) {
+      SiteReport(run, modernStyle);
+    } else {
+      body(run);
+    }
+    if (modern && !site && !run.WasCancelled()) {
       WriteModernFiles(run, modernStyle, *search, living ? &*living : nullptr);
     }
     // The search index is written: its memory goes before the audit needs its own.

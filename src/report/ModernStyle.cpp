@@ -60,6 +60,9 @@ std::string ModernStyle::Page(std::string_view part) const {
 }
 
 void ModernStyle::Head(PageLines& page, std::string_view title, const PageNav& nav) const {
+  // A page in a folder of the site reaches the site's files through nav.root.
+  root_ = nav.root;
+  const std::string& up = nav.root;
   std::string site(Trim(s_.UseTitle ? s_.BannTitle : std::string()));
   std::string full(title);
   if (!nav.label.empty()) full += " \u2013 " + nav.label;
@@ -73,25 +76,27 @@ void ModernStyle::Head(PageLines& page, std::string_view title, const PageNav& n
   page.WriteHTMLLine("<meta name=\"generator\" content=\"Kinweaver " +
                      std::string(common::kVersion) + "\">");
   page.WriteHTMLLine("<title>" + HtmlEscape(full) + "</title>");
-  page.WriteHTMLLine("<link rel=\"stylesheet\" href=\"" + std::string(kStyleSheet) + "\">");
+  page.WriteHTMLLine("<link rel=\"stylesheet\" href=\"" + up + std::string(kStyleSheet) + "\">");
   page.WriteHTMLLine("</head>");
   page.WriteHTMLLine("<body>");
   page.WriteHTMLLine("<a class=\"skip\" href=\"#main\">Skip to the content</a>");
   page.WriteHTMLLine("<header class=\"site\">");
   if (s_.UseBanner && !Trim(s_.BannFile).empty()) {
-    page.WriteHTMLLine("<img class=\"banner\" src=\"" + HtmlEscape(Trim(s_.BannFile), true) +
-                       "\" alt=\"" + HtmlEscape(site.empty() ? std::string("Banner") : site, true) +
-                       "\">");
+    page.WriteHTMLLine("<img class=\"banner\" src=\"" +
+                       HtmlEscape(up + std::string(Trim(s_.BannFile)), true) + "\" alt=\"" +
+                       HtmlEscape(site.empty() ? std::string("Banner") : site, true) + "\">");
   }
   if (!site.empty()) {
-    page.WriteHTMLLine("<p class=\"site-title\"><a href=\"" + std::string(kEntryPage) + "\">" +
+    page.WriteHTMLLine("<p class=\"site-title\"><a href=\"" + up + std::string(kEntryPage) + "\">" +
                        HtmlEscape(site) + "</a></p>");
   }
   page.WriteHTMLLine("<nav aria-label=\"Site\"><ul>");
-  page.WriteHTMLLine("<li><a href=\"" + std::string(kEntryPage) + "\">Home</a></li>");
+  page.WriteHTMLLine("<li><a href=\"" + up + std::string(kEntryPage) + "\">Home</a></li>");
   if (withIndex_) {
-    page.WriteHTMLLine("<li><a href=\"" + HtmlEscape(Page("surn"), true) + "\">Surnames</a></li>");
-    page.WriteHTMLLine("<li><a href=\"" + HtmlEscape(Page("indx"), true) + "\">Index</a></li>");
+    page.WriteHTMLLine("<li><a href=\"" + HtmlEscape(up + Page("surn"), true) +
+                       "\">Surnames</a></li>");
+    page.WriteHTMLLine("<li><a href=\"" + HtmlEscape(up + Page("indx"), true) +
+                       "\">Index</a></li>");
   }
   if (!nav.prev.empty()) {
     page.WriteHTMLLine("<li><a rel=\"prev\" href=\"" + HtmlEscape(nav.prev, true) +
@@ -102,7 +107,7 @@ void ModernStyle::Head(PageLines& page, std::string_view title, const PageNav& n
                        "\">Next \u2192</a></li>");
   }
   page.WriteHTMLLine("</ul></nav>");
-  for (const std::string& line : SearchBoxLines(prefix_)) page.WriteHTMLLine(line);
+  for (const std::string& line : SearchBoxLines(prefix_, up)) page.WriteHTMLLine(line);
   page.WriteHTMLLine("</header>");
   page.WriteHTMLLine("<main id=\"main\">");
   page.WriteHTMLLine("<h1>" + HtmlEscape(title) +
@@ -115,13 +120,16 @@ void ModernStyle::Foot(PageLines& page) const {
   page.WriteHTMLLine("<footer class=\"site\">");
   std::vector<std::string> links;
   if (s_.UseURLOption && !Trim(s_.HomeURL).empty()) {
-    links.push_back(FooterLink(Trim(s_.HomeURL), s_.HomeImageSel, s_.HomeImage,
-                               s_.HomeTextSel ? s_.HomeText : std::string(), s_.HomeURL));
+    links.push_back(FooterLink(
+        Trim(s_.HomeURL), s_.HomeImageSel,
+        Trim(s_.HomeImage).empty() ? std::string() : root_ + std::string(Trim(s_.HomeImage)),
+        s_.HomeTextSel ? s_.HomeText : std::string(), s_.HomeURL));
   }
   if (s_.UseEMailOption && !Trim(s_.EMailAddress).empty()) {
-    links.push_back(FooterLink("mailto:" + std::string(Trim(s_.EMailAddress)), s_.EMailImageSel,
-                               s_.EMailImage, s_.EMailTextSel ? s_.EMailText : std::string(),
-                               s_.EMailAddress));
+    links.push_back(FooterLink(
+        "mailto:" + std::string(Trim(s_.EMailAddress)), s_.EMailImageSel,
+        Trim(s_.EMailImage).empty() ? std::string() : root_ + std::string(Trim(s_.EMailImage)),
+        s_.EMailTextSel ? s_.EMailText : std::string(), s_.EMailAddress));
   }
   if (!links.empty()) {
     std::string line = "<p class=\"links\">";

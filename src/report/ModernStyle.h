@@ -49,6 +49,7 @@ class ModernStyle final : public PageStyle {
   std::string prefix_, extension_;
   bool withIndex_;
   std::string made_;
+  mutable std::string root_;  // the open page's way up to the site's folder (PageNav::root)
 };
 
 }  // namespace kw::report

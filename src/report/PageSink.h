@@ -49,7 +49,9 @@ class FolderPages final : public PageSink {
                        std::shared_ptr<const ProtectedFiles> keep = nullptr)
       : folder_(std::move(folder)), keep_(std::move(keep)) {}
 
+  // A name with folders in it ("person/1/1234.html") makes the folders it needs.
   void Open(std::string_view name, Kind kind) override {
+    if (name.find('/') != std::string_view::npos) MakeFolders(name);
     file_.Open(folder_ / name,
                kind == Kind::WebPage ? PageFile::Start::ByteOrderMark : PageFile::Start::Plain,
                keep_.get());
@@ -65,9 +67,12 @@ class FolderPages final : public PageSink {
                 const std::function<void(std::string_view part)>& part) const override;
 
  private:
+  void MakeFolders(std::string_view name);
+
   std::filesystem::path folder_;
   std::shared_ptr<const ProtectedFiles> keep_;
   PageFile file_;
+  std::string madeFolder_;  // the last folder made, so a run of pages makes it once
 };
 
 // Each page kept in memory by its name, as its file would hold it (the byte-order mark of a web

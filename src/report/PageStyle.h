@@ -16,6 +16,9 @@ namespace kw::report {
 // "Index: B"), which the page's title adds to the report's name.
 struct PageNav {
   std::string prev, next, label;
+  // The way from the page's folder up to the site's folder ("../../" for a page two folders
+  // down, "" for a page of the site's folder), before every link of the page's frame.
+  std::string root;
 };
 
 class PageStyle {

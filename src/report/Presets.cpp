@@ -41,6 +41,8 @@ std::string ChosenTitle(ReportType type, const std::string& name) {
       return "Family Group Records of ";
     case ReportType::AhnentafelList:
       return "Ascendants of " + name;
+    case ReportType::FamilyWebSite:
+      return "Family Web Site";
     case ReportType::None:
       break;
   }

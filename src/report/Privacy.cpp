@@ -13,6 +13,7 @@
 #include "common/Names.h"
 #include "common/Text.h"
 #include "db/Database.h"
+#include "db/SiteScans.h"
 #include "db/TableScans.h"
 #include "db/Tree.h"
 #include "report/PageFile.h"
@@ -172,7 +173,7 @@ void ForEachText(db::Tree& tree, const Living& living,
     }
   });
 
-  db::ScanNotes(*tree.Db, [&](const db::NoteRow& note) {
+  db::ScanNotes(*tree.Db, [&](const db::NotesTblRow& note) {
     const bool isLiving = living.Contains(note.Rin);
     std::string_view rest = note.Notes;
     while (!rest.empty()) {
@@ -291,11 +292,21 @@ Living FindLiving(db::Tree& tree, int runYear) {
     long long rin = 0;
     int own = kUnknownYear;    // from their own dated events
     int bound = kUnknownYear;  // with the evidence of their relatives
+    int bornAfter = 0;         // the latest year their own birth or christening cannot precede
     bool died = false;
     bool operator<(const Someone& other) const { return rin < other.rin; }
   };
   auto lower = [](int& bound, std::string_view date) {
     if (std::optional<int> year = LatestBirthYear(date)) bound = std::min(bound, *year);
+  };
+  // A birth or christening of their own that cannot lie before a year: a record that dates a
+  // person's birth within the living years outweighs what relatives' dates suggest (a tree
+  // that gives a young person a parent born two centuries ago has an error, and the person
+  // stays withheld).
+  auto raise = [](int& after, std::string_view date) {
+    const common::GedDate parsed = common::ParseGedDate(common::Trim(date));
+    if (!parsed.IsValid()) return;
+    if (std::optional<int> year = parsed.EarliestYear()) after = std::max(after, *year);
   };
   std::vector<Someone> people;
   db::ScanLives(*tree.Db, [&](const db::LifeRow& row) {
@@ -304,6 +315,8 @@ Living FindLiving(db::Tree& tree, int runYear) {
          {row.BirtDate, row.BapmDate, row.AdopDate, row.DeatDate, row.BuriDate}) {
       lower(p.own, date);
     }
+    raise(p.bornAfter, row.BirtDate);
+    raise(p.bornAfter, row.BapmDate);
     people.push_back(p);
   });
   std::sort(people.begin(), people.end());
@@ -352,6 +365,7 @@ Living FindLiving(db::Tree& tree, int runYear) {
     Someone* p = find(row.Rin);
     if (p == nullptr) return;
     if (row.Tag == "DEAT" || row.Tag == "BURI" || row.Tag == "CREM") p->died = true;
+    if (row.Tag == "BIRT" || row.Tag == "CHR" || row.Tag == "BAPM") raise(p->bornAfter, row.Date);
     lower(p->own, row.Date);
   });
   // FamTbl's marriage date (a tree made before the whole record was kept has no Fact table).
@@ -395,7 +409,8 @@ Living FindLiving(db::Tree& tree, int runYear) {
 
   std::vector<long long> living;
   for (const Someone& p : people) {
-    if (!p.died && (p.bound == kUnknownYear || runYear - p.bound <= kOwnYears)) {
+    if (!p.died && (p.bound == kUnknownYear || runYear - p.bound <= kOwnYears ||
+                    (p.bornAfter != 0 && runYear - p.bornAfter <= kOwnYears))) {
       living.push_back(p.rin);
     }
   }
@@ -615,6 +630,14 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
                 long long& shared = alsoPublished[h];
                 if (kind == TextKind::Name && shared == 0) shared = rin;
               });
+  // The dates of the whole record that the family web site shows of a published person (their
+  // other events, the dates of their citations) are published too.
+  db::ScanPersonDates(*tree.Db, [&](long long rin, std::string_view date) {
+    if (living.Contains(rin)) return;
+    const std::string text(common::Trim(date));
+    if (std::size_t h = hash(Folded(text)); withheldHashes.contains(h))
+      alsoPublished.try_emplace(h, 0);
+  });
   std::vector<Automaton::Pattern> kept;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     auto shared = alsoPublished.find(patternHash[i]);
@@ -655,6 +678,14 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
                     }
                   }
                 });
+    db::ScanPersonDates(*tree.Db, [&](long long rin, std::string_view date) {
+      if (living.Contains(rin)) return;
+      for (std::string& form : Forms(Folded(common::Trim(date)))) {
+        if (withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; })) {
+          covering.push_back({std::move(form), rin, true, TextKind::Date});
+        }
+      }
+    });
     kept.insert(kept.end(), std::make_move_iterator(covering.begin()),
                 std::make_move_iterator(covering.end()));
   }

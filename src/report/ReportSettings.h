@@ -17,6 +17,7 @@ enum class ReportType {
   ModifiedRegister = 2,
   FamilyGroupRecords = 3,
   AhnentafelList = 4,
+  FamilyWebSite = 5,  // a page per person, source and place (modern pages only)
 };
 
 // The stored page options are the members of db::StoredOptions.
@@ -35,6 +36,9 @@ struct ReportSettings : db::StoredOptions {
   bool NewPage = false;
   bool OmitDates = false;
   std::string AftYear;  // "Omit Dates if born after" this year, as typed
+  // The folder the media files named by the tree are found in (the imported GEDCOM file's
+  // folder); "" for the current folder. The family web site copies them from there.
+  std::string MediaFolder;
 };
 
 }  // namespace kw::report

@@ -7,7 +7,7 @@ namespace kw::report {
 
 namespace {
 
-constexpr std::array<ReportTypeInfo, 4> kTypes = {{
+constexpr std::array<ReportTypeInfo, 5> kTypes = {{
     {ReportType::DescendancyList,
      "Descendancy List",
      "descendancy",
@@ -24,6 +24,10 @@ constexpr std::array<ReportTypeInfo, 4> kTypes = {{
      "Ahnentafel List",
      "ahnentafel",
      {"Ascendants of ", true, "AH", "", false, false, false, false, false, false, true}},
+    {ReportType::FamilyWebSite,
+     "Family Web Site",
+     "website",
+     {"Family Web Site", false, "KW", "", false, true, false, false, true, true, false}},
 }};
 
 // The list's order is the types' numbering.

@@ -392,7 +392,7 @@ std::vector<std::string> SearchIndex::Write(PageSink& sink) const {
   return written;
 }
 
-std::vector<std::string> SearchBoxLines(std::string_view prefix) {
+std::vector<std::string> SearchBoxLines(std::string_view prefix, std::string_view root) {
   // The prefix is part of a file name: in the address every byte but the plain ones is
   // percent-encoded, which leaves nothing to escape in the attribute.
   std::string src;
@@ -415,7 +415,7 @@ std::vector<std::string> SearchBoxLines(std::string_view prefix) {
       R"(placeholder="Surname, given names" aria-controls="kw-hits">)",
       R"(<ol id="kw-hits" class="kw-hits" aria-live="polite"></ol>)",
       "</form>",
-      R"(<script src=")" + src + R"(" defer></script>)",
+      R"(<script src=")" + std::string(root) + src + R"(" defer></script>)",
   };
 }
 

@@ -98,6 +98,7 @@ std::string SearchFileText(std::string_view text);
 // (filled by the script with <li><a href=...>Surname, Given</a> <span class="kw-years">...</span>,
 // or an <li class="kw-none"> or <li class="kw-more"> line), and last the <script defer> tag that
 // loads prefix + "search.js".
-std::vector<std::string> SearchBoxLines(std::string_view prefix);
+// `root` goes before the script's address (a page in a folder of the site: "../../").
+std::vector<std::string> SearchBoxLines(std::string_view prefix, std::string_view root = {});
 
 }  // namespace kw::report

@@ -363,7 +363,7 @@ TEST(CliTest, TextsFromTheTreeReachTheTerminalInert) {
 
 TEST(CliTest, SiteLinksResolve) {
   TempDir dir;
-  auto r = Cli({"site", kSample, (dir / "site").string()});
+  auto r = Cli({"site", kSample, (dir / "site").string(), "--type", "family"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string first = r.out.substr(0, r.out.find('\n'));
   EXPECT_TRUE(fs::exists(first)) << r.out;
@@ -408,7 +408,8 @@ TEST(CliTest, TitleFromTheCommandLineOrTheTypesPreset) {
       {{"generate", tree, "--type", "descendancy", "--start", "1", "--out", site, "--title",
         "Our Family"},
        "Our Family"},
-      {{"site", kSample, (dir / "site2").string(), "--title", "Our Family", "--style", "classic"},
+      {{"site", kSample, (dir / "site2").string(), "--type", "family", "--title", "Our Family",
+        "--style", "classic"},
        "Our Family"},
   };
   for (const Case& c : cases) {

@@ -84,9 +84,9 @@ TEST_F(OptionsTest, LoadingOnATreeWithoutIndividualsSetsTheDefaults) {
   EXPECT_TRUE(TakeMessages().empty());
   EXPECT_EQ(o.StartName.Caption(), "");
   EXPECT_EQ(o.StartNameTag, 0);
-  EXPECT_EQ(o.RepType.Items(),
-            (std::vector<std::string>{"<none selected>", "Descendancy List", "Modified Register",
-                                      "Family Group Records", "Ahnentafel List"}));
+  EXPECT_EQ(o.RepType.Items(), (std::vector<std::string>{
+                                   "<none selected>", "Descendancy List", "Modified Register",
+                                   "Family Group Records", "Ahnentafel List", "Family Web Site"}));
   EXPECT_EQ(o.RepType.ListIndex(), 0);
   EXPECT_EQ(o.FileExtension.CurrentText(), "htm");
   EXPECT_EQ(o.DirName.Text(), fs::current_path().string());

@@ -172,7 +172,9 @@ TEST(OutputFilesTest, SiteWorksInAFolderOfItsOwn) {
                   std::string(KW_SOURCE_DIR) + "/examples/sample.ged", (dir / "out").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_empty(temp));
-  EXPECT_TRUE(fs::exists(dir / "out" / "FRsurn.htm"));
+  // The site command makes the family web site.
+  EXPECT_TRUE(fs::exists(dir / "out" / "KWsurn.htm"));
+  EXPECT_TRUE(fs::exists(dir / "out" / "person"));
 }
 
 }  // namespace

@@ -322,9 +322,10 @@ TEST(ReportTypesTest, OneTableInTheDialogsOrder) {
     keywords.emplace_back(info.Keyword);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Descendancy List", "Modified Register",
-                                             "Family Group Records", "Ahnentafel List"}));
-  EXPECT_EQ(keywords,
-            (std::vector<std::string>{"descendancy", "register", "family", "ahnentafel"}));
+                                             "Family Group Records", "Ahnentafel List",
+                                             "Family Web Site"}));
+  EXPECT_EQ(keywords, (std::vector<std::string>{"descendancy", "register", "family", "ahnentafel",
+                                                "website"}));
   EXPECT_EQ(ReportTypeName(ReportType::None), "<none selected>");
   EXPECT_EQ(FindReportType(ReportType::None), nullptr);
   EXPECT_EQ(FindReportType(std::string_view("Family")), nullptr) << "keywords are exact";
