@@ -106,6 +106,8 @@ BrowseList::BrowseList(app::App& app)
     box->SetLocked(true);
   }
   SpouseList.SetStyle(2);
+  // The window may be made larger: the grid takes the room, the detail frames move along.
+  GrowControl = &DBGrid1;
   mnuSelSpouse.PopupOnly = true;
   OkButton.SetDefault(true);
 

@@ -42,6 +42,10 @@ class FormRenderer : public ui::FormObserver {
   void UserClose();
   // F1 in this window.
   void HelpKey();
+  // The window's size changed.
+  void UserResized();
+  // Twips for pixels on this screen.
+  static int Twips(int px);
 
  private:
   void Build();
@@ -50,6 +54,8 @@ class FormRenderer : public ui::FormObserver {
   void Sync(ui::Control& control);
   void BuildMenus();
   void SetTabOrder();
+  void LayOutPanes();
+  void Grow(int width, int height);
 
   QtHost& host_;
   ui::Form& form_;
@@ -59,6 +65,9 @@ class FormRenderer : public ui::FormObserver {
   std::map<ui::Control*, QAction*> actions_;
   bool syncing_ = false;
   bool modalRunning_ = false;
+  bool built_ = false;
+  int appliedWidth_ = 0;  // the form's shown size the window was last given
+  int appliedHeight_ = 0;
 };
 
 }  // namespace kw::qt
