@@ -65,7 +65,7 @@ class Sources {
     std::string key = std::to_string(c.sourceRecNo) + '\x1f' + c.sourceXRef + '\x1f' + c.page +
                       '\x1f' + c.text + '\x1f' + c.title;
     auto [it, added] = numbers_.emplace(key, static_cast<int>(list_.size()) + 1);
-    if (added) list_.push_back(&c);
+    if (added) list_.push_back(c);
     return "<sup>[" + std::to_string(it->second) + "]</sup>";
   }
   std::string Refs(const std::vector<db::RecordCitation>& cs) {
@@ -76,7 +76,8 @@ class Sources {
   std::string Html() const {
     if (list_.empty()) return "";
     std::string html = "<h3>Sources</h3><ol>";
-    for (const db::RecordCitation* c : list_) {
+    for (const db::RecordCitation& cited : list_) {
+      const db::RecordCitation* c = &cited;
       std::string title = !Blank(c->title)        ? "<i>" + Esc(c->title) + "</i>"
                           : !Blank(c->sourceXRef) ? "Source @" + Esc(c->sourceXRef) + "@"
                                                   : std::string("Source");
@@ -94,7 +95,7 @@ class Sources {
 
  private:
   std::map<std::string, int> numbers_;
-  std::vector<const db::RecordCitation*> list_;
+  std::vector<db::RecordCitation> list_;
 };
 
 std::string FactRows(const std::vector<db::RecordFact>& facts, Sources& sources) {

@@ -150,6 +150,41 @@ class GridView : public QTableView {
   QElapsedTimer sinceTyped_;
 };
 
+// The splitter. Sizes given from code are kept until the splitter has its width (a hidden
+// window has none yet), so that the first pane keeps the width asked for and the panes after it
+// take the rest.
+class PaneSplitter : public QSplitter {
+ public:
+  explicit PaneSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {}
+  void Want(QList<int> sizes) {
+    wanted_ = std::move(sizes);
+    Apply();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QSplitter::resizeEvent(e);
+    Apply();
+  }
+  void showEvent(QShowEvent* e) override {
+    QSplitter::showEvent(e);
+    Apply();
+  }
+
+ private:
+  void Apply() {
+    if (wanted_.isEmpty() || !isVisible() || width() < 2 * handleWidth() + 40) return;
+    QList<int> sizes = wanted_;
+    int rest = width() - handleWidth() * static_cast<int>(sizes.size() - 1);
+    for (int i = 0; i + 1 < sizes.size(); ++i) rest -= sizes[i];
+    sizes.back() = std::max(rest, 20);
+    setSizes(sizes);
+    wanted_.clear();
+  }
+
+  QList<int> wanted_;
+};
+
 // The directory list. Enter on a folder opens it, as a double click does; Enter on the folder
 // already open goes on to the dialog (its default button), so a second Enter chooses it.
 class DirListView : public QListWidget {
@@ -577,7 +612,7 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
     }
     case ui::ControlKind::Splitter: {
       auto& sp = static_cast<ui::Splitter&>(c);
-      auto* split = new QSplitter(Qt::Horizontal, parent);
+      auto* split = new PaneSplitter(parent);
       split->setChildrenCollapsible(false);
       QObject::connect(split, &QSplitter::splitterMoved, [this, &sp, split](int, int) {
         if (syncing_) return;
@@ -774,7 +809,7 @@ void FormRenderer::Sync(ui::Control& c) {
       auto& sp = static_cast<ui::Splitter&>(c);
       QList<int> sizes;
       for (int size : sp.Sizes()) sizes.push_back(Px(size));
-      if (!sizes.isEmpty()) static_cast<QSplitter*>(w)->setSizes(sizes);
+      if (!sizes.isEmpty()) static_cast<PaneSplitter*>(w)->Want(sizes);
       break;
     }
     case ui::ControlKind::RecordView: {

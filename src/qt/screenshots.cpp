@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextStream>
 #include <QWidget>
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
                  "usage: kinweaver-screenshots [--person NAME] OUTDIR TREE [PAGE [LONGTREE]]\n");
     return 2;
   }
+  // The windows as a new user sees them: settings of our own, left nowhere.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   QString out = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(out);
   kw::qt::QtHost host;
