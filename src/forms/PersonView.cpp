@@ -85,6 +85,7 @@ PersonView::PersonView(ui::Form& owner, app::App& app)
   GoMenu.SetEnabled(false);
   GoBack.SetEnabled(false);
   GoForward.SetEnabled(false);
+  GoStart.SetEnabled(false);
   GoBack.Click = [this] { Back(); };
   GoForward.Click = [this] { Forward(); };
   GoStart.Click = [this] { UseAsStart(); };
