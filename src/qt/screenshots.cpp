@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -94,6 +95,17 @@ int main(int argc, char** argv) {
       if (auto rin = reader.FindName(person)) menu.View.GoTo(*rin);
     }
   });
+  if (!person.empty()) {
+    // The same person's record scrolled to its end: the families, notes and sources.
+    shot(menu, "main-window-record-end", [&menu, &host] {
+      QWidget* window = host.WidgetFor(menu);
+      window->resize(1280, 800);
+      window->show();
+      QApplication::processEvents();
+      auto* record = window->findChild<QTextBrowser*>("Record");
+      record->verticalScrollBar()->setValue(record->verticalScrollBar()->maximum());
+    });
+  }
   shot(app.About(), "about", nullptr);
   shot(app.CreateStatus(), "create-database", nullptr);
   app.ImportStatus().GedFile = "examples/sample.ged";
