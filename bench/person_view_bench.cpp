@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -27,6 +28,7 @@
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "common/Progress.h"
+#include "db/PersonRecord.h"
 #include "db/Recordset.h"
 #include "db/TreeFiles.h"
 #include "forms/Menu.h"
@@ -43,6 +45,13 @@ using kw::bench::Clock;
 using kw::bench::Seconds;
 
 double Ms(Clock::time_point since) { return Seconds(since) * 1000.0; }
+
+// The processor time of this thread: on a busy machine the fairer figure.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void BuildTree(const fs::path& tree, long count, const fs::path& folder, const char* argv0) {
   const fs::path ged = folder / "tree.ged";
@@ -61,12 +70,27 @@ void BuildTree(const fs::path& tree, long count, const fs::path& folder, const c
   std::printf("import: %.1f s (not part of the figures)\n", Seconds(start));
 }
 
+// Wall-clock and processor times of one kind of step.
 struct Figures {
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
+  Clock::time_point start;
+  double cpuStart = 0;
+  void Start() {
+    start = Clock::now();
+    cpuStart = CpuMs();
+  }
+  void Stop() {
+    ms.push_back(Ms(start));
+    cpu.push_back(CpuMs() - cpuStart);
+  }
   void Print(const char* what) {
     std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %6.2f ms, slowest %6.2f ms of %zu (target < 50 ms)\n", what,
-                ms[ms.size() / 2], ms.back(), ms.size());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf(
+        "%-42s median %6.2f ms, 95%% %6.2f ms, slowest %6.2f ms of %zu (processor: median "
+        "%6.2f ms, slowest %6.2f ms; target < 50 ms)\n",
+        what, ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), ms.size(),
+        cpu[cpu.size() / 2], cpu.back());
   }
 };
 
@@ -118,30 +142,36 @@ int main(int argc, char** argv) {
     kw::forms::PersonView& view = menu.View;
     std::mt19937 random(7);
     std::uniform_int_distribution<long> anyone(1, model->rowCount());
-    Figures links, backs, jumps;
+    Figures links, backs, jumps, reads;
+    kw::db::PersonRecordReader reader(*app.Tree()->Db);
     for (int i = 0; i < 200; ++i) {
       // A relative's link from the record shown, when it has one.
       std::string html = view.Record.Html();
       auto at = html.find("href=\"person:");
       if (at != std::string::npos) {
         std::string target = html.substr(at + 6, html.find('"', at + 6) - at - 6);
-        auto t = Clock::now();
+        links.Start();
         view.Record.ClickLink(target);
         paint();
-        links.ms.push_back(Ms(t));
-        t = Clock::now();
+        links.Stop();
+        backs.Start();
         view.Back();
         paint();
-        backs.ms.push_back(Ms(t));
+        backs.Stop();
       }
-      auto t = Clock::now();
-      view.GoTo(anyone(random));
+      const long rin = anyone(random);
+      reads.Start();
+      kw::db::PersonRecord read = reader.Read(anyone(random));
+      reads.Stop();
+      jumps.Start();
+      view.GoTo(rin);
       paint();
-      jumps.ms.push_back(Ms(t));
+      jumps.Stop();
     }
     if (!links.ms.empty()) links.Print("a relative's link, until painted:");
     if (!backs.ms.empty()) backs.Print("Back, until painted:");
     jumps.Print("a person chosen at random, until painted:");
+    reads.Print("of it reading the record (another person):");
     std::printf("rows read by the list in all: %ld\n", model->RowsRead());
     window->hide();
     host.reset();  // the windows go before the forms they show
