@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTableView>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
@@ -402,6 +403,14 @@ TEST(WindowsQtTest, TheMainWindowShowsTheTreeAListReadLazilyAndLinksToFollow) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
   back->trigger();
+  EXPECT_EQ(menu.View.Current(), first);
+  // The keys, with the focus in the record.
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  record->setFocus();
+  QTest::keyClick(record, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(menu.View.Current(), 777);
+  QTest::keyClick(record, Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(menu.View.Current(), first);
 
   // A row chosen in the list shows its person.
