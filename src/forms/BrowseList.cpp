@@ -17,6 +17,7 @@
 #include "forms/HelpCalls.h"
 #include "forms/NameGrid.h"
 #include "forms/Options.h"
+#include "forms/RecordText.h"
 #include "forms/ViewNotes.h"
 #include "report/Presets.h"
 
@@ -408,11 +409,11 @@ void BrowseList::mnuViewFamily_Click() {
       while (OnRecord(child) && child["MRIN"].AsLong() == mrin) {
         const long childRin = static_cast<long>(child["RIN"].AsLong());
         indi.Seek("=", {childRin});
-        children.emplace_back(
-            indi.NoMatch() ? std::string("Unknown")
-                           : common::IndiName(indi["GivenNames"].AsText(), indi["Surname"].AsText(),
-                                              indi["Titl"].AsText()),
-            childRin);
+        children.emplace_back(indi.NoMatch()
+                                  ? std::string("Unknown")
+                                  : PersonName(indi["GivenNames"].AsText(),
+                                               indi["Surname"].AsText(), indi["Titl"].AsText()),
+                              childRin);
         child.MoveNext();
       }
     }

@@ -192,8 +192,10 @@ TEST(BrowseListTest, ViewFamilyListsTheChildrenAndADoubleClickMakesAChildCurrent
   MarriageTree t;
   long tom = t.AddIndi("Smith", "Tom", "M", "Jr");
   long kate = t.AddIndi("Smith", "Kate", "F");
+  long albert = t.AddIndi("", "Albert", "M", "Prince");  // no surname: no stray " ,"
   t.AddChild(t.first, tom);
   t.AddChild(t.first, kate);
+  t.AddChild(t.first, albert);
   t.AddChild(t.second, t.al);
   BrowseList& b = t.Open();
   t.Type("smith,john");
@@ -202,8 +204,9 @@ TEST(BrowseListTest, ViewFamilyListsTheChildrenAndADoubleClickMakesAChildCurrent
     EXPECT_EQ(family.Caption(), "Family of John Smith");
     EXPECT_EQ(family.Father.Text(), "John Smith");
     EXPECT_EQ(family.Mother.Text(), "Ann Brown");
-    EXPECT_EQ(Items(family.ChildList), (std::vector<std::string>{"Tom Smith, Jr", "Kate Smith"}));
-    EXPECT_EQ(ItemData(family.ChildList), (std::vector<long>{tom, kate}));
+    EXPECT_EQ(Items(family.ChildList),
+              (std::vector<std::string>{"Tom Smith, Jr", "Kate Smith", "Albert, Prince"}));
+    EXPECT_EQ(ItemData(family.ChildList), (std::vector<long>{tom, kate, albert}));
     family.ChildList.SetListIndex(1);
     family.ChildList.DblClick();
     EXPECT_FALSE(family.IsLoaded());
