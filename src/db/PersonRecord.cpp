@@ -42,7 +42,8 @@ PersonRecordReader::PersonRecordReader(Database& db)
     : db_(db),
       detail_(db.HasTable("Fact") && db.HasTable("PersonName") && db.HasTable("Note") &&
               db.HasTable("Citation") && db.HasTable("Source") && db.HasTable("Media") &&
-              db.HasTable("MediaLink")) {}
+              db.HasTable("MediaLink") && db.HasTable("Association") &&
+              db.HasTable("FamilyChild")) {}
 
 PersonRecordReader::~PersonRecordReader() = default;
 
@@ -221,6 +222,27 @@ PersonRecord PersonRecordReader::Read(std::int64_t rin) {
     Run run{s};
     s.BindInt(1, recNo);
     while (s.Step()) r.media.push_back({Text(s, 0), Text(s, 1), Text(s, 2)});
+  }
+  if (recNo != 0) {
+    std::vector<RecordAssociation> found;
+    {
+      Statement& s = Prepare(associations_,
+                             "SELECT TargetRin, TargetXRef, Relation FROM Association "
+                             "WHERE RecNo = ?1 ORDER BY LineNo");
+      Run run{s};
+      s.BindInt(1, recNo);
+      while (s.Step()) {
+        RecordAssociation a;
+        a.person.rin = s.ColumnInt(0);
+        a.xref = Text(s, 1);
+        a.relation = Text(s, 2);
+        found.push_back(std::move(a));
+      }
+    }
+    for (RecordAssociation& a : found) {
+      if (a.person.rin != 0) a.person = Link(a.person.rin);
+      r.associations.push_back(std::move(a));
+    }
   } else {
     Statement& s = Prepare(classicNotes_, "SELECT Notes FROM NotesTbl WHERE RIN = ?1");
     Run run{s};
@@ -237,6 +259,16 @@ PersonRecord PersonRecordReader::Read(std::int64_t rin) {
     while (s.Step()) parentFamilies.push_back(s.ColumnInt(0));
   }
   for (std::int64_t mrin : parentFamilies) {
+    std::string pedigree;
+    if (detail_) {
+      Statement& s = Prepare(pedigree_,
+                             "SELECT Pedigree FROM FamilyChild WHERE ChildRin = ?1 AND Mrin = ?2 "
+                             "ORDER BY rowid LIMIT 1");
+      Run run{s};
+      s.BindInt(1, rin);
+      s.BindInt(2, mrin);
+      if (s.Step()) pedigree = Text(s, 0);
+    }
     std::vector<std::int64_t> parents;
     {
       Statement& s = Prepare(family_, "SELECT Husb, Wife FROM FamTbl WHERE MRIN = ?1");
@@ -249,7 +281,10 @@ PersonRecord PersonRecordReader::Read(std::int64_t rin) {
         }
       }
     }
-    for (std::int64_t p : parents) r.parents.push_back(Link(p));
+    for (std::int64_t p : parents) {
+      r.parents.push_back(Link(p));
+      r.pedigrees.push_back(pedigree);
+    }
     for (PersonLink& child : Children(mrin)) {
       if (child.rin == rin) continue;
       bool met = std::any_of(r.siblings.begin(), r.siblings.end(),

@@ -96,6 +96,13 @@ struct RecordFamily {
   std::vector<PersonLink> children;
 };
 
+// An ASSO of the record: the person named and the relation (RELA or ROLE).
+struct RecordAssociation {
+  PersonLink person;  // rin 0 when the pointer names no individual of the file
+  std::string xref;   // the pointer as written
+  std::string relation;
+};
+
 struct PersonRecord {
   bool found = false;
   PersonLink self;
@@ -114,7 +121,11 @@ struct PersonRecord {
   std::vector<RecordNote> notes;          // the notes of the record (not under a fact)
   std::vector<RecordCitation> citations;  // the citations of the record (not under a fact)
   std::vector<RecordMedia> media;
-  std::vector<PersonLink> parents;   // of every family the person is a child of, in order
+  std::vector<RecordAssociation> associations;
+  std::vector<PersonLink> parents;  // of every family the person is a child of, in order
+  // For each of `parents`, how the person is the child of that parent's family (the family's
+  // CHIL with the child's FAMC PEDI: "adopted", "foster"...; "" when not given).
+  std::vector<std::string> pedigrees;
   std::vector<PersonLink> siblings;  // the other children of those families
   std::vector<RecordFamily> families;
 };
@@ -145,7 +156,8 @@ class PersonRecordReader {
   Database& db_;
   bool detail_;
   std::unique_ptr<detail::Statement> person_, link_, asHusband_, asWife_, family_, children_,
-      childOf_, find_, names_, facts_, notes_, citations_, media_, classicNotes_;
+      childOf_, find_, associations_, pedigree_, names_, facts_, notes_, citations_, media_,
+      classicNotes_;
 };
 
 }  // namespace kw::db

@@ -286,7 +286,19 @@ std::string RecordHtml(const db::PersonRecord& r, const RecordTextOptions& optio
   std::string facts = FactRows(r.whole ? r.facts : ClassicFacts(r), sources);
   if (!facts.empty()) html += "<h3>Events and facts</h3>" + facts;
 
-  if (!r.parents.empty()) html += "<h3>Parents</h3>" + LinkList(r.parents);
+  if (!r.parents.empty()) {
+    html += "<h3>Parents</h3><ul>";
+    for (std::size_t i = 0; i < r.parents.size(); ++i) {
+      html += "<li>" + PersonLinkHtml(r.parents[i]);
+      std::string_view pedigree =
+          i < r.pedigrees.size() ? common::Trim(r.pedigrees[i]) : std::string_view();
+      if (!pedigree.empty() && !common::EqualsNoCase(pedigree, "birth")) {
+        html += " <i>(" + Esc(common::ToLower(pedigree)) + ")</i>";
+      }
+      html += "</li>";
+    }
+    html += "</ul>";
+  }
   if (!r.siblings.empty()) html += "<h3>Siblings</h3>" + LinkList(r.siblings);
   if (!r.families.empty()) {
     html += "<h3>Spouses and children</h3>";
@@ -304,6 +316,16 @@ std::string RecordHtml(const db::PersonRecord& r, const RecordTextOptions& optio
       html += familyFacts;
       if (!f.children.empty()) html += "<p>Children:</p>" + LinkList(f.children);
     }
+  }
+  if (!r.associations.empty()) {
+    html += "<h3>Associations</h3><ul>";
+    for (const db::RecordAssociation& a : r.associations) {
+      html += "<li>";
+      if (!Blank(a.relation)) html += Esc(a.relation) + ": ";
+      html += a.person.rin != 0 ? PersonLinkHtml(a.person) : "@" + Esc(a.xref) + "@";
+      html += "</li>";
+    }
+    html += "</ul>";
   }
   if (!r.notes.empty()) {
     html += "<h3>Notes</h3>";

@@ -40,11 +40,14 @@ constexpr const char* kFamily = R"(0 HEAD
 1 NAME Victoria Adelaide /Saxe/
 1 SEX F
 1 FAMC @F1@
+2 PEDI adopted
 0 @I4@ INDI
 1 NAME Edward /Saxe/
 1 SEX M
 1 FAMC @F1@
 1 OBJE @M1@
+1 ASSO @I2@
+2 RELA Godmother
 0 @F1@ FAM
 1 HUSB @I1@
 1 WIFE @I2@
@@ -113,10 +116,18 @@ TEST_F(PersonViewTest, TheRecordSaysWhatTheFileSays) {
   const std::string child = html();
   for (const char* expected : {"<h3>Parents</h3>", "<a href=\"person:1\">", "<a href=\"person:2\">",
                                "<h3>Siblings</h3><ul><li><a href=\"person:3\">",
-                               "A portrait &mdash; portrait.jpg <i>(jpg)</i>"}) {
+                               "A portrait &mdash; portrait.jpg <i>(jpg)</i>",
+                               "<h3>Associations</h3><ul><li>Godmother: <a href=\"person:2\">"}) {
     EXPECT_NE(child.find(expected), std::string::npos) << expected << "\n" << child;
   }
   EXPECT_EQ(child.find("person:4\""), std::string::npos) << "nobody is their own sibling";
+  EXPECT_EQ(child.find("(adopted)"), std::string::npos);
+  // Her sister was adopted by them.
+  ASSERT_TRUE(view().GoTo(3));
+  EXPECT_NE(html().find("<a href=\"person:1\">Albert Augustus Charles, Prince</a> <span "
+                        "style=\"color:#666\">1819\u20131861</span> <i>(adopted)</i>"),
+            std::string::npos)
+      << html();
 }
 
 TEST_F(PersonViewTest, RelativesAreAClickAwayAndTheHistoryWalksBackAndForward) {
