@@ -128,16 +128,18 @@ int main(int argc, char** argv) {
 
     app.SetDbPath(tree.string());
     auto start = Clock::now();
+    const double cpuStart = CpuMs();
     kw::forms::OpenDbFile(app, tree.string());
     const double opened = Ms(start);
     paint();
     const double painted = Ms(start);
+    const double cpu = CpuMs() - cpuStart;
     auto* model = static_cast<kw::qt::GridModel*>(list->model());
     std::printf(
         "opening the tree (File > Open) until the list and the first record have painted: "
-        "%.2f ms (of it opening and reading %.2f ms; target < 500 ms); %d rows, %ld read by "
-        "the list\n",
-        painted, opened, model->rowCount(), model->RowsRead());
+        "%.2f ms (of it opening and reading %.2f ms; processor %.2f ms; target < 500 ms); %d "
+        "rows, %ld read by the list\n",
+        painted, opened, cpu, model->rowCount(), model->RowsRead());
 
     kw::forms::PersonView& view = menu.View;
     std::mt19937 random(7);
