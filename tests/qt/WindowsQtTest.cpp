@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
@@ -438,6 +439,15 @@ TEST(WindowsQtTest, TheBrowseWindowGrowsWithItsGrid) {
   EXPECT_EQ(grid->height(), gridBefore.height() + 200);
   EXPECT_EQ(frame->x(), frameBefore.x() + 300) << "the details move along";
   EXPECT_EQ(frame->y(), frameBefore.y());
+
+  // A cell cut short shows its text whole as its tip.
+  grid->setColumnWidth(1, 12);
+  const QModelIndex cut = grid->model()->index(0, 1);
+  const QRect cell = grid->visualRect(cut);
+  QHelpEvent tip(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+  QApplication::sendEvent(grid->viewport(), &tip);
+  EXPECT_EQ(QToolTip::text(), cut.data().toString());
+  QToolTip::hideText();
   b.Unload();
 }
 
