@@ -96,6 +96,12 @@ class User {
       ADD_FAILURE() << "stuck before step " << next_;
       return;
     }
+    // Every step acts inside a modal window: one whose window is not up yet (events let run
+    // while it loads, as the pointer's hourglass does) waits for it.
+    if (!QApplication::activeModalWidget()) {
+      QTimer::singleShot(20, [this] { Next(); });
+      return;
+    }
     // The next turn is scheduled before acting: a step may open a modal window of its own.
     QTimer::singleShot(20, [this] { Next(); });
     steps_[next_++]();
