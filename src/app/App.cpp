@@ -56,9 +56,14 @@ App::~App() {
 void App::SetTree(std::unique_ptr<db::Tree> tree) {
   CloseTree();
   tree_ = std::move(tree);
+  if (menu_ && tree_) menu_->View.Open();
 }
 
-void App::CloseTree() { db::CloseTree(tree_); }
+void App::CloseTree() {
+  // The main window lets go of the tree's record sets first.
+  if (menu_) menu_->View.Close();
+  db::CloseTree(tree_);
+}
 
 db::Tree& App::Tables() {
   if (!tree_) throw std::logic_error("No tree is open");

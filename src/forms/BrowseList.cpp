@@ -17,6 +17,7 @@
 #include "forms/HelpCalls.h"
 #include "forms/NameGrid.h"
 #include "forms/Options.h"
+#include "forms/RecordText.h"
 #include "forms/ViewNotes.h"
 #include "report/Presets.h"
 
@@ -106,6 +107,8 @@ BrowseList::BrowseList(app::App& app)
     box->SetLocked(true);
   }
   SpouseList.SetStyle(2);
+  // The window may be made larger: the grid takes the room, the detail frames move along.
+  GrowControl = &DBGrid1;
   mnuSelSpouse.PopupOnly = true;
   OkButton.SetDefault(true);
 

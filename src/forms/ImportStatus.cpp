@@ -98,6 +98,13 @@ void ImportStatus::ImportFile(const std::string& path) {
   if (!AddToPeopleAsked()) return;
   GedFile = path;
   Flags.Armed = true;
+  // The main window's view lets go of the tree while the import writes it, and shows it again
+  // however the import ends.
+  struct Reshow {
+    PersonView& view;
+    ~Reshow() { view.Open(); }
+  } reshow{app_.Menu().View};
+  reshow.view.Close();
   try {
     ShowModal();
     if (Flags.Cancel || Failed) return;

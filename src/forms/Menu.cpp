@@ -45,6 +45,7 @@ Menu::Menu(app::App& app)
       mnuBrowse(*this, "mnuBrowse", "&HTML Files", &ViewMenu),
       MenuSep4(*this, "MenuSep4", "-", &ViewMenu),
       ReportOptions(*this, "ReportOptions", "HTML &Output Options", &ViewMenu),
+      View(*this, app),
       HelpMenu(*this, "HelpMenu", "&Help"),
       mnuHelpContents(*this, "mnuHelpContents", "&Contents", &HelpMenu),
       mnuHelpAboutHelp(*this, "mnuHelpAboutHelp", "&About Help", &HelpMenu),
@@ -80,6 +81,7 @@ Menu::Menu(app::App& app)
   HelpAbout.Click = [this] { HelpAbout_Click(); };
   mnuSupport.Click = [this] { mnuSupport_Click(); };
   mnuLicense.Click = [this] { mnuLicense_Click(); };
+  Resize = [this] { View.SaveLayout(); };
   EndDesign();
 }
 

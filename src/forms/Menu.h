@@ -2,6 +2,7 @@
 // that shows the open tree.
 #pragma once
 
+#include "forms/PersonView.h"
 #include "ui/Form.h"
 
 namespace kw::app {
@@ -43,6 +44,8 @@ class Menu : public ui::Form {
   ui::MenuItem mnuBrowse;
   ui::MenuItem MenuSep4;
   ui::MenuItem ReportOptions;
+  // The open tree in the client area, and the Go menu.
+  PersonView View;
   ui::MenuItem HelpMenu;
   ui::MenuItem mnuHelpContents;
   ui::MenuItem mnuHelpAboutHelp;

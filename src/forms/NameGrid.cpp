@@ -56,10 +56,15 @@ std::optional<long> NameGrid::HeldRowOf(std::int64_t bookmark) const {
   return std::nullopt;
 }
 
+std::vector<std::string> NameGrid::Cells(db::Recordset& record) {
+  std::vector<std::string> cells;
+  cells.reserve(Fields().size());
+  for (const std::string& field : Fields()) cells.push_back(record.Field(field).AsText());
+  return cells;
+}
+
 NameGrid::Row NameGrid::ReadWalker() {
-  Row row{walker_->GetBookmark(), {}};
-  row.cells.reserve(Fields().size());
-  for (const std::string& field : Fields()) row.cells.push_back(walker_->Field(field).AsText());
+  Row row{walker_->GetBookmark(), Cells(*walker_)};
   ++recordsRead_;
   return row;
 }

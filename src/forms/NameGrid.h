@@ -63,6 +63,10 @@ class NameGrid : public ui::GridSource {
   // Whether the rows held stand at their exact places.
   bool HeldExactly() const { return exact_; }
 
+ protected:
+  // The cells of the walker's current record: the Fields() by default.
+  virtual std::vector<std::string> Cells(db::Recordset& record);
+
  private:
   struct Row {
     std::int64_t bookmark;

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,10 +25,15 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTextCursor>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <functional>
 
@@ -58,6 +64,10 @@ class FormDialog : public QDialog {
     e->ignore();
     renderer_.UserClose();
   }
+  void resizeEvent(QResizeEvent* e) override {
+    QDialog::resizeEvent(e);
+    renderer_.UserResized();
+  }
 
  private:
   FormRenderer& renderer_;
@@ -71,6 +81,10 @@ class MainFormWindow : public QMainWindow {
   void closeEvent(QCloseEvent* e) override {
     renderer_.GetForm().CloseBox();
     e->accept();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMainWindow::resizeEvent(e);
+    renderer_.UserResized();
   }
 
  private:
@@ -112,10 +126,63 @@ class GridView : public QTableView {
     grid_.KeySearch(typed_.toStdString());
   }
 
+ protected:
+  // A cell whose text is cut short shows it whole as its tip.
+  bool viewportEvent(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(e);
+      QModelIndex index = indexAt(help->pos());
+      QString text = index.isValid() ? index.data().toString() : QString();
+      if (!text.isEmpty() &&
+          fontMetrics().horizontalAdvance(text) > columnWidth(index.column()) - 8) {
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+      } else {
+        QToolTip::hideText();
+      }
+      return true;
+    }
+    return QTableView::viewportEvent(e);
+  }
+
  private:
   ui::Grid& grid_;
   QString typed_;
   QElapsedTimer sinceTyped_;
+};
+
+// The splitter. Sizes given from code are kept until the splitter has its width (a hidden
+// window has none yet), so that the first pane keeps the width asked for and the panes after it
+// take the rest.
+class PaneSplitter : public QSplitter {
+ public:
+  explicit PaneSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {}
+  void Want(QList<int> sizes) {
+    wanted_ = std::move(sizes);
+    Apply();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QSplitter::resizeEvent(e);
+    Apply();
+  }
+  void showEvent(QShowEvent* e) override {
+    QSplitter::showEvent(e);
+    Apply();
+  }
+
+ private:
+  void Apply() {
+    if (wanted_.isEmpty() || !isVisible() || width() < 2 * handleWidth() + 40) return;
+    QList<int> sizes = wanted_;
+    int rest = width() - handleWidth() * static_cast<int>(sizes.size() - 1);
+    for (int i = 0; i + 1 < sizes.size(); ++i) rest -= sizes[i];
+    sizes.back() = std::max(rest, 20);
+    setSizes(sizes);
+    wanted_.clear();
+  }
+
+  QList<int> wanted_;
 };
 
 // The directory list. Enter on a folder opens it, as a double click does; Enter on the folder
@@ -204,7 +271,10 @@ void FormRenderer::Build() {
     client_->setAutoFillBackground(true);
     client_->setPalette(p);
   }
-  // Containers first, so that their children find them.
+  // Containers first, so that their children find them (a splitter before the frames in it).
+  for (ui::Control* c : form_.Controls()) {
+    if (c->Kind() == ui::ControlKind::Splitter) widgets_[c] = Make(*c, ParentFor(*c));
+  }
   for (ui::Control* c : form_.Controls()) {
     if (c->Kind() == ui::ControlKind::Frame || c->Kind() == ui::ControlKind::TabControl) {
       widgets_[c] = Make(*c, ParentFor(*c));
@@ -214,6 +284,7 @@ void FormRenderer::Build() {
     if (c->Kind() == ui::ControlKind::MenuItem || widgets_.count(c)) continue;
     if (QWidget* w = Make(*c, ParentFor(*c))) widgets_[c] = w;
   }
+  LayOutPanes();
   if (isMain) BuildMenus();
   SetTabOrder();
   for (auto& [c, w] : widgets_) Sync(*c);
@@ -221,9 +292,87 @@ void FormRenderer::Build() {
   QObject::connect(f1, &QShortcut::activated, [this] { HelpKey(); });
   AddKeyboardShortcuts();
   if (isMain) {
-    window_->resize(Px(form_.ClientWidth()), Px(form_.ClientHeight()) + 40);
+    window_->resize(Px(form_.ShownWidth()), Px(form_.ShownHeight()) + 40);
+  } else if (form_.GrowControl) {
+    // The designed size is the least; the grow control takes what the window gains.
+    window_->setMinimumSize(Px(form_.ClientWidth()), Px(form_.ClientHeight()));
+    window_->resize(Px(form_.ShownWidth()), Px(form_.ShownHeight()));
   } else {
     window_->setFixedSize(Px(form_.ClientWidth()), Px(form_.ClientHeight()));
+  }
+  appliedWidth_ = form_.ShownWidth();
+  appliedHeight_ = form_.ShownHeight();
+  built_ = true;
+}
+
+void FormRenderer::LayOutPanes() {
+  for (ui::Control* c : form_.Controls()) {
+    if (c->Kind() != ui::ControlKind::Splitter || c->Container()) continue;
+    auto* split = static_cast<QSplitter*>(widgets_[c]);
+    // The splitter fills the client area; its panes are the controls it contains, in order.
+    auto* layout = new QVBoxLayout(client_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+    for (ui::Control* pane : form_.Controls()) {
+      if (pane->Container() != c || !widgets_.count(pane)) continue;
+      QWidget* w = widgets_[pane];
+      split->addWidget(w);
+      if (pane->Kind() != ui::ControlKind::Frame) continue;
+      // A frame in a splitter stacks its controls top to bottom; the last takes the height left.
+      auto* stack = new QVBoxLayout(w);
+      stack->setContentsMargins(0, 0, 0, 0);
+      stack->setSpacing(2);
+      ui::Control* last = nullptr;
+      for (ui::Control* inner : form_.Controls()) {
+        if (inner->Container() == pane && widgets_.count(inner)) last = inner;
+      }
+      for (ui::Control* inner : form_.Controls()) {
+        if (inner->Container() != pane || !widgets_.count(inner)) continue;
+        stack->addWidget(widgets_[inner], inner == last ? 1 : 0);
+      }
+    }
+    for (int i = 0; i < split->count(); ++i) split->setStretchFactor(i, i == 0 ? 0 : 1);
+  }
+}
+
+void FormRenderer::UserResized() {
+  if (!built_ || syncing_) return;
+  QWidget* area = client_;
+  int width = Twips(area->width());
+  int height = Twips(area->height());
+  if (form_.GrowControl) Grow(width, height);
+  if (!window_->isVisible()) return;
+  appliedWidth_ = width;
+  appliedHeight_ = height;
+  form_.UserResized(width, height);
+}
+
+int FormRenderer::Twips(int px) {
+  static const double dpi = [] {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->logicalDotsPerInch() : 96.0;
+  }();
+  return static_cast<int>(px * 1440.0 / dpi + 0.5);
+}
+
+void FormRenderer::Grow(int width, int height) {
+  // What the window gained beyond its designed size goes to the grow control; the controls to
+  // its right and below it move along.
+  ui::Control& grow = *form_.GrowControl;
+  const int dx = std::max(0, width - form_.ClientWidth());
+  const int dy = std::max(0, height - form_.ClientHeight());
+  const ui::Rect& g = grow.Geometry();
+  for (ui::Control* c : form_.Controls()) {
+    if (c->Container() || !widgets_.count(c) || c->Kind() == ui::ControlKind::StatusBar) continue;
+    ui::Rect r = c->Geometry();
+    if (c == &grow) {
+      r.width += dx;
+      r.height += dy;
+    } else {
+      if (r.left >= g.left + g.width) r.left += dx;
+      if (r.top >= g.top + g.height) r.top += dy;
+    }
+    widgets_[c]->setGeometry(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
   }
 }
 
@@ -282,8 +431,10 @@ void FormRenderer::SetTabOrder() {
       switch (c->Kind()) {
         case ui::ControlKind::Frame:
         case ui::ControlKind::TabControl:
+        case ui::ControlKind::Splitter:
           add(c);
           break;
+        case ui::ControlKind::RecordView:
         case ui::ControlKind::TextBox:
         case ui::ControlKind::Button:
         case ui::ControlKind::CheckBox:
@@ -406,7 +557,9 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
     }
     case ui::ControlKind::Frame: {
       auto* f = new ClickFrame(c, parent);
-      f->setStyleSheet(kFrameStyle);
+      bool pane = c.Container() && c.Container()->Kind() == ui::ControlKind::Splitter;
+      f->setStyleSheet(pane ? "QGroupBox { border: none; margin: 0px; padding: 0px; }"
+                            : kFrameStyle);
       w = f;
       break;
     }
@@ -494,6 +647,29 @@ QWidget* FormRenderer::Make(ui::Control& c, QWidget* parent) {
       auto* f = new QFrame(parent);
       f->setFrameShape(QFrame::HLine);
       w = f;
+      break;
+    }
+    case ui::ControlKind::Splitter: {
+      auto& sp = static_cast<ui::Splitter&>(c);
+      auto* split = new PaneSplitter(parent);
+      split->setChildrenCollapsible(false);
+      QObject::connect(split, &QSplitter::splitterMoved, [this, &sp, split](int, int) {
+        if (syncing_) return;
+        std::vector<int> sizes;
+        for (int size : split->sizes()) sizes.push_back(Twips(size));
+        sp.UserMoved(std::move(sizes));
+      });
+      w = split;
+      break;
+    }
+    case ui::ControlKind::RecordView: {
+      auto& rv = static_cast<ui::RecordView&>(c);
+      auto* view = new QTextBrowser(parent);
+      view->setOpenLinks(false);
+      view->setOpenExternalLinks(false);
+      QObject::connect(view, &QTextBrowser::anchorClicked,
+                       [&rv](const QUrl& url) { rv.ClickLink(url.toString().toStdString()); });
+      w = view;
       break;
     }
     case ui::ControlKind::MenuItem:
@@ -668,6 +844,18 @@ void FormRenderer::Sync(ui::Control& c) {
       static_cast<GridModel*>(view->model())->SourceChanged(view);
       break;
     }
+    case ui::ControlKind::Splitter: {
+      auto& sp = static_cast<ui::Splitter&>(c);
+      QList<int> sizes;
+      for (int size : sp.Sizes()) sizes.push_back(Px(size));
+      if (!sizes.isEmpty()) static_cast<PaneSplitter*>(w)->Want(sizes);
+      break;
+    }
+    case ui::ControlKind::RecordView: {
+      auto* view = static_cast<QTextBrowser*>(w);
+      view->setHtml(Q(static_cast<ui::RecordView&>(c).Html()));
+      break;
+    }
     case ui::ControlKind::DriveList: {
       auto& d = static_cast<ui::DriveList&>(c);
       auto* b = static_cast<QComboBox*>(w);
@@ -702,7 +890,21 @@ void FormRenderer::Sync(ui::Control& c) {
 
 void FormRenderer::ControlChanged(ui::Control& control) { Sync(control); }
 
-void FormRenderer::FormChanged(ui::Form& form) { window_->setWindowTitle(Q(form.Caption())); }
+void FormRenderer::FormChanged(ui::Form& form) {
+  window_->setWindowTitle(Q(form.Caption()));
+  // A size set from code (the main window growing when a tree opens).
+  if (form.ShownWidth() == appliedWidth_ && form.ShownHeight() == appliedHeight_) return;
+  appliedWidth_ = form.ShownWidth();
+  appliedHeight_ = form.ShownHeight();
+  syncing_ = true;
+  if (window_->isVisible()) {
+    window_->resize(window_->width() - client_->width() + Px(appliedWidth_),
+                    window_->height() - client_->height() + Px(appliedHeight_));
+  } else {
+    window_->resize(Px(appliedWidth_), Px(appliedHeight_) + (client_ != window_ ? 40 : 0));
+  }
+  syncing_ = false;
+}
 
 void FormRenderer::FocusRequested(ui::Control& control) {
   auto it = widgets_.find(&control);

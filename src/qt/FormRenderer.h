@@ -42,6 +42,10 @@ class FormRenderer : public ui::FormObserver {
   void UserClose();
   // F1 in this window.
   void HelpKey();
+  // The window's size changed.
+  void UserResized();
+  // Twips for pixels on this screen.
+  static int Twips(int px);
 
  private:
   void Build();
@@ -52,6 +56,8 @@ class FormRenderer : public ui::FormObserver {
   // Esc for the Cancel button; Ctrl+Tab and Ctrl+Shift+Tab for the tab control's pages.
   void AddKeyboardShortcuts();
   void SetTabOrder();
+  void LayOutPanes();
+  void Grow(int width, int height);
 
   QtHost& host_;
   ui::Form& form_;
@@ -61,6 +67,9 @@ class FormRenderer : public ui::FormObserver {
   std::map<ui::Control*, QAction*> actions_;
   bool syncing_ = false;
   bool modalRunning_ = false;
+  bool built_ = false;
+  int appliedWidth_ = 0;  // the form's shown size the window was last given
+  int appliedHeight_ = 0;
 };
 
 }  // namespace kw::qt

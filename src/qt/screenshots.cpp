@@ -1,11 +1,15 @@
 // Renders the windows of the desktop program, and the first page of a generated site, into PNG
-// files without a display: kinweaver-screenshots OUTDIR TREE [PAGE [LONGTREE]]. LONGTREE is a tree
-// whose first individual has a long name, places and dates: the browse window and the options
-// dialog are shown once more on it.
+// files without a display: kinweaver-screenshots [--person NAME] OUTDIR TREE [PAGE [LONGTREE]].
+// The main window shows TREE at 1280 x 800 pixels, on the first person whose name holds NAME
+// (else the first in name order). LONGTREE is a tree whose first individual has a long name,
+// places and dates: the browse window and the options dialog are shown once more on it.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextStream>
 #include <QWidget>
@@ -13,6 +17,8 @@
 #include <functional>
 
 #include "app/App.h"
+#include "db/PersonRecord.h"
+#include "db/Recordset.h"
 #include "forms/About.h"
 #include "forms/BrowseList.h"
 #include "forms/Browser.h"
@@ -41,10 +47,20 @@ bool Save(QWidget* w, const QString& file) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  std::string person;
+  if (argc > 2 && std::string(argv[1]) == "--person") {
+    person = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: kinweaver-screenshots OUTDIR TREE [PAGE [LONGTREE]]\n");
+    std::fprintf(stderr,
+                 "usage: kinweaver-screenshots [--person NAME] OUTDIR TREE [PAGE [LONGTREE]]\n");
     return 2;
   }
+  // The windows as a new user sees them: settings of our own, left nowhere.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   QString out = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(out);
   kw::qt::QtHost host;
@@ -72,7 +88,24 @@ int main(int argc, char** argv) {
       ++failures;
     }
   };
-  shot(menu, "main-window", nullptr);
+  shot(menu, "main-window", [&menu, &host, &person, &app] {
+    host.WidgetFor(menu)->resize(1280, 800);
+    if (!person.empty()) {
+      kw::db::PersonRecordReader reader(*app.Tree()->Db);
+      if (auto rin = reader.FindName(person)) menu.View.GoTo(*rin);
+    }
+  });
+  if (!person.empty()) {
+    // The same person's record scrolled to its end: the families, notes and sources.
+    shot(menu, "main-window-record-end", [&menu, &host] {
+      QWidget* window = host.WidgetFor(menu);
+      window->resize(1280, 800);
+      window->show();
+      QApplication::processEvents();
+      auto* record = window->findChild<QTextBrowser*>("Record");
+      record->verticalScrollBar()->setValue(record->verticalScrollBar()->maximum());
+    });
+  }
   shot(app.About(), "about", nullptr);
   shot(app.CreateStatus(), "create-database", nullptr);
   app.ImportStatus().GedFile = "examples/sample.ged";

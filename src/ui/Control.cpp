@@ -338,4 +338,27 @@ Picture::Picture(Form& owner, std::string name, Rect r)
 Line::Line(Form& owner, std::string name, Rect r)
     : Control(owner, std::move(name), ControlKind::Line, r) {}
 
+Splitter::Splitter(Form& owner, std::string name, Rect r)
+    : ControlWith(owner, std::move(name), ControlKind::Splitter, r) {}
+
+void Splitter::SetSizes(std::vector<int> sizes) {
+  props_.sizes = std::move(sizes);
+  Changed();
+}
+
+void Splitter::UserMoved(std::vector<int> sizes) {
+  if (sizes == props_.sizes) return;
+  props_.sizes = std::move(sizes);
+  Fire(Change);
+}
+
+RecordView::RecordView(Form& owner, std::string name, Rect r)
+    : ControlWith(owner, std::move(name), ControlKind::RecordView, r) {}
+
+void RecordView::SetHtml(std::string html) {
+  if (html == props_.html) return;
+  props_.html = std::move(html);
+  Changed();
+}
+
 }  // namespace kw::ui

@@ -39,7 +39,9 @@ enum class ControlKind {
   DriveList,
   DirectoryList,
   Picture,
-  Line
+  Line,
+  Splitter,
+  RecordView
 };
 
 using Handler = std::function<void()>;
@@ -439,6 +441,43 @@ class Picture : public Control {
 class Line : public Control {
  public:
   Line(Form& owner, std::string name, Rect r);
+};
+
+struct SplitterProps {
+  std::vector<int> sizes;  // the panes' widths in twips, in the order of the panes
+};
+
+// Panes side by side that fill the window's client area, with a handle between each two that the
+// user drags. Its panes are the controls whose container it is, in the order they are declared;
+// the window grows and shrinks with them. Sizes follow the user's drags both ways: a drag sets
+// them (and runs Change), and setting them from code moves the handles.
+class Splitter : public ControlWith<SplitterProps> {
+ public:
+  Splitter(Form& owner, std::string name, Rect r);
+  const std::vector<int>& Sizes() const { return props_.sizes; }
+  // From code: the handles move. Runs no event.
+  void SetSizes(std::vector<int> sizes);
+  // The user dragged a handle: keeps the sizes and runs Change.
+  void UserMoved(std::vector<int> sizes);
+};
+
+struct RecordViewProps {
+  std::string html;
+};
+
+// A read-only view of styled text (a small subset of HTML: headings, paragraphs, lists, tables,
+// bold and italic) with links. Clicking a link runs LinkClicked with the link's target; the view
+// never follows a link itself.
+class RecordView : public ControlWith<RecordViewProps> {
+ public:
+  RecordView(Form& owner, std::string name, Rect r);
+  const std::string& Html() const { return props_.html; }
+  void SetHtml(std::string html);
+  // The user clicks a link (or code does, as the user would): runs LinkClicked.
+  void ClickLink(const std::string& target) {
+    if (LinkClicked) LinkClicked(target);
+  }
+  std::function<void(const std::string& target)> LinkClicked;
 };
 
 }  // namespace kw::ui

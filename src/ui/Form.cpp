@@ -13,7 +13,23 @@ Form::Form(Host& host, std::string name, std::string caption, int clientWidth, i
       designCaption_(caption_),
       clientWidth_(clientWidth),
       clientHeight_(clientHeight),
-      helpContext_(helpContext) {}
+      helpContext_(helpContext),
+      shownWidth_(clientWidth),
+      shownHeight_(clientHeight) {}
+
+void Form::SetShownSize(int width, int height) {
+  if (width == shownWidth_ && height == shownHeight_) return;
+  shownWidth_ = width;
+  shownHeight_ = height;
+  if (observer_) observer_->FormChanged(*this);
+}
+
+void Form::UserResized(int width, int height) {
+  if (width == shownWidth_ && height == shownHeight_) return;
+  shownWidth_ = width;
+  shownHeight_ = height;
+  Control::Fire(Resize);
+}
 
 Form::~Form() = default;
 

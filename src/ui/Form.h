@@ -43,6 +43,17 @@ class Form {
   int Top = 0;
   int Width() const { return clientWidth_; }
   int Height() const { return clientHeight_; }
+  // The client area's size as shown (twips): the designed size until the window is resized. A
+  // window whose client area a splitter fills can be resized by the user: the renderer reports
+  // each new size through UserResized, which runs Resize; SetShownSize resizes it from code.
+  int ShownWidth() const { return shownWidth_; }
+  int ShownHeight() const { return shownHeight_; }
+  void SetShownSize(int width, int height);
+  void UserResized(int width, int height);
+  Handler Resize;
+  // A dialog the user may resize: this control takes what the window gains beyond its designed
+  // size, and the controls to its right and below it move along (nullptr: a fixed size).
+  Control* GrowControl = nullptr;
   // Fixed dialog border without control box (progress windows).
   bool FixedDialog = false;
   bool ControlBox = true;
@@ -98,6 +109,8 @@ class Form {
   int clientWidth_;
   int clientHeight_;
   int helpContext_;
+  int shownWidth_;
+  int shownHeight_;
   bool loaded_ = false;
   bool visible_ = false;
   bool modal_ = false;

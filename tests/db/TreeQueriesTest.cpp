@@ -11,6 +11,7 @@
 #include "StoreTestSupport.h"
 #include "db/Database.h"
 #include "db/FamilyLinks.h"
+#include "db/PersonRecord.h"
 #include "db/Recordset.h"
 #include "db/TreeQueries.h"
 
@@ -145,6 +146,62 @@ TEST_F(TreeQueriesTest, FamilyLinksAnswerAsTheQueries) {
       EXPECT_EQ(linkedParents->wife, parents->wife);
     }
   }
+}
+
+// The main window's reader of one person gives the same relatives as the queries: the families
+// as husband and as wife in MarrNo order, their children in ChildTbl order, the parents of the
+// first family as a child, and the other children of every family as a child as siblings.
+TEST_F(TreeQueriesTest, PersonRecordsGiveTheRelativesTheQueriesGive) {
+  for (long long rin : {1, 2, 3, 4, 5, 6, 7, 8, 9}) Person(rin);
+  Family(10, 1, 2, Value(2), {5, 3, 4});
+  Family(11, 1, 6, Value(), {7});
+  Family(12, 1, Value(), Value(1), {8, 11});  // 11 is nobody
+  Family(9, 7, 2, Value(1), {});
+  Family(3, Value(), 6, Value(), {9, 5});  // 5 is a child of two families
+  Family(4, 8, 9, Value(1), {3}, false);   // not in FamTbl: no parents, but siblings
+
+  PersonRecordReader reader(*tree->Db);
+  EXPECT_FALSE(reader.Read(99).found);
+  for (long long rin = 1; rin <= 9; ++rin) {
+    SCOPED_TRACE(rin);
+    PersonRecord r = reader.Read(rin);
+    ASSERT_TRUE(r.found);
+    EXPECT_FALSE(r.whole) << "rows written straight into the fixed tables";
+    std::vector<FamilyOfPerson> expected = FamiliesOf(*tree->FamTbl, rin, true);
+    for (const FamilyOfPerson& f : FamiliesOf(*tree->FamTbl, rin, false)) expected.push_back(f);
+    ASSERT_EQ(r.families.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(r.families[i].mrin, expected[i].mrin);
+      EXPECT_EQ(r.families[i].spouse ? r.families[i].spouse->rin : 0, expected[i].spouse);
+      std::vector<long long> children;
+      for (const PersonLink& c : r.families[i].children) children.push_back(c.rin);
+      EXPECT_EQ(children, ChildrenOf(*tree->ChildTbl, expected[i].mrin));
+    }
+    std::optional<Parents> parents = ParentsOf(*tree, rin);
+    std::vector<long long> first;
+    for (std::size_t i = 0; i < r.parents.size() && i < 2; ++i) first.push_back(r.parents[i].rin);
+    std::vector<long long> want;
+    if (parents && parents->husb) want.push_back(parents->husb);
+    if (parents && parents->wife) want.push_back(parents->wife);
+    EXPECT_EQ(first, want);
+  }
+  // 1's families: MarrNo 1 (MRIN 12) and 2 (MRIN 10) after the one without a number (MRIN 11).
+  PersonRecord one = reader.Read(1);
+  ASSERT_EQ(one.families.size(), 3u);
+  EXPECT_EQ(one.families[0].mrin, 11);
+  EXPECT_EQ(one.families[1].mrin, 12);
+  EXPECT_EQ(one.families[2].mrin, 10);
+  EXPECT_FALSE(one.families[1].spouse.has_value()) << "MRIN 12 names no wife";
+  EXPECT_FALSE(one.families[1].children[1].known) << "RIN 11 is nobody";
+  // 5 is a child of MRIN 10 and of MRIN 3: both pairs of parents, siblings of both, once each.
+  PersonRecord five = reader.Read(5);
+  std::vector<long long> parents, siblings;
+  for (const PersonLink& p : five.parents) parents.push_back(p.rin);
+  for (const PersonLink& p : five.siblings) siblings.push_back(p.rin);
+  EXPECT_EQ(parents, (std::vector<long long>{1, 2, 6}));
+  EXPECT_EQ(siblings, (std::vector<long long>{3, 4, 9}));
+  // 3 is also the child of a family FamTbl lacks: no parents from it, but no failure either.
+  EXPECT_EQ(reader.Read(3).siblings.size(), 2u);
 }
 
 }  // namespace

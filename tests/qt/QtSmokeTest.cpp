@@ -35,7 +35,7 @@ TEST(QtSmokeTest, MainWindowAndAboutBox) {
   EXPECT_EQ(main->windowTitle(), QString("Kinweaver Version 1.3"));
   QStringList menus;
   for (QAction* a : main->menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Help"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Go", "&Help"}));
   QStringList enabled;
   for (QAction* top : main->menuBar()->actions()) {
     for (QAction* a : top->menu()->actions()) {

@@ -16,11 +16,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTableView>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
@@ -35,7 +39,9 @@
 #include "forms/Menu.h"
 #include "forms/NameGrid.h"
 #include "forms/Options.h"
+#include "forms/PersonView.h"
 #include "forms/TreeCommands.h"
+#include "qt/FormRenderer.h"
 #include "qt/GridModel.h"
 #include "qt/QtHost.h"
 #include "support/WindowFixture.h"
@@ -50,6 +56,9 @@ char* argv[] = {arg0, nullptr};
 // The program with its main window up and a tree of `individuals` generated names open.
 struct Program {
   explicit Program(long individuals) {
+    // The window's size and splitter are kept in settings of the test's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.Path().string()));
     app::Main(app);
     app.SetDbPath((dir / "names.kwt").string());
     bench::MakeNameTree(app.DbPath(), individuals);
@@ -85,6 +94,12 @@ class User {
     if (Done()) return;
     if (clock_.elapsed() > 20000) {
       ADD_FAILURE() << "stuck before step " << next_;
+      return;
+    }
+    // Every step acts inside a modal window: one whose window is not up yet (events let run
+    // while it loads, as the pointer's hourglass does) waits for it.
+    if (!QApplication::activeModalWidget()) {
+      QTimer::singleShot(20, [this] { Next(); });
       return;
     }
     // The next turn is scheduled before acting: a step may open a modal window of its own.
@@ -381,6 +396,93 @@ TEST(WindowsQtTest, MessageBoxesAreWideEnoughForTheirTitle) {
   }});
   p.host.MsgBox("No notes", ui::mb::OKOnly, "Generate HTML - Choose Person");
   EXPECT_GT(width, needed + 60);
+}
+
+}  // namespace
+}  // namespace kw::qt
+
+namespace kw::qt {
+namespace {
+
+TEST(WindowsQtTest, TheMainWindowShowsTheTreeAListReadLazilyAndLinksToFollow) {
+  Program p(20000);
+  forms::Menu& menu = p.app.Menu();
+  QWidget* window = p.host.WidgetFor(menu);
+  window->show();
+  QApplication::processEvents();
+  auto* split = p.Find<QSplitter>(menu, "Split");
+  auto* list = p.Find<QTableView>(menu, "People");
+  auto* record = p.Find<QTextBrowser>(menu, "Record");
+  ASSERT_TRUE(split && list && record);
+  EXPECT_TRUE(split->isVisible());
+  EXPECT_EQ(split->count(), 2);
+  // The splitter fills the window, which opened at 1280 x 800 pixels.
+  EXPECT_EQ(window->width(), FormRenderer::Px(19200));
+  EXPECT_GT(split->width(), window->width() - 10);
+  EXPECT_EQ(list->model()->rowCount(), 20000);
+  EXPECT_LT(static_cast<GridModel*>(list->model())->RowsRead(), 200) << "only the rows on screen";
+  const std::int64_t first = menu.View.Current();
+  EXPECT_TRUE(record->toPlainText().contains(
+      QString::fromStdString((*menu.View.Data1)["Surname"].AsText())));
+
+  // A link clicked goes to that person; Back (Alt+Left) comes back.
+  emit record->anchorClicked(QUrl("person:777"));
+  EXPECT_EQ(menu.View.Current(), 777);
+  EXPECT_EQ((*menu.View.Data1)["RIN"].AsLong(), 777) << "the list follows";
+  QAction* back = nullptr;
+  for (QAction* top : static_cast<QMainWindow*>(window)->menuBar()->actions()) {
+    for (QAction* a : top->menu()->actions()) {
+      if (a->text() == "&Back") back = a;
+    }
+  }
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+  back->trigger();
+  EXPECT_EQ(menu.View.Current(), first);
+  // The keys, with the focus in the record.
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  record->setFocus();
+  QTest::keyClick(record, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(menu.View.Current(), 777);
+  QTest::keyClick(record, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(menu.View.Current(), first);
+
+  // A row chosen in the list shows its person.
+  list->setCurrentIndex(list->model()->index(5, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(menu.View.Current(), (*menu.View.Data1)["RIN"].AsLong());
+  EXPECT_NE(menu.View.Current(), first);
+  window->hide();
+}
+
+TEST(WindowsQtTest, TheBrowseWindowGrowsWithItsGrid) {
+  Program p(200);
+  forms::BrowseList& b = p.app.BrowseList();
+  b.Load();
+  QWidget* window = p.host.WidgetFor(b);
+  window->show();
+  QApplication::processEvents();
+  auto* grid = p.Find<QTableView>(b, "DBGrid1");
+  auto* frame = p.Find<QGroupBox>(b, "Frame1");
+  const QRect gridBefore = grid->geometry();
+  const QRect frameBefore = frame->geometry();
+  window->resize(window->width() + 300, window->height() + 200);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->width(), gridBefore.width() + 300);
+  EXPECT_EQ(grid->height(), gridBefore.height() + 200);
+  EXPECT_EQ(frame->x(), frameBefore.x() + 300) << "the details move along";
+  EXPECT_EQ(frame->y(), frameBefore.y());
+
+  // A cell cut short shows its text whole as its tip.
+  grid->setColumnWidth(1, 12);
+  const QModelIndex cut = grid->model()->index(0, 1);
+  const QRect cell = grid->visualRect(cut);
+  QHelpEvent tip(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+  QApplication::sendEvent(grid->viewport(), &tip);
+  EXPECT_EQ(QToolTip::text(), cut.data().toString());
+  QToolTip::hideText();
+  b.Unload();
 }
 
 }  // namespace
