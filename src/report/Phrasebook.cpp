@@ -12,37 +12,25 @@ int EnglishPlural(long long count) { return count == 1 ? 0 : 1; }
 // The English words of the modern pages. Keep each group's phrases together, ordered by key.
 constexpr std::array kEnglish = {
     // Words every modern page shares: navigation, months, the words of dates and people.
-    Phrase{"month.1", "January"},
-    Phrase{"month.2", "February"},
-    Phrase{"month.3", "March"},
-    Phrase{"month.4", "April"},
-    Phrase{"month.5", "May"},
-    Phrase{"month.6", "June"},
-    Phrase{"month.7", "July"},
-    Phrase{"month.8", "August"},
-    Phrase{"month.9", "September"},
-    Phrase{"month.10", "October"},
-    Phrase{"month.11", "November"},
-    Phrase{"month.12", "December"},
-    Phrase{"nav.index", "Index"},
-    Phrase{"nav.index.section", "Index: {0}"},
-    Phrase{"nav.page", "Page {0}"},
-    Phrase{"nav.surnames", "Surnames"},
-    Phrase{"index.other", "Other"},
-    Phrase{"index.people", "People"},
-    Phrase{"index.years", "Years"},
-    Phrase{"event.BAPM", "Christened"},
-    Phrase{"event.BIRT", "Born"},
-    Phrase{"event.BURI", "Buried"},
-    Phrase{"event.DEAT", "Died"},
-    Phrase{"event.MARR", "Married"},
-    Phrase{"person.living", "Living"},
-    Phrase{"person.spouse", "Spouse"},
-    Phrase{"person.unknown", "Unknown"},
+    Phrase{"month.1", "January"}, Phrase{"month.2", "February"}, Phrase{"month.3", "March"},
+    Phrase{"month.4", "April"}, Phrase{"month.5", "May"}, Phrase{"month.6", "June"},
+    Phrase{"month.7", "July"}, Phrase{"month.8", "August"}, Phrase{"month.9", "September"},
+    Phrase{"month.10", "October"}, Phrase{"month.11", "November"}, Phrase{"month.12", "December"},
+    Phrase{"nav.index", "Index"}, Phrase{"nav.index.section", "Index: {0}"},
+    Phrase{"nav.page", "Page {0}"}, Phrase{"nav.surnames", "Surnames"},
+    Phrase{"index.other", "Other"}, Phrase{"index.people", "People"},
+    Phrase{"index.years", "Years"}, Phrase{"event.BAPM", "Christened"},
+    Phrase{"event.BIRT", "Born"}, Phrase{"event.BURI", "Buried"}, Phrase{"event.DEAT", "Died"},
+    Phrase{"event.MARR", "Married"}, Phrase{"person.living", "Living"},
+    Phrase{"person.spouse", "Spouse"}, Phrase{"person.unknown", "Unknown"},
     Phrase{"count.people", "{0} person|{0} people"},
 
     // The lineage reports (Descendancy List, Modified Register, Ahnentafel List, Family Group
     // Records) and their sentences.
+    Phrase{"lineage.descent-above", "(descendants shown above)"},
+    Phrase{"lineage.mark.BAPM", "chr."}, Phrase{"lineage.mark.BIRT", "b."},
+    Phrase{"lineage.mark.DEAT", "d."}, Phrase{"lineage.mark.MARR", "m."},
+    Phrase{"lineage.of", "of {0}"},
 
     // The family web site: person, source and place pages, the gallery, statistics, search.
 };

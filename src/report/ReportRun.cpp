@@ -91,8 +91,22 @@ std::optional<Person> ReportRun::Load(long long rin) {
 }
 
 std::string ReportRun::ShownName(const Person& person) {
-  std::string name(common::Trim(common::IndiName(person.GivenNames, person.Surname, person.Titl)));
-  return name.empty() ? std::string("[no name]") : common::HtmlEscape(name);
+  return common::HtmlEscape(ShownNameText(person));
+}
+
+std::string ReportRun::ShownNameText(const Person& person) {
+  std::string name(common::Trim(person.GivenNames));
+  std::string_view surname = common::Trim(person.Surname);
+  if (!surname.empty()) {
+    if (!name.empty()) name += ' ';
+    name += surname;
+  }
+  std::string_view title = common::Trim(person.Titl);
+  if (!title.empty()) {
+    if (!name.empty()) name += ", ";
+    name += title;
+  }
+  return name.empty() ? std::string("[no name]") : name;
 }
 
 std::string ReportRun::Years(const Person& person) const {

@@ -10,10 +10,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Progress.h"
@@ -38,6 +40,8 @@ class ReportRun : public Sentences {
 
   db::Tree& Tree() const { return tree_; }
   const ReportSettings& Settings() const { return settings_; }
+  // The style the pages are written in (the renderers are chosen by it: Renderer.h).
+  const PageStyle& Style() const { return style_; }
 
   // Fields shared by the pages. LastFile (the page of the previous generation) is inherited
   // from Sentences.
@@ -116,6 +120,15 @@ class ReportRun : public Sentences {
   // The person's name for a modern page, escaped: the display name, "Living" + the surname for a
   // hidden person, "[no name]" for a person without one.
   static std::string ShownName(const Person& person);
+  // The same name not escaped: given names, surname and ", " + title, each only when present
+  // ("Albert, Prince" for a prince without a surname), "[no name]" for a person without one.
+  static std::string ShownNameText(const Person& person);
+  // The page of the person `rin` outside the report ("" for none), where a modern renderer
+  // links the person's name to; by default nobody has one.
+  void SetPersonPages(std::function<std::string(long long rin)> pageOf) {
+    personPages_ = std::move(pageOf);
+  }
+  std::string PersonPage(long long rin) const { return personPages_ ? personPages_(rin) : ""; }
   // "1820–1890", "b. 1820", "d. 1890" or "" from the person's birth (or christening) and death
   // (or burial) years, under the run's date rule.
   std::string Years(const Person& person) const;
@@ -137,6 +150,7 @@ class ReportRun : public Sentences {
   std::vector<std::string> written_;
   const Living* living_ = nullptr;
   SearchIndex* search_ = nullptr;
+  std::function<std::string(long long rin)> personPages_;
 };
 
 }  // namespace kw::report

@@ -5,9 +5,12 @@
 namespace kw::report {
 
 class ReportRun;
+class DescendancyRenderer;
 
 // "Descendancy List": the nested outline of the start individual's descendants.
 void DescList(ReportRun& gs);
+// The same through a renderer of the caller's choice.
+void DescList(ReportRun& gs, DescendancyRenderer& out);
 // "Modified Register": the descendants by generation, numbered, with their families.
 void ModiRegList(ReportRun& gs);
 // "Family Group Records": one record per individual, the surname list, index and GENDEX file.

@@ -1,0 +1,12 @@
+// The choice of a run's renderers by its page style.
+#include "report/Renderer.h"
+
+#include "report/ReportRun.h"
+
+namespace kw::report {
+
+std::unique_ptr<DescendancyRenderer> DescendancyRendererFor(ReportRun& run) {
+  return run.Style().Modern() ? ModernDescendancy(run) : ClassicDescendancy(run);
+}
+
+}  // namespace kw::report

@@ -1,0 +1,37 @@
+// The renderers of the lineage reports: what a report body hands its content (Content.h) to. A
+// body walks, numbers and decides what is shown; it never knows the style. The run picks the
+// renderer of its page style (RendererFor); a renderer of another kind (the tests' plain text)
+// takes the same calls.
+#pragma once
+
+#include <memory>
+
+#include "report/Content.h"
+
+namespace kw::report {
+
+class ReportRun;
+
+// The Descendancy List: one outline on one page. Begin, then for each descendant a Descendant
+// line, their spouses' Spouse lines and, inside it, their children's descent, then the
+// descendant's Close; End at the end of the page.
+class DescendancyRenderer {
+ public:
+  virtual ~DescendancyRenderer() = default;
+  virtual void Begin(const PageHeading& page) = 0;
+  // A descendant: the line opens the descendant's part of the outline, which Close ends.
+  virtual void Descendant(const DescLine& line) = 0;
+  // A spouse of the descendant whose part is open.
+  virtual void Spouse(const DescLine& line) = 0;
+  virtual void Close() = 0;
+  virtual void End() = 0;
+};
+
+// The renderers of the run's page style, writing through the run's open page.
+std::unique_ptr<DescendancyRenderer> DescendancyRendererFor(ReportRun& run);
+
+// Each style's renderers, for the choice above and for tests.
+std::unique_ptr<DescendancyRenderer> ClassicDescendancy(ReportRun& run);
+std::unique_ptr<DescendancyRenderer> ModernDescendancy(ReportRun& run);
+
+}  // namespace kw::report
