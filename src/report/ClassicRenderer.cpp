@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/Text.h"
+#include "report/PageFrame.h"
 #include "report/Renderer.h"
 #include "report/ReportRun.h"
 #include "report/Sentences.h"
@@ -84,7 +85,38 @@ class ClassicDescendancyRenderer final : public DescendancyRenderer {
   std::string line_;
 };
 
+class ClassicAncestryRenderer final : public AncestryRenderer {
+ public:
+  explicit ClassicAncestryRenderer(ReportRun& run) : run_(run) {}
+
+  void Begin(const PageHeading& /*page*/) override { run_.HtmlHead(); }
+
+  void Generation(long long generation) override {
+    run_.WriteHTMLLine("<BR><BR>");
+    run_.WriteHTMLLine("<CENTER><FONT SIZE='+" + std::to_string(run_.GenFontSize()) + "' COLOR='" +
+                       run_.GenColour() + "'>" + GenerationWord(generation) +
+                       " Generation</FONT></CENTER>");
+  }
+
+  // "<BR>" + the number padded to 5 + " " + the name + " " + the dates.
+  void Ancestor(const AncestorLine& line) override {
+    std::string text = "<BR>" + common::PadLeft(line.number, 5, "&nbsp;") + " " + run_.NameFont() +
+                       DisplayName(*line.person) + "</FONT> ";
+    AppendFacts(text, line.facts);
+    run_.WriteHTMLLine(text);
+  }
+
+  void End() override { run_.HtmlFoot(); }
+
+ private:
+  ReportRun& run_;
+};
+
 }  // namespace
+
+std::unique_ptr<AncestryRenderer> ClassicAncestry(ReportRun& run) {
+  return std::make_unique<ClassicAncestryRenderer>(run);
+}
 
 std::unique_ptr<DescendancyRenderer> ClassicDescendancy(ReportRun& run) {
   return std::make_unique<ClassicDescendancyRenderer>(run);

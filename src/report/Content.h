@@ -80,6 +80,16 @@ struct DescLine {
   bool shownAbove = false;
 };
 
+// A line of the Ahnentafel List: an ancestor by number (the start individual 1, the father of
+// n 2n, the mother 2n + 1), with birth, christening and death and, for a father, the marriage
+// through which he is listed, as far as they are shown. An ancestor reached along two lines has
+// a line for each number.
+struct AncestorLine {
+  long long number = 1;
+  const Person* person = nullptr;  // as shown
+  std::vector<Fact> facts;
+};
+
 // The page a renderer writes: its file name and the person it is of.
 struct PageHeading {
   std::string file;

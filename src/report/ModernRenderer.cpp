@@ -2,6 +2,7 @@
 // Every text of the content is escaped here, once.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "common/Text.h"
@@ -114,7 +115,79 @@ class ModernDescendancyRenderer final : public DescendancyRenderer {
   std::string page_;
 };
 
+// The Ahnentafel List: a list per generation. An ancestor met again (reached along a second
+// line) reads "see" + the number of their entry, and the ancestry above that line is not
+// repeated: it stands above the entry.
+class ModernAncestryRenderer final : public AncestryRenderer {
+ public:
+  explicit ModernAncestryRenderer(ReportRun& run) : run_(run) {}
+
+  void Begin(const PageHeading& page) override {
+    page_ = page.file;
+    run_.Nav.label = Words().Format("lineage.of", {ReportRun::ShownNameText(*page.of)});
+    run_.HtmlHead();
+  }
+
+  // The heading waits for the generation's first line: a generation whose every line stands
+  // above a reference has none.
+  void Generation(long long generation) override { pending_ = generation; }
+
+  void Ancestor(const AncestorLine& line) override {
+    for (long long above = line.number / 2; above >= 1; above /= 2) {
+      if (references_.contains(above)) return;  // stands above an entry already written
+    }
+    if (pending_ != 0) {
+      CloseList();
+      run_.WriteHTMLLine(
+          "<h2 class=\"generation\">" +
+          HtmlEscape(Words().Format("lineage.generation", {std::to_string(pending_)})) + "</h2>");
+      run_.WriteHTMLLine("<ol class=\"ancestors\">");
+      listOpen_ = true;
+      pending_ = 0;
+    }
+    const Person& person = *line.person;
+    const std::string rin = std::to_string(person.Rin);
+    const std::string number = "<span class=\"num\">" + std::to_string(line.number) + ".</span> ";
+    auto [known, isNew] = first_.try_emplace(person.Rin, line.number);
+    if (!isNew) {
+      references_.insert(line.number);
+      run_.WriteHTMLLine("<li>" + number + ReportRun::ShownName(person) + ", " +
+                         HtmlEscape(Words().Text("lineage.see")) + " <a href=\"#I" + rin + "\">" +
+                         std::to_string(known->second) + "</a></li>");
+      return;
+    }
+    run_.AddToSearch(person, page_ + "#I" + rin);
+    std::string name = ReportRun::ShownName(person);
+    const std::string outside = run_.PersonPage(person.Rin);
+    if (!outside.empty()) name = "<a href=\"" + HtmlEscape(outside, true) + "\">" + name + "</a>";
+    run_.WriteHTMLLine("<li id=\"I" + rin + "\">" + number + "<span class=\"name\">" + name +
+                       "</span>" + FactsHtml(line.facts) + "</li>");
+  }
+
+  void End() override {
+    CloseList();
+    run_.HtmlFoot();
+  }
+
+ private:
+  void CloseList() {
+    if (listOpen_) run_.WriteHTMLLine("</ol>");
+    listOpen_ = false;
+  }
+
+  ReportRun& run_;
+  std::string page_;
+  bool listOpen_ = false;
+  long long pending_ = 0;  // the generation whose heading waits for its first line
+  std::unordered_map<long long, long long> first_;  // RIN -> the number of their entry
+  std::unordered_set<long long> references_;        // the numbers that read "see"
+};
+
 }  // namespace
+
+std::unique_ptr<AncestryRenderer> ModernAncestry(ReportRun& run) {
+  return std::make_unique<ModernAncestryRenderer>(run);
+}
 
 std::unique_ptr<DescendancyRenderer> ModernDescendancy(ReportRun& run) {
   return std::make_unique<ModernDescendancyRenderer>(run);

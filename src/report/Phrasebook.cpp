@@ -28,9 +28,9 @@ constexpr std::array kEnglish = {
     // The lineage reports (Descendancy List, Modified Register, Ahnentafel List, Family Group
     // Records) and their sentences.
     Phrase{"lineage.descent-above", "(descendants shown above)"},
-    Phrase{"lineage.mark.BAPM", "chr."}, Phrase{"lineage.mark.BIRT", "b."},
-    Phrase{"lineage.mark.DEAT", "d."}, Phrase{"lineage.mark.MARR", "m."},
-    Phrase{"lineage.of", "of {0}"},
+    Phrase{"lineage.generation", "Generation {0}"}, Phrase{"lineage.mark.BAPM", "chr."},
+    Phrase{"lineage.mark.BIRT", "b."}, Phrase{"lineage.mark.DEAT", "d."},
+    Phrase{"lineage.mark.MARR", "m."}, Phrase{"lineage.of", "of {0}"}, Phrase{"lineage.see", "see"},
 
     // The family web site: person, source and place pages, the gallery, statistics, search.
 };

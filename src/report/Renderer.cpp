@@ -9,4 +9,8 @@ std::unique_ptr<DescendancyRenderer> DescendancyRendererFor(ReportRun& run) {
   return run.Style().Modern() ? ModernDescendancy(run) : ClassicDescendancy(run);
 }
 
+std::unique_ptr<AncestryRenderer> AncestryRendererFor(ReportRun& run) {
+  return run.Style().Modern() ? ModernAncestry(run) : ClassicAncestry(run);
+}
+
 }  // namespace kw::report

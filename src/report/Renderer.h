@@ -27,11 +27,25 @@ class DescendancyRenderer {
   virtual void End() = 0;
 };
 
+// The Ahnentafel List: one page, the ancestors in number order, each generation after its
+// heading (Generation: 1 for the start individual's).
+class AncestryRenderer {
+ public:
+  virtual ~AncestryRenderer() = default;
+  virtual void Begin(const PageHeading& page) = 0;
+  virtual void Generation(long long generation) = 0;
+  virtual void Ancestor(const AncestorLine& line) = 0;
+  virtual void End() = 0;
+};
+
 // The renderers of the run's page style, writing through the run's open page.
 std::unique_ptr<DescendancyRenderer> DescendancyRendererFor(ReportRun& run);
+std::unique_ptr<AncestryRenderer> AncestryRendererFor(ReportRun& run);
 
 // Each style's renderers, for the choice above and for tests.
 std::unique_ptr<DescendancyRenderer> ClassicDescendancy(ReportRun& run);
 std::unique_ptr<DescendancyRenderer> ModernDescendancy(ReportRun& run);
+std::unique_ptr<AncestryRenderer> ClassicAncestry(ReportRun& run);
+std::unique_ptr<AncestryRenderer> ModernAncestry(ReportRun& run);
 
 }  // namespace kw::report

@@ -6,6 +6,7 @@ namespace kw::report {
 
 class ReportRun;
 class DescendancyRenderer;
+class AncestryRenderer;
 
 // "Descendancy List": the nested outline of the start individual's descendants.
 void DescList(ReportRun& gs);
@@ -17,5 +18,6 @@ void ModiRegList(ReportRun& gs);
 void FamReportList(ReportRun& gs);
 // "Ahnentafel List": the start individual's ancestors by Ahnentafel number.
 void AhnenList(ReportRun& gs);
+void AhnenList(ReportRun& gs, AncestryRenderer& out);
 
 }  // namespace kw::report
