@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/Text.h"
+#include "report/FamReport.h"
 #include "report/PageFrame.h"
 #include "report/Renderer.h"
 #include "report/ReportRun.h"
@@ -112,7 +113,95 @@ class ClassicAncestryRenderer final : public AncestryRenderer {
   ReportRun& run_;
 };
 
+class ClassicRegisterRenderer final : public RegisterRenderer {
+ public:
+  explicit ClassicRegisterRenderer(ReportRun& run) : run_(run) {}
+
+  // The head and the generation links: "Generations: [ 1 ] [ 2 ] ...".
+  void BeginPage(const RegisterPage& page) override {
+    run_.HtmlHead();
+    std::string links = "Generations: ";
+    for (std::size_t g = 1; g <= page.generations->size(); ++g) {
+      links += "[<A HREF='" + (*page.generations)[g - 1] + "#G" + std::to_string(g) + "'> " +
+               std::to_string(g) + "</A> ] ";
+    }
+    run_.WriteHTMLLine("<CENTER>" + links + "</CENTER>");
+  }
+
+  void Generation(long long generation) override {
+    const std::string gen = std::to_string(generation);
+    run_.WriteHTMLLine("<HR><BR>");
+    run_.WriteHTMLLine("<A NAME = 'G" + gen + "'>");
+    run_.WriteHTMLLine("<FONT SIZE='+" + std::to_string(run_.GenFontSize()) +
+                       "' COLOR=" + run_.GenColour() + "><CENTER>" + GenerationWord(generation) +
+                       " Generation</CENTER></FONT><P>");
+  }
+
+  void Entry(const RegisterEntry& entry) override {
+    const std::string number = std::to_string(entry.number);
+    run_.WriteHTMLLine("<P>" + run_.NameFont() + number + ". " + "<A NAME='" + number + "'>" +
+                       DisplayName(*entry.person) + "</A></FONT>");
+    run_.WriteHTMLLine("<P>" + ClassicText(entry.parents));
+    run_.WriteHTMLLine(ClassicText(entry.birth));
+    run_.WriteHTMLLine(ClassicText(entry.death));
+    for (const RegisterFamily& family : entry.families) {
+      Marriage(family.marriage, "<P>");
+      if (!family.withChildren) continue;
+      run_.WriteHTMLLine(family.marriage.noSpouse
+                             ? std::string("<P>") + (entry.person->Sex == "M" ? "He " : "She ") +
+                                   "had the following children:"
+                             : std::string("<P>They had the following children:"));
+      run_.WriteHTMLLine("<OL TYPE=i>");
+      for (const RegisterChild& child : family.children) Child(child);
+      run_.WriteHTMLLine("</OL>");
+    }
+    if (entry.notes.empty()) return;
+    run_.WriteHTMLLine("<P><U><I>Notes</I></U><P>");
+    for (const std::string& line : NoteLines(entry.notes)) {
+      run_.WriteHTMLLine(HtmlEscape(line) + "<BR>");
+    }
+  }
+
+  // The links to the pages before and after, centred, and the foot.
+  void EndPage(const RegisterPage& page) override {
+    std::string turn;
+    if (!page.next.empty()) turn = "<A HREF='" + page.next + "'> Next Generation </A>";
+    if (!page.previous.empty()) {
+      if (!turn.empty()) turn += "&nbsp;&nbsp;";
+      turn += "<A HREF='" + page.previous + "'> Previous Generation </A>";
+    }
+    if (!turn.empty()) run_.WriteHTMLLine("<BR><BR><CENTER>" + turn + "</CENTER>");
+    run_.HtmlFoot();
+  }
+
+ private:
+  void Marriage(const RegisterMarriage& marriage, std::string_view lead) {
+    run_.WriteHTMLLine(std::string(lead) + (marriage.further ? "<P>" : "") +
+                       ClassicText(marriage.marriage));
+    run_.WriteHTMLLine(ClassicText(marriage.spouseParents));
+    run_.WriteHTMLLine(ClassicText(marriage.spouseBirth));
+    run_.WriteHTMLLine(ClassicText(marriage.spouseDeath));
+  }
+
+  void Child(const RegisterChild& child) {
+    std::string line =
+        "<LI> (" + HtmlEscape(child.person->Sex) + ") - " + std::to_string(child.number) + "  ";
+    std::string name = DisplayName(*child.person);
+    run_.WriteHTMLLine(
+        line + (child.target.empty() ? name : "<A HREF='" + child.target + "'>" + name + "</A>"));
+    run_.WriteHTMLLine("<BR>" + ClassicText(child.birth));
+    run_.WriteHTMLLine(ClassicText(child.death));
+    if (child.married) Marriage(child.marriage, "");
+  }
+
+  ReportRun& run_;
+};
+
 }  // namespace
+
+std::unique_ptr<RegisterRenderer> ClassicRegister(ReportRun& run) {
+  return std::make_unique<ClassicRegisterRenderer>(run);
+}
 
 std::unique_ptr<AncestryRenderer> ClassicAncestry(ReportRun& run) {
   return std::make_unique<ClassicAncestryRenderer>(run);

@@ -24,14 +24,16 @@ struct Fact {
   std::string date;
 };
 
-// A part of a sentence: plain text, a person (with the place of their entry in the report), a
-// date, a place, a note (text with its own line breaks) or a line break.
+// A part of a sentence: a word of the language (a phrase key, which each renderer looks up in
+// its own table), text from the tree (a given name, an age), a person (with the place of their
+// entry in the report), a date, a place, a note (text with its own line breaks) or a line break.
 struct Part {
-  enum class Kind { Text, Person, Date, Place, Note, Break };
+  enum class Kind { Word, Text, Person, Date, Place, Note, Break };
   Kind kind = Kind::Text;
-  std::string text;    // the words, the shown name, the date, the place or the note
+  std::string text;    // the key, the text, a person's given names, the date, the place, the note
   long long rin = 0;   // a person's RIN
   std::string target;  // a person's entry in this report ("page#anchor"), "" for none
+  std::string surname, title;  // a person's
 };
 
 // A sentence as a list of parts, in reading order.
@@ -39,28 +41,24 @@ struct Sentence {
   std::vector<Part> parts;
 
   bool Empty() const { return parts.empty(); }
-  Sentence& Text(std::string_view text) {
-    parts.push_back({Part::Kind::Text, std::string(text), 0, {}});
+  Sentence& Add(Part::Kind kind, std::string_view text) {
+    parts.push_back({kind, std::string(text), 0, {}, {}, {}});
     return *this;
   }
-  Sentence& Name(long long rin, std::string_view name, std::string_view target = {}) {
-    parts.push_back({Part::Kind::Person, std::string(name), rin, std::string(target)});
+  Sentence& Word(std::string_view key) { return Add(Part::Kind::Word, key); }
+  Sentence& Text(std::string_view text) { return Add(Part::Kind::Text, text); }
+  Sentence& Date(std::string_view date) { return Add(Part::Kind::Date, date); }
+  Sentence& Place(std::string_view place) { return Add(Part::Kind::Place, place); }
+  Sentence& Note(std::string_view note) { return Add(Part::Kind::Note, note); }
+  Sentence& Break() { return Add(Part::Kind::Break, {}); }
+  // A person as shown, their name linked to `target` when it is not empty.
+  Sentence& Name(const Person& person, std::string_view target = {}) {
+    parts.push_back({Part::Kind::Person, person.GivenNames, person.Rin, std::string(target),
+                     person.Surname, person.Titl});
     return *this;
   }
-  Sentence& Date(std::string_view date) {
-    parts.push_back({Part::Kind::Date, std::string(date), 0, {}});
-    return *this;
-  }
-  Sentence& Place(std::string_view place) {
-    parts.push_back({Part::Kind::Place, std::string(place), 0, {}});
-    return *this;
-  }
-  Sentence& Note(std::string_view note) {
-    parts.push_back({Part::Kind::Note, std::string(note), 0, {}});
-    return *this;
-  }
-  Sentence& Break() {
-    parts.push_back({Part::Kind::Break, {}, 0, {}});
+  Sentence& Append(const Sentence& more) {
+    parts.insert(parts.end(), more.parts.begin(), more.parts.end());
     return *this;
   }
 };
@@ -88,6 +86,55 @@ struct AncestorLine {
   long long number = 1;
   const Person* person = nullptr;  // as shown
   std::vector<Fact> facts;
+};
+
+// A marriage told in the Modified Register: the marriage sentence ("also married" for a further
+// one) and the spouse's parents, birth and death sentences.
+struct RegisterMarriage {
+  Sentence marriage;
+  bool further = false;
+  bool noSpouse = false;  // the spouse is not in the tree
+  Sentence spouseParents, spouseBirth, spouseDeath;
+};
+
+// A child in a register family's list: the child's number and, for a child with an entry of
+// their own, where it is; the birth and death sentences and, for a child without an entry,
+// the first marriage.
+struct RegisterChild {
+  long long number = 0;
+  const Person* person = nullptr;  // as shown
+  std::string target;              // the child's entry ("page#number"), "" for none
+  Sentence birth, death;
+  bool married = false;
+  RegisterMarriage marriage;
+};
+
+// One family of a register entry (a first marriage without children is not one: the parent's
+// child list tells it): the marriage and, when a child of it is in the tree, the children.
+struct RegisterFamily {
+  RegisterMarriage marriage;
+  bool withChildren = false;
+  std::vector<RegisterChild> children;
+};
+
+// A descendant's entry in the Modified Register: the number (the entry's anchor), the person,
+// the parents, birth and death sentences, the families with children, and the notes ("" none).
+struct RegisterEntry {
+  long long number = 0;
+  const Person* person = nullptr;  // as shown
+  Sentence parents, birth, death;
+  std::vector<RegisterFamily> families;
+  std::string notes;
+};
+
+// A page of the Modified Register: its file, the generation it starts with (0: the first page),
+// the pages of the generations 1, 2, ... that have entries (the generation links), and the pages
+// before and after it ("" for none).
+struct RegisterPage {
+  std::string file;
+  long long generation = 0;
+  const std::vector<std::string>* generations = nullptr;
+  std::string previous, next;
 };
 
 // The page a renderer writes: its file name and the person it is of.

@@ -79,6 +79,8 @@ class FamReport {
   // The notes block of the individual's first notes row (the Modified Register prints its notes
   // so too). IndiTbl stays.
   void FamRepNotesPrint(long long rin);
+  // The text of the individual's notes (the first notes row); nothing without one.
+  std::optional<std::string> NotesOf(long long rin) { return NoteOf(rin); }
 
  private:
   // Numbers every individual (db::NumberIndividuals) for pages_; false when cancelled.

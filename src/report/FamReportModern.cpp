@@ -10,6 +10,7 @@
 #include "db/Value.h"
 #include "report/FamReport.h"
 #include "report/Person.h"
+#include "report/Renderer.h"
 #include "report/ReportRun.h"
 
 namespace kw::report {
@@ -137,25 +138,7 @@ void FamReport::ModernFamily(const db::FamilyOfPerson& family, bool hidden) {
 void FamReport::ModernNotes(long long rin) {
   const std::optional<std::string> stored = NoteOf(rin);
   if (!stored) return;
-  // Paragraphs at empty lines; the other line breaks stay line breaks.
-  const std::string& note = *stored;
-  std::vector<std::string> paragraphs(1);
-  std::size_t start = 0;
-  while (start <= note.size()) {
-    std::size_t end = note.find('\n', start);
-    if (end == std::string::npos) end = note.size();
-    std::string_view raw = std::string_view(note).substr(start, end - start);
-    if (raw.ends_with('\r')) raw.remove_suffix(1);
-    std::string_view line = Trim(raw);
-    if (line.empty()) {
-      if (!paragraphs.back().empty()) paragraphs.emplace_back();
-    } else {
-      if (!paragraphs.back().empty()) paragraphs.back() += "<br>";
-      paragraphs.back() += HtmlEscape(line);
-    }
-    start = end + 1;
-  }
-  if (paragraphs.back().empty()) paragraphs.pop_back();
+  const std::vector<std::string> paragraphs = ModernNoteParagraphs(*stored);
   if (paragraphs.empty()) return;
   gs_.WriteHTMLLine("<section class=\"notes\">");
   gs_.WriteHTMLLine("<h3>Notes</h3>");

@@ -1,9 +1,11 @@
 // The modern renderers: the lineage reports as HTML5, with the words from the phrasebook.
 // Every text of the content is escaped here, once.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "common/Text.h"
 #include "report/Phrasebook.h"
@@ -183,7 +185,190 @@ class ModernAncestryRenderer final : public AncestryRenderer {
   std::unordered_set<long long> references_;        // the numbers that read "see"
 };
 
+// A sentence as HTML: the words from the phrasebook, everything else escaped.
+std::string SentenceHtml(const Sentence& sentence) {
+  std::string out;
+  for (const Part& part : sentence.parts) {
+    switch (part.kind) {
+      case Part::Kind::Word:
+        out += HtmlEscape(Words().Text(part.text));
+        break;
+      case Part::Kind::Person: {
+        Person named;
+        named.GivenNames = part.text;
+        named.Surname = part.surname;
+        named.Titl = part.title;
+        const std::string name = ReportRun::ShownName(named);
+        out += part.target.empty()
+                   ? name
+                   : "<a href=\"" + HtmlEscape(part.target, true) + "\">" + name + "</a>";
+        break;
+      }
+      case Part::Kind::Break:
+        out += "<br>";
+        break;
+      case Part::Kind::Note: {
+        std::string lines;
+        for (const std::string& paragraph : ModernNoteParagraphs(part.text)) {
+          lines += (lines.empty() ? "" : "<br>") + paragraph;
+        }
+        out += lines;
+        break;
+      }
+      default:
+        out += HtmlEscape(part.text);
+        break;
+    }
+  }
+  return out;
+}
+
+// Sentences one after another, without the space the last one ends with.
+std::string SentencesHtml(std::initializer_list<const Sentence*> sentences) {
+  std::string out;
+  for (const Sentence* sentence : sentences) out += SentenceHtml(*sentence);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The Modified Register: a section per entry with a heading, paragraphs of sentences and the
+// children as an ordered list; the generation links and the turn of the pages in navigation
+// paragraphs.
+class ModernRegisterRenderer final : public RegisterRenderer {
+ public:
+  explicit ModernRegisterRenderer(ReportRun& run) : run_(run) {}
+
+  void BeginPage(const RegisterPage& page) override {
+    page_ = page.file;
+    if (page.generation > 0) {
+      run_.Nav.label = Words().Format("lineage.generation", {std::to_string(page.generation)});
+      run_.Nav.prev = page.previous;
+    }
+    run_.HtmlHead();
+    std::string links;
+    for (std::size_t g = 1; g <= page.generations->size(); ++g) {
+      links += " <a href=\"" + HtmlEscape((*page.generations)[g - 1], true) + "#G" +
+               std::to_string(g) + "\">" + std::to_string(g) + "</a>";
+    }
+    run_.WriteHTMLLine("<p class=\"generations\">" +
+                       HtmlEscape(Words().Text("lineage.generations")) + links + "</p>");
+  }
+
+  void Generation(long long generation) override {
+    const std::string gen = std::to_string(generation);
+    run_.WriteHTMLLine("<h2 class=\"generation\" id=\"G" + gen + "\">" +
+                       HtmlEscape(Words().Format("lineage.generation", {gen})) + "</h2>");
+  }
+
+  void Entry(const RegisterEntry& entry) override {
+    const Person& self = *entry.person;
+    const std::string number = std::to_string(entry.number);
+    const std::string rin = std::to_string(self.Rin);
+    run_.AddToSearch(self, page_ + "#I" + rin);
+    std::string name = ReportRun::ShownName(self);
+    const std::string outside = run_.PersonPage(self.Rin);
+    if (!outside.empty()) name = "<a href=\"" + HtmlEscape(outside, true) + "\">" + name + "</a>";
+    run_.WriteHTMLLine("<section class=\"entry\" id=\"" + number + "\">");
+    run_.WriteHTMLLine("<h3><span class=\"num\">" + number +
+                       ".</span> <span class=\"name\" id=\"I" + rin + "\">" + name +
+                       "</span></h3>");
+    Paragraph(SentencesHtml({&entry.parents, &entry.birth, &entry.death}));
+    for (const RegisterFamily& family : entry.families) {
+      Paragraph(MarriageHtml(family.marriage));
+      if (!family.withChildren) continue;
+      Paragraph(HtmlEscape(family.marriage.noSpouse
+                               ? Words().Text("lineage.children", GenderOf(self.Sex))
+                               : Words().Text("lineage.children.couple")));
+      run_.WriteHTMLLine("<ol class=\"children\">");
+      for (const RegisterChild& child : family.children) Child(child);
+      run_.WriteHTMLLine("</ol>");
+    }
+    if (!entry.notes.empty()) {
+      std::vector<std::string> paragraphs = ModernNoteParagraphs(entry.notes);
+      if (!paragraphs.empty()) {
+        run_.WriteHTMLLine("<section class=\"notes\">");
+        run_.WriteHTMLLine("<h4>" + HtmlEscape(Words().Text("lineage.notes")) + "</h4>");
+        for (const std::string& paragraph : paragraphs) Paragraph(paragraph);
+        run_.WriteHTMLLine("</section>");
+      }
+    }
+    run_.WriteHTMLLine("</section>");
+  }
+
+  void EndPage(const RegisterPage& page) override {
+    std::vector<std::string> links;
+    if (!page.next.empty()) {
+      links.push_back("<a rel=\"next\" href=\"" + HtmlEscape(page.next, true) + "\">" +
+                      HtmlEscape(Words().Text("lineage.next-generation")) + "</a>");
+    }
+    if (!page.previous.empty()) {
+      links.push_back("<a rel=\"prev\" href=\"" + HtmlEscape(page.previous, true) + "\">" +
+                      HtmlEscape(Words().Text("lineage.previous-generation")) + "</a>");
+    }
+    if (!links.empty()) {
+      std::string line = "<p class=\"turn\">";
+      for (std::size_t i = 0; i < links.size(); ++i) line += (i > 0 ? " \u00b7 " : "") + links[i];
+      run_.WriteHTMLLine(line + "</p>");
+    }
+    run_.HtmlFoot();
+  }
+
+ private:
+  void Paragraph(const std::string& html) {
+    if (!html.empty()) run_.WriteHTMLLine("<p>" + html + "</p>");
+  }
+
+  static std::string MarriageHtml(const RegisterMarriage& marriage) {
+    return SentencesHtml({&marriage.marriage, &marriage.spouseParents, &marriage.spouseBirth,
+                          &marriage.spouseDeath});
+  }
+
+  void Child(const RegisterChild& child) {
+    const std::string name = ReportRun::ShownName(*child.person);
+    std::string line = "<li><span class=\"num\">" + std::to_string(child.number) + ".</span> ";
+    line += child.target.empty() ? "<span class=\"name\">" + name + "</span>"
+                                 : "<a class=\"name\" href=\"" + HtmlEscape(child.target, true) +
+                                       "\">" + name + "</a>";
+    const std::string about = SentencesHtml({&child.birth, &child.death});
+    if (!about.empty()) line += "<br>" + about;
+    if (child.married) {
+      const std::string married = MarriageHtml(child.marriage);
+      if (!married.empty()) line += "<br>" + married;
+    }
+    run_.WriteHTMLLine(line + "</li>");
+  }
+
+  ReportRun& run_;
+  std::string page_;
+};
+
 }  // namespace
+
+std::vector<std::string> ModernNoteParagraphs(std::string_view note) {
+  // Paragraphs at empty lines; the other line breaks stay line breaks.
+  std::vector<std::string> paragraphs(1);
+  std::size_t start = 0;
+  while (start <= note.size()) {
+    std::size_t end = note.find('\n', start);
+    if (end == std::string_view::npos) end = note.size();
+    std::string_view raw = note.substr(start, end - start);
+    if (raw.ends_with('\r')) raw.remove_suffix(1);
+    std::string_view line = common::Trim(raw);
+    if (line.empty()) {
+      if (!paragraphs.back().empty()) paragraphs.emplace_back();
+    } else {
+      if (!paragraphs.back().empty()) paragraphs.back() += "<br>";
+      paragraphs.back() += HtmlEscape(line);
+    }
+    start = end + 1;
+  }
+  if (paragraphs.back().empty()) paragraphs.pop_back();
+  return paragraphs;
+}
+
+std::unique_ptr<RegisterRenderer> ModernRegister(ReportRun& run) {
+  return std::make_unique<ModernRegisterRenderer>(run);
+}
 
 std::unique_ptr<AncestryRenderer> ModernAncestry(ReportRun& run) {
   return std::make_unique<ModernAncestryRenderer>(run);

@@ -27,6 +27,10 @@ constexpr std::array kEnglish = {
 
     // The lineage reports (Descendancy List, Modified Register, Ahnentafel List, Family Group
     // Records) and their sentences.
+    Phrase{"lineage.children", "They had the following children:"},
+    Phrase{"lineage.children.couple", "They had the following children:"},
+    Phrase{"lineage.children.female", "She had the following children:"},
+    Phrase{"lineage.children.male", "He had the following children:"},
     Phrase{"lineage.descent-above", "(descendants shown above)"},
     Phrase{"lineage.generation", "Generation {0}"}, Phrase{"lineage.mark.BAPM", "chr."},
     Phrase{"lineage.mark.BIRT", "b."}, Phrase{"lineage.mark.DEAT", "d."},

@@ -13,4 +13,8 @@ std::unique_ptr<AncestryRenderer> AncestryRendererFor(ReportRun& run) {
   return run.Style().Modern() ? ModernAncestry(run) : ClassicAncestry(run);
 }
 
+std::unique_ptr<RegisterRenderer> RegisterRendererFor(ReportRun& run) {
+  return run.Style().Modern() ? ModernRegister(run) : ClassicRegister(run);
+}
+
 }  // namespace kw::report

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "report/Content.h"
 
@@ -38,14 +41,32 @@ class AncestryRenderer {
   virtual void End() = 0;
 };
 
+// The Modified Register: pages (one, or one per generation), each with generation headings
+// and entries. EndPage gets the page as it ends, with the pages it turns to.
+class RegisterRenderer {
+ public:
+  virtual ~RegisterRenderer() = default;
+  virtual void BeginPage(const RegisterPage& page) = 0;
+  virtual void Generation(long long generation) = 0;
+  virtual void Entry(const RegisterEntry& entry) = 0;
+  virtual void EndPage(const RegisterPage& page) = 0;
+};
+
 // The renderers of the run's page style, writing through the run's open page.
 std::unique_ptr<DescendancyRenderer> DescendancyRendererFor(ReportRun& run);
 std::unique_ptr<AncestryRenderer> AncestryRendererFor(ReportRun& run);
+std::unique_ptr<RegisterRenderer> RegisterRendererFor(ReportRun& run);
+
+// A note as the modern pages show it: paragraphs at its empty lines, each escaped (HTML in a
+// note is shown as text) with its other line breaks as "<br>".
+std::vector<std::string> ModernNoteParagraphs(std::string_view note);
 
 // Each style's renderers, for the choice above and for tests.
 std::unique_ptr<DescendancyRenderer> ClassicDescendancy(ReportRun& run);
 std::unique_ptr<DescendancyRenderer> ModernDescendancy(ReportRun& run);
 std::unique_ptr<AncestryRenderer> ClassicAncestry(ReportRun& run);
 std::unique_ptr<AncestryRenderer> ModernAncestry(ReportRun& run);
+std::unique_ptr<RegisterRenderer> ClassicRegister(ReportRun& run);
+std::unique_ptr<RegisterRenderer> ModernRegister(ReportRun& run);
 
 }  // namespace kw::report

@@ -7,6 +7,7 @@ namespace kw::report {
 class ReportRun;
 class DescendancyRenderer;
 class AncestryRenderer;
+class RegisterRenderer;
 
 // "Descendancy List": the nested outline of the start individual's descendants.
 void DescList(ReportRun& gs);
@@ -14,6 +15,7 @@ void DescList(ReportRun& gs);
 void DescList(ReportRun& gs, DescendancyRenderer& out);
 // "Modified Register": the descendants by generation, numbered, with their families.
 void ModiRegList(ReportRun& gs);
+void ModiRegList(ReportRun& gs, RegisterRenderer& out);
 // "Family Group Records": one record per individual, the surname list, index and GENDEX file.
 void FamReportList(ReportRun& gs);
 // "Ahnentafel List": the start individual's ancestors by Ahnentafel number.
