@@ -131,7 +131,9 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
           "<table><thead><tr><th scope=\"col\">Surname</th><th scope=\"col\">"
           "People</th><th scope=\"col\">Years</th></tr></thead><tbody>");
     }
-    std::string shown = s.name.empty() ? std::string("[no surname]") : HtmlEscape(s.name);
+    // A surname of white space alone would make a link nobody can see or press.
+    std::string shown =
+        common::StripWhiteSpace(s.name).empty() ? std::string("[no surname]") : HtmlEscape(s.name);
     std::string years;
     if (s.from > 0) {
       years = s.from == s.to ? std::to_string(s.from)

@@ -35,6 +35,25 @@ constexpr std::array kEnglish = {
     Phrase{"lineage.generation", "Generation {0}"}, Phrase{"lineage.mark.BAPM", "chr."},
     Phrase{"lineage.mark.BIRT", "b."}, Phrase{"lineage.mark.DEAT", "d."},
     Phrase{"lineage.mark.MARR", "m."}, Phrase{"lineage.of", "of {0}"}, Phrase{"lineage.see", "see"},
+    // The sentences' words, spaces and stops included (keys "s.": Sentences.h).
+    Phrase{"s.aged", " aged "}, Phrase{"s.also-married", " also married "},
+    Phrase{"s.and", " and "}, Phrase{"s.and-was.BAPM", " and was christened"},
+    Phrase{"s.and-was.BURI", " and was buried"}, Phrase{"s.at", " at "},
+    Phrase{"s.born", " was born "}, Phrase{"s.born-at", " was born at "},
+    Phrase{"s.child.is.female", " is the daughter of "},
+    Phrase{"s.child.is.male", " is the son of "},
+    Phrase{"s.child.was.female", " was the daughter of "},
+    Phrase{"s.child.was.male", " was the son of "}, Phrase{"s.died", " died "},
+    Phrase{"s.died-aged", " died aged "}, Phrase{"s.died-at", " died at "},
+    Phrase{"s.died-undated", " died, date unknown"},
+    Phrase{"s.divorce", "The marriage ended in divorce. "}, Phrase{"s.end", ". "},
+    Phrase{"s.end-bare", ". "}, Phrase{"s.he", "He"}, Phrase{"s.married", " married "},
+    Phrase{"s.married-at", " at "}, Phrase{"s.on", " "},
+    Phrase{"s.parents-unknown", " are unknown. "},
+    Phrase{"s.parents-unknown-of", "The parents of "}, Phrase{"s.she", "She"},
+    Phrase{"s.spouse.female", "her spouse"}, Phrase{"s.spouse.male", "his spouse"},
+    Phrase{"s.title", ", "}, Phrase{"s.was.BAPM", " was christened"},
+    Phrase{"s.was.BURI", " was buried"},
 
     // The family web site: person, source and place pages, the gallery, statistics, search.
 };

@@ -95,14 +95,15 @@ std::string ReportRun::ShownName(const Person& person) {
 }
 
 std::string ReportRun::ShownNameText(const Person& person) {
-  std::string name(common::Trim(person.GivenNames));
-  std::string_view surname = common::Trim(person.Surname);
-  if (!surname.empty()) {
+  // A part of white space alone counts as missing: it would leave a gap before the comma.
+  auto present = [](std::string_view part) { return !common::StripWhiteSpace(part).empty(); };
+  std::string name;
+  if (present(person.GivenNames)) name = common::Trim(person.GivenNames);
+  if (std::string_view surname = common::Trim(person.Surname); present(surname)) {
     if (!name.empty()) name += ' ';
     name += surname;
   }
-  std::string_view title = common::Trim(person.Titl);
-  if (!title.empty()) {
+  if (std::string_view title = common::Trim(person.Titl); present(title)) {
     if (!name.empty()) name += ", ";
     name += title;
   }
