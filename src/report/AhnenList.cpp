@@ -49,7 +49,7 @@ class Ahnentafel {
         families_(*gs.Tree().Db, "FamTbl", "MRIN", {"Wife", "MarrDate"}) {}
 
   void AhnenList() {
-    gs_.cHead = ReportTypeName(gs_.Settings().Type);
+    gs_.SetTitle(ReportTypeName(gs_.Settings().Type));
     std::string page = gs_.PageName("0001");
     long long start = indi_["RIN"].AsLong();
 

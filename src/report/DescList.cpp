@@ -44,7 +44,7 @@ class Descendancy {
         walked_(links_.People()) {}
 
   void DescList() {
-    gs_.cHead = ReportTypeName(gs_.Settings().Type);
+    gs_.SetTitle(ReportTypeName(gs_.Settings().Type));
     std::string page = gs_.PageName("0001");
     const Person start = CurrentPerson(*gs_.Tree().IndiTbl);
     gs_.ShowProgress();

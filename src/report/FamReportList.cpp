@@ -72,12 +72,12 @@ void FamReport::FamReportList() {
   std::string fileMax = settings.FileMax;
   if (count > 0 && db::Value(fileMax).AsLong() > count) {
     fileMax = std::to_string(count);
-    gs_.LoweredFileMax = fileMax;
+    gs_.SetLoweredFileMax(fileMax);
   }
   pages_ = FamPages::FromRun(gs_, fileMax);
   pageCount_ = count > 0 ? (count + pages_.fileMax - 1) / pages_.fileMax : 1;
   withSurnames_ = settings.SurnameList;
-  gs_.cHead = ReportTypeName(settings.Type);
+  gs_.SetTitle(ReportTypeName(settings.Type));
 
   gs_.ShowProgress();
   OpenPage(1);

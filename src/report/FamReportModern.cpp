@@ -37,9 +37,11 @@ std::string FamReport::ModernLink(const Relative& relative) const {
 }
 
 void FamReport::SetNav(long long pageNo) {
-  gs_.Nav.label = "Page " + std::to_string(pageNo);
-  if (pageNo > 1) gs_.Nav.prev = pages_.Page(pageNo - 1);
-  if (pageNo < pageCount_) gs_.Nav.next = pages_.Page(pageNo + 1);
+  PageNav nav;
+  nav.label = "Page " + std::to_string(pageNo);
+  if (pageNo > 1) nav.prev = pages_.Page(pageNo - 1);
+  if (pageNo < pageCount_) nav.next = pages_.Page(pageNo + 1);
+  gs_.SetNav(std::move(nav));
 }
 
 void FamReport::ModernRecord(long long rin, bool male) {

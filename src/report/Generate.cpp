@@ -171,8 +171,8 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
   const bool family = s.Type == ReportType::FamilyGroupRecords;
   const std::string first = run.PageName("0001");
   run.OpenPage(ModernStyle::kEntryPage);
-  run.cHead = common::Trim(s.BannTitle).empty() || !s.UseTitle ? ReportTypeName(s.Type)
-                                                               : std::string(Trim(s.BannTitle));
+  run.SetTitle(common::Trim(s.BannTitle).empty() || !s.UseTitle ? ReportTypeName(s.Type)
+                                                                : std::string(Trim(s.BannTitle)));
   run.HtmlHead();
   run.WriteHTMLLine("<ul class=\"entry-links\">");
   run.WriteHTMLLine("<li><a href=\"" + common::HtmlEscape(first, true) + "\">" +
@@ -299,7 +299,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& settings, common::Progress& 
     result.FirstPage.clear();
   }
   result.PagesWritten = run.PagesWritten();
-  result.LoweredFileMax = run.LoweredFileMax;
+  result.LoweredFileMax = run.LoweredFileMax();
   if (result.End != RunEnd::Failed && run.WasCancelled()) {
     result.End = RunEnd::Cancelled;
     result.FirstPage.clear();

@@ -118,7 +118,7 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
 
   // The surname list.
   gs.OpenPage(gs.PageName("surn"));
-  gs.Nav.label = "Surnames";
+  gs.SetNav({{}, {}, "Surnames"});
   gs.HtmlHead();
   gs.WriteHTMLLine(LetterBar(used, {}, [](const std::string& key) { return "#L" + key; }));
   std::string open;
@@ -152,7 +152,7 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
 
   // The index: the letters, then a page for each.
   gs.OpenPage(gs.PageName("indx"));
-  gs.Nav.label = "Index";
+  gs.SetNav({{}, {}, "Index"});
   gs.HtmlHead();
   gs.WriteHTMLLine(
       LetterBar(used, {}, [&gs](const std::string& key) { return IndexPage(gs, key); }));
@@ -190,9 +190,11 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
           }
           while (at < used.size() && used[at] != section) ++at;
           gs.OpenPage(IndexPage(gs, section));
-          gs.Nav.label = "Index: " + SectionLabel(section);
-          if (at > 0) gs.Nav.prev = IndexPage(gs, used[at - 1]);
-          if (at + 1 < used.size()) gs.Nav.next = IndexPage(gs, used[at + 1]);
+          PageNav nav;
+          nav.label = "Index: " + SectionLabel(section);
+          if (at > 0) nav.prev = IndexPage(gs, used[at - 1]);
+          if (at + 1 < used.size()) nav.next = IndexPage(gs, used[at + 1]);
+          gs.SetNav(std::move(nav));
           gs.HtmlHead();
           gs.WriteHTMLLine(LetterBar(used, section,
                                      [&gs](const std::string& key) { return IndexPage(gs, key); }));

@@ -80,7 +80,7 @@ class ModernDescendancyRenderer final : public DescendancyRenderer {
 
   void Begin(const PageHeading& page) override {
     page_ = page.file;
-    run_.Nav.label = Words().Format("lineage.of", {ReportRun::ShownNameText(*page.of)});
+    run_.SetNav({{}, {}, Words().Format("lineage.of", {ReportRun::ShownNameText(*page.of)})});
     run_.HtmlHead();
     run_.WriteHTMLLine("<div class=\"outline\">");
   }
@@ -126,7 +126,7 @@ class ModernAncestryRenderer final : public AncestryRenderer {
 
   void Begin(const PageHeading& page) override {
     page_ = page.file;
-    run_.Nav.label = Words().Format("lineage.of", {ReportRun::ShownNameText(*page.of)});
+    run_.SetNav({{}, {}, Words().Format("lineage.of", {ReportRun::ShownNameText(*page.of)})});
     run_.HtmlHead();
   }
 
@@ -241,8 +241,9 @@ class ModernRegisterRenderer final : public RegisterRenderer {
   void BeginPage(const RegisterPage& page) override {
     page_ = page.file;
     if (page.generation > 0) {
-      run_.Nav.label = Words().Format("lineage.generation", {std::to_string(page.generation)});
-      run_.Nav.prev = page.previous;
+      run_.SetNav({page.previous,
+                   {},
+                   Words().Format("lineage.generation", {std::to_string(page.generation)})});
     }
     run_.HtmlHead();
     std::string links;

@@ -48,7 +48,7 @@ ModiReg::ModiReg(ReportRun& gs, RegisterRenderer& out)
       marriage_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate", "MarrPlac", "Div"}) {}
 
 void ModiReg::ModiRegList() {
-  gs_.cHead = ReportTypeName(gs_.Settings().Type);
+  gs_.SetTitle(ReportTypeName(gs_.Settings().Type));
   newPage_ = gs_.Settings().NewPage;
   gs_.ShowProgress();
 

@@ -42,7 +42,7 @@ std::filesystem::path ReportRun::PagePath(std::string_view fileName) const {
 }
 
 void ReportRun::OpenPage(std::string_view fileName) {
-  Nav = {};
+  nav_ = {};
   ShowStatus("Creating " + PagePath(fileName).string());
   OpenFile(fileName, PageSink::Kind::WebPage);  // the browser reads the page as UTF-8
 }
@@ -68,7 +68,7 @@ void ReportRun::ClosePage() { page_.Close(); }
 
 void ReportRun::WriteHTMLLine(std::string_view line) { page_.WriteHTMLLine(line); }
 
-void ReportRun::HtmlHead() { style_.Head(page_, cHead, Nav); }
+void ReportRun::HtmlHead() { style_.Head(page_, title_, nav_); }
 
 void ReportRun::HtmlFoot() { style_.Foot(page_); }
 

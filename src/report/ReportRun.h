@@ -2,7 +2,7 @@
 // being written and the fields the pages share. Generate (Generate.h) makes one for each run.
 //
 // A report body (DescList, ModiRegList, FamReportList, AhnenList; see Reports.h) works in this
-// order: set cHead; ShowProgress; OpenPage; HtmlHead; the body through WriteHTMLLine and the
+// order: SetTitle; ShowProgress; OpenPage; HtmlHead; the body through WriteHTMLLine and the
 // sentences (Sentences.h, inherited); HtmlFoot; ClosePage; further pages the same way. It asks
 // CancelPressed() in its loops, exactly where the user may stop the run, and stops when told
 // to. Any exception it lets out ends the run: Generate closes the open page, keeps the pages
@@ -43,16 +43,14 @@ class ReportRun : public Sentences {
   // The style the pages are written in (the renderers are chosen by it: Renderer.h).
   const PageStyle& Style() const { return style_; }
 
-  // Fields shared by the pages. LastFile (the page of the previous generation) is inherited
-  // from Sentences.
-  std::string cHead;      // the page title: the report type's name
-  std::string Outfile;    // the file name of the register page being written
-  std::string NextFile;   // the file name of the page of the next generation
-  std::string GenString;  // the register's generation link line
+  // The pages' title: the report type's name, or the banner title when the pages use it.
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  const std::string& Title() const { return title_; }
 
   // "Individuals Per File" as the Family Group Records used it, when they lowered it to the
   // number of individuals; "" otherwise.
-  std::string LoweredFileMax;
+  void SetLoweredFileMax(std::string fileMax) { loweredFileMax_ = std::move(fileMax); }
+  const std::string& LoweredFileMax() const { return loweredFileMax_; }
 
   // --- progress ---
   // The status "Initializing...".
@@ -86,11 +84,12 @@ class ReportRun : public Sentences {
   void ClosePage();
   // Appends a line to the open page unless it is blank.
   void WriteHTMLLine(std::string_view line);
-  // The page style's head (with cHead as the title and Nav as the page's place) and foot.
+  // The page style's head (with the title and the page's place) and foot.
   void HtmlHead();
   void HtmlFoot();
   // The open page's place in the report, for the modern style's navigation; OpenPage empties it.
-  PageNav Nav;
+  void SetNav(PageNav nav) { nav_ = std::move(nav); }
+  const PageNav& Nav() const { return nav_; }
   // The names of the pages and files opened so far, in order.
   const std::vector<std::string>& Written() const { return written_; }
   // Counts files written through Page() directly (the search index's) as opened.
@@ -144,6 +143,9 @@ class ReportRun : public Sentences {
   PageSink& page_;
   const PageStyle& style_;
   std::string prefix_;
+  std::string title_;
+  std::string loweredFileMax_;
+  PageNav nav_;
   std::string nameFont_;
   std::string genColour_;
   bool cancelled_ = false;
