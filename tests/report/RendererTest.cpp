@@ -8,6 +8,7 @@
 #include "db/TreeQueries.h"
 #include "report/DialogSettings.h"
 #include "report/LineageTest.h"
+#include "report/ModernStyle.h"
 #include "report/PageSink.h"
 #include "report/PageStyle.h"
 #include "report/Renderer.h"
@@ -81,6 +82,28 @@ TEST_F(RendererTest, APlainTextRendererWritesTheDescendancyList) {
   // The body wrote nothing of its own: the page it opened holds its byte-order mark alone.
   ASSERT_EQ(pages.Pages().size(), 1u);
   EXPECT_EQ(pages.Pages().begin()->second, "\xEF\xBB\xBF");
+}
+
+// The modern renderer links a name to the person's page outside the report where the run has
+// one, and leaves the other names as they are.
+TEST_F(RendererTest, TheModernRendererLinksNamesToPersonPages) {
+  AddSmiths();
+  report::ReportSettings settings =
+      DialogSettings(Tree(), static_cast<report::ReportType>(kDescendancyList), out);
+  report::MemoryPages pages;
+  report::ModernStyle style(settings, "DL", "htm", false, "1 January 2026");
+  common::NoProgress progress;
+  report::ReportRun body(Tree(), settings, progress, pages, style);
+  body.SetPersonPages([](long long rin) { return rin == 1 ? "people/i1 & co.html" : ""; });
+  ASSERT_TRUE(db::SeekPerson(*Tree().IndiTbl, 1));
+  report::DescList(body, *report::ModernDescendancy(body));
+  ASSERT_EQ(pages.Pages().size(), 1u);
+  const std::string& page = pages.Pages().begin()->second;
+  EXPECT_NE(page.find("<span class=\"name\" id=\"I1\"><a href=\"people/i1 &amp; co.html\">"
+                      "John Smith</a></span>"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("people/", page.find("people/") + 1), std::string::npos) << page;
 }
 
 }  // namespace
