@@ -2,6 +2,7 @@
 // byte for byte (font tags, definition lists, the English words in the markup).
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "common/Text.h"
 #include "report/FamReport.h"
@@ -9,6 +10,7 @@
 #include "report/Renderer.h"
 #include "report/ReportRun.h"
 #include "report/Sentences.h"
+#include "report/SurnameList.h"
 
 namespace kw::report {
 
@@ -155,9 +157,9 @@ class ClassicRegisterRenderer final : public RegisterRenderer {
       for (const RegisterChild& child : family.children) Child(child);
       run_.WriteHTMLLine("</OL>");
     }
-    if (entry.notes.empty()) return;
+    if (!entry.notes) return;
     run_.WriteHTMLLine("<P><U><I>Notes</I></U><P>");
-    for (const std::string& line : NoteLines(entry.notes)) {
+    for (const std::string& line : NoteLines(*entry.notes)) {
       run_.WriteHTMLLine(HtmlEscape(line) + "<BR>");
     }
   }
@@ -197,7 +199,106 @@ class ClassicRegisterRenderer final : public RegisterRenderer {
   ReportRun& run_;
 };
 
+class ClassicRecordRenderer final : public RecordRenderer {
+ public:
+  explicit ClassicRecordRenderer(ReportRun& run) : run_(run) {}
+
+  std::string Name(const Person& person) const override { return DisplayName(person); }
+  // The dates as stored, untrimmed: " 9 NOV 1841" keeps its leading space.
+  std::string Dates(const Person& person) const override {
+    return "(" + HtmlEscape(person.BirtDate) + "  - " + HtmlEscape(person.DeatDate) + ")";
+  }
+
+  void BeginPage(const FamPages& /*pages*/, long long /*pageNo*/,
+                 long long /*pageCount*/) override {
+    run_.HtmlHead();
+  }
+
+  void Record(const FamilyRecord& record) override {
+    const Person& self = *record.person;
+    if (!record.firstOnPage) {
+      run_.WriteHTMLLine("<BR>");
+      run_.WriteHTMLLine("<HR>");
+    }
+    run_.WriteHTMLLine("<A NAME='I" + std::to_string(self.Rin) + "'></A>");
+    run_.WriteHTMLLine(run_.NameFont() + DisplayName(self) + "</FONT>");
+    run_.WriteHTMLLine("<P>");
+    if (record.datesShown) {
+      for (auto [label, date, place] :
+           {std::tuple{"Born.........: ", &self.BirtDate, &self.BirtPlac},
+            {"Christeneded.: ", &self.BapmDate, &self.BapmPlac},
+            {"Died.........: ", &self.DeatDate, &self.DeatPlac},
+            {"Buried.......: ", &self.BuriDate, &self.BuriPlac}}) {
+        run_.WriteHTMLLine(ReportRun::FamRecText(label, *date, *place));
+      }
+    }
+    // Occupation and reference are written as stored.
+    if (!record.occupation.empty()) {
+      run_.WriteHTMLLine("<I>Occupation...:</I>" + HtmlEscape(record.occupation) + "<BR>");
+    }
+    if (!record.reference.empty()) {
+      run_.WriteHTMLLine("<I>Reference...:</I>" + HtmlEscape(record.reference) + "<BR>");
+    }
+
+    run_.WriteHTMLLine("<P>");
+    for (const auto& [father, parent] : record.parents) {
+      run_.WriteHTMLLine((father ? "<I>Father..: </I>" : "<I>Mother..: </I>") + Link(parent) +
+                         "<BR>");
+    }
+
+    for (const RecordFamily& family : record.families) {
+      run_.WriteHTMLLine("<P>");
+      run_.WriteHTMLLine("<U><I>Family </I>(" + family.marrNo + ")</U>");
+      run_.WriteHTMLLine("<P>");
+      run_.WriteHTMLLine("<I>Spouse..: </I>" +
+                         (family.spouse.found ? Link(family.spouse) : "UNKNOWN") + "<BR>");
+      if (family.married) {
+        run_.WriteHTMLLine(ReportRun::FamRecText("Married.: ", family.marrDate, family.marrPlac));
+      }
+      if (family.divorced) run_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");
+      if (family.childRows) {
+        run_.WriteHTMLLine("<P><UL>");
+        for (const RecordRelative& child : family.children) {
+          run_.WriteHTMLLine("<LI>" + Link(child) + " " + (child.omitted ? "" : child.dates));
+        }
+      }
+      run_.WriteHTMLLine("</UL><P><BR>");
+    }
+
+    if (!record.notes) return;
+    run_.WriteHTMLLine("<P><U><I>Notes</I></U><P>");
+    for (const std::string& line : NoteLines(*record.notes)) {
+      run_.WriteHTMLLine(HtmlEscape(line) + "<BR>");
+    }
+  }
+
+  void EndPage(bool withIndex) override {
+    if (withIndex) {
+      run_.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + run_.PageName("indx") +
+                         "'>Name Index</A></CENTER>");
+      run_.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + run_.PageName("surn") +
+                         "'>Surname List</A></CENTER>");
+    }
+    run_.HtmlFoot();
+  }
+
+  bool Index(const FamPages& pages, bool withGendex) override {
+    return FamReportSurnameList(run_, pages, withGendex);
+  }
+
+ private:
+  static std::string Link(const RecordRelative& relative) {
+    return "<A HREF='" + relative.href + "'>" + relative.name + "</A>";
+  }
+
+  ReportRun& run_;
+};
+
 }  // namespace
+
+std::unique_ptr<RecordRenderer> ClassicRecords(ReportRun& run) {
+  return std::make_unique<ClassicRecordRenderer>(run);
+}
 
 std::unique_ptr<RegisterRenderer> ClassicRegister(ReportRun& run) {
   return std::make_unique<ClassicRegisterRenderer>(run);

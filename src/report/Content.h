@@ -8,8 +8,10 @@
 // (ReportRun::Shown), so a renderer never sees a withheld detail.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/Person.h"
@@ -118,13 +120,14 @@ struct RegisterFamily {
 };
 
 // A descendant's entry in the Modified Register: the number (the entry's anchor), the person,
-// the parents, birth and death sentences, the families with children, and the notes ("" none).
+// the parents, birth and death sentences, the families with children, and the notes (nothing
+// without a notes row).
 struct RegisterEntry {
   long long number = 0;
   const Person* person = nullptr;  // as shown
   Sentence parents, birth, death;
   std::vector<RegisterFamily> families;
-  std::string notes;
+  std::optional<std::string> notes;
 };
 
 // A page of the Modified Register: its file, the generation it starts with (0: the first page),
@@ -135,6 +138,44 @@ struct RegisterPage {
   long long generation = 0;
   const std::vector<std::string>* generations = nullptr;
   std::string previous, next;
+};
+
+// A person named in a family group record (parent, spouse or child): whether they are in the
+// tree, the anchor of their own record, and their name and dates as the renderer described them
+// (RecordRenderer::Name, Dates) when the walk first met them.
+struct RecordRelative {
+  bool found = false;
+  bool omitted = false;  // the "Omit Dates if born after" rule holds for them
+  bool hidden = false;   // their details are withheld
+  std::string href, name, dates;
+};
+
+// One family of a family group record: its number as stored, the spouse, the marriage (when
+// shown; date and place as stored), the divorce, and the children in the tree (`childRows`:
+// the family has child rows at all).
+struct RecordFamily {
+  std::string marrNo;
+  RecordRelative spouse;
+  bool married = false;
+  std::string marrDate, marrPlac;
+  bool divorced = false;
+  bool childRows = false;
+  std::vector<RecordRelative> children;
+};
+
+// A family group record: the person (as shown; the events come from their fields, as stored),
+// whether their dates are shown, occupation and reference (as stored, "" when empty after
+// trimming or withheld), the parents found in the tree, the families, and the notes (nothing
+// without a notes row, or when withheld or not asked for).
+struct FamilyRecord {
+  const Person* person = nullptr;
+  std::string href;  // the anchor of the record
+  bool firstOnPage = false;
+  bool datesShown = false;
+  std::string occupation, reference;
+  std::vector<std::pair<bool, RecordRelative>> parents;  // (father?, parent)
+  std::vector<RecordFamily> families;
+  std::optional<std::string> notes;
 };
 
 // The page a renderer writes: its file name and the person it is of.

@@ -5,12 +5,15 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/Text.h"
+#include "report/FamReport.h"
 #include "report/Phrasebook.h"
 #include "report/Renderer.h"
 #include "report/ReportRun.h"
+#include "report/SurnameList.h"
 
 namespace kw::report {
 
@@ -284,8 +287,8 @@ class ModernRegisterRenderer final : public RegisterRenderer {
       for (const RegisterChild& child : family.children) Child(child);
       run_.WriteHTMLLine("</ol>");
     }
-    if (!entry.notes.empty()) {
-      std::vector<std::string> paragraphs = ModernNoteParagraphs(entry.notes);
+    if (entry.notes) {
+      std::vector<std::string> paragraphs = ModernNoteParagraphs(*entry.notes);
       if (!paragraphs.empty()) {
         run_.WriteHTMLLine("<section class=\"notes\">");
         run_.WriteHTMLLine("<h4>" + HtmlEscape(Words().Text("lineage.notes")) + "</h4>");
@@ -343,7 +346,145 @@ class ModernRegisterRenderer final : public RegisterRenderer {
   std::string page_;
 };
 
+// "<dt>label</dt><dd>date, place</dd>", or nothing when both are empty.
+std::string EventRow(std::string_view label, std::string_view date, std::string_view place) {
+  std::string_view d = common::Trim(date), p = common::Trim(place);
+  if (d.empty() && p.empty()) return {};
+  std::string text = HtmlEscape(d);
+  if (!p.empty()) text += (d.empty() ? "" : ", ") + HtmlEscape(p);
+  return "<dt>" + HtmlEscape(label) + "</dt><dd>" + text + "</dd>";
+}
+
+// The Family Group Records: each record an article with a heading, the events and the parents
+// as description lists, each family a section with its children as a list, the notes as
+// paragraphs.
+class ModernRecordRenderer final : public RecordRenderer {
+ public:
+  explicit ModernRecordRenderer(ReportRun& run) : run_(run) {}
+
+  std::string Name(const Person& person) const override { return ReportRun::ShownName(person); }
+  std::string Dates(const Person& person) const override { return run_.Years(person); }
+
+  void BeginPage(const FamPages& pages, long long pageNo, long long pageCount) override {
+    PageNav nav;
+    nav.label = Words().Format("nav.page", {std::to_string(pageNo)});
+    if (pageNo > 1) nav.prev = pages.Page(pageNo - 1);
+    if (pageNo < pageCount) nav.next = pages.Page(pageNo + 1);
+    run_.SetNav(std::move(nav));
+    run_.HtmlHead();
+  }
+
+  void Record(const FamilyRecord& record) override {
+    const Person& self = *record.person;
+    // With the index the search takes everybody in name order there; otherwise here.
+    if (!run_.Settings().SurnameList) run_.AddToSearch(self, record.href);
+    std::vector<std::string> facts;
+    if (record.datesShown) {
+      for (std::string row : {EventRow(Words().Text("event.BIRT"), self.BirtDate, self.BirtPlac),
+                              EventRow(Words().Text("event.BAPM"), self.BapmDate, self.BapmPlac),
+                              EventRow(Words().Text("event.DEAT"), self.DeatDate, self.DeatPlac),
+                              EventRow(Words().Text("event.BURI"), self.BuriDate, self.BuriPlac)}) {
+        if (!row.empty()) facts.push_back(std::move(row));
+      }
+    }
+    if (std::string_view occupation = common::Trim(record.occupation); !occupation.empty()) {
+      facts.push_back(Row("record.occupation", HtmlEscape(occupation)));
+    }
+    if (std::string_view reference = common::Trim(record.reference); !reference.empty()) {
+      facts.push_back(Row("record.reference", HtmlEscape(reference)));
+    }
+
+    run_.WriteHTMLLine("<article class=\"record\" id=\"I" + std::to_string(self.Rin) + "\">");
+    run_.WriteHTMLLine("<h2 class=\"name\">" + Outside(self.Rin, ReportRun::ShownName(self)) +
+                       "</h2>");
+    List("<dl class=\"facts\">", facts, "</dl>");
+    std::vector<std::string> parents;
+    for (const auto& [father, parent] : record.parents) {
+      parents.push_back(Row(father ? "record.father" : "record.mother", Link(parent)));
+    }
+    List("<dl class=\"facts parents\">", parents, "</dl>");
+
+    for (const RecordFamily& family : record.families) Family(family);
+    if (record.notes) {
+      std::vector<std::string> paragraphs = ModernNoteParagraphs(*record.notes);
+      for (std::string& paragraph : paragraphs) paragraph = "<p>" + paragraph + "</p>";
+      List("<section class=\"notes\">\n<h3>" + HtmlEscape(Words().Text("lineage.notes")) + "</h3>",
+           paragraphs, "</section>");
+    }
+    run_.WriteHTMLLine("</article>");
+  }
+
+  void EndPage(bool /*withIndex*/) override { run_.HtmlFoot(); }
+
+  bool Index(const FamPages& pages, bool withGendex) override {
+    return ModernSurnameList(run_, pages, withGendex);
+  }
+
+ private:
+  static std::string Row(std::string_view key, const std::string& html) {
+    return "<dt>" + HtmlEscape(Words().Text(key)) + "</dt><dd>" + html + "</dd>";
+  }
+
+  static std::string Link(const RecordRelative& relative) {
+    return "<a href=\"" + HtmlEscape(relative.href, true) + "\">" + relative.name + "</a>";
+  }
+
+  // The name linked to the person's page outside the report, when there is one.
+  std::string Outside(long long rin, const std::string& name) const {
+    const std::string page = run_.PersonPage(rin);
+    return page.empty() ? name : "<a href=\"" + HtmlEscape(page, true) + "\">" + name + "</a>";
+  }
+
+  // `open`, the lines and `close`, or nothing without lines.
+  void List(const std::string& open, const std::vector<std::string>& lines,
+            std::string_view close) {
+    if (lines.empty()) return;
+    std::size_t from = 0;
+    for (std::size_t at = open.find('\n');; at = open.find('\n', from)) {
+      run_.WriteHTMLLine(
+          open.substr(from, at == std::string::npos ? std::string::npos : at - from));
+      if (at == std::string::npos) break;
+      from = at + 1;
+    }
+    for (const std::string& line : lines) run_.WriteHTMLLine(line);
+    run_.WriteHTMLLine(close);
+  }
+
+  void Family(const RecordFamily& family) {
+    std::string number(common::Trim(family.marrNo));
+    run_.WriteHTMLLine("<section class=\"family\">");
+    run_.WriteHTMLLine("<h3>" + HtmlEscape(Words().Text("record.family")) +
+                       (number.empty() ? "" : " (" + HtmlEscape(number) + ")") + "</h3>");
+    run_.WriteHTMLLine("<dl class=\"facts\">");
+    run_.WriteHTMLLine(Row("person.spouse", family.spouse.found
+                                                ? Link(family.spouse)
+                                                : HtmlEscape(Words().Text("person.unknown"))));
+    if (family.married) {
+      run_.WriteHTMLLine(EventRow(Words().Text("event.MARR"), family.marrDate, family.marrPlac));
+    }
+    if (family.divorced)
+      run_.WriteHTMLLine(Row("record.divorced", HtmlEscape(Words().Text("record.yes"))));
+    run_.WriteHTMLLine("</dl>");
+    std::vector<std::string> lines;
+    for (const RecordRelative& child : family.children) {
+      lines.push_back(
+          "<li>" + Link(child) +
+          (child.dates.empty() ? "" : " <span class=\"years\">" + child.dates + "</span>") +
+          "</li>");
+    }
+    List("<h4>" + HtmlEscape(Words().Text("record.children")) + "</h4>\n<ol class=\"children\">",
+         lines, "</ol>");
+    run_.WriteHTMLLine("</section>");
+  }
+
+  ReportRun& run_;
+};
+
 }  // namespace
+
+std::unique_ptr<RecordRenderer> ModernRecords(ReportRun& run) {
+  return std::make_unique<ModernRecordRenderer>(run);
+}
 
 std::vector<std::string> ModernNoteParagraphs(std::string_view note) {
   // Paragraphs at empty lines; the other line breaks stay line breaks.

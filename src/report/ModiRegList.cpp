@@ -306,7 +306,7 @@ void ModiReg::WriteEntry(long long rin, std::span<const std::uint32_t> rows) {
   }
 
   if (gs_.Settings().InclNotes && !gs_.Hidden(rin)) {
-    if (std::optional<std::string> notes = FamReport(gs_).NotesOf(rin)) entry.notes = *notes;
+    entry.notes = FamReport(gs_).NotesOf(rin);
   }
   out_.Entry(entry);
 }

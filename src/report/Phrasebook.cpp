@@ -23,7 +23,11 @@ constexpr std::array kEnglish = {
     Phrase{"event.BIRT", "Born"}, Phrase{"event.BURI", "Buried"}, Phrase{"event.DEAT", "Died"},
     Phrase{"event.MARR", "Married"}, Phrase{"person.living", "Living"},
     Phrase{"person.spouse", "Spouse"}, Phrase{"person.unknown", "Unknown"},
-    Phrase{"count.people", "{0} person|{0} people"},
+    Phrase{"count.people", "{0} person|{0} people"}, Phrase{"record.children", "Children"},
+    Phrase{"record.divorced", "Divorced"}, Phrase{"record.family", "Family"},
+    Phrase{"record.father", "Father"}, Phrase{"record.mother", "Mother"},
+    Phrase{"record.occupation", "Occupation"}, Phrase{"record.reference", "Reference"},
+    Phrase{"record.yes", "Yes"},
 
     // The lineage reports (Descendancy List, Modified Register, Ahnentafel List, Family Group
     // Records) and their sentences.
@@ -35,6 +39,9 @@ constexpr std::array kEnglish = {
     Phrase{"lineage.generation", "Generation {0}"}, Phrase{"lineage.mark.BAPM", "chr."},
     Phrase{"lineage.mark.BIRT", "b."}, Phrase{"lineage.mark.DEAT", "d."},
     Phrase{"lineage.mark.MARR", "m."}, Phrase{"lineage.of", "of {0}"}, Phrase{"lineage.see", "see"},
+    Phrase{"lineage.generations", "Generations:"},
+    Phrase{"lineage.next-generation", "Next generation"}, Phrase{"lineage.notes", "Notes"},
+    Phrase{"lineage.previous-generation", "Previous generation"},
     // The sentences' words, spaces and stops included (keys "s.": Sentences.h).
     Phrase{"s.aged", " aged "}, Phrase{"s.also-married", " also married "},
     Phrase{"s.and", " and "}, Phrase{"s.and-was.BAPM", " and was christened"},

@@ -13,6 +13,10 @@ std::unique_ptr<AncestryRenderer> AncestryRendererFor(ReportRun& run) {
   return run.Style().Modern() ? ModernAncestry(run) : ClassicAncestry(run);
 }
 
+std::unique_ptr<RecordRenderer> RecordRendererFor(ReportRun& run) {
+  return run.Style().Modern() ? ModernRecords(run) : ClassicRecords(run);
+}
+
 std::unique_ptr<RegisterRenderer> RegisterRendererFor(ReportRun& run) {
   return run.Style().Modern() ? ModernRegister(run) : ClassicRegister(run);
 }

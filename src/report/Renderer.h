@@ -14,6 +14,7 @@
 namespace kw::report {
 
 class ReportRun;
+struct FamPages;
 
 // The Descendancy List: one outline on one page. Begin, then for each descendant a Descendant
 // line, their spouses' Spouse lines and, inside it, their children's descent, then the
@@ -52,10 +53,28 @@ class RegisterRenderer {
   virtual void EndPage(const RegisterPage& page) = 0;
 };
 
+// The Family Group Records: numbered pages of records, then the surname list and index.
+class RecordRenderer {
+ public:
+  virtual ~RecordRenderer() = default;
+  // What a record shows of a relative, made once when the walk meets them: the name and the
+  // dates after it in a child list. `person` as shown.
+  virtual std::string Name(const Person& person) const = 0;
+  virtual std::string Dates(const Person& person) const = 0;
+  // Page `pageNo` of `pageCount`, opened.
+  virtual void BeginPage(const FamPages& pages, long long pageNo, long long pageCount) = 0;
+  virtual void Record(const FamilyRecord& record) = 0;
+  // The end of a page, before it is closed; `withIndex`: the run writes the surname list.
+  virtual void EndPage(bool withIndex) = 0;
+  // The surname list and index of names (and gendex.txt with `withGendex`); false when cancelled.
+  virtual bool Index(const FamPages& pages, bool withGendex) = 0;
+};
+
 // The renderers of the run's page style, writing through the run's open page.
 std::unique_ptr<DescendancyRenderer> DescendancyRendererFor(ReportRun& run);
 std::unique_ptr<AncestryRenderer> AncestryRendererFor(ReportRun& run);
 std::unique_ptr<RegisterRenderer> RegisterRendererFor(ReportRun& run);
+std::unique_ptr<RecordRenderer> RecordRendererFor(ReportRun& run);
 
 // A note as the modern pages show it: paragraphs at its empty lines, each escaped (HTML in a
 // note is shown as text) with its other line breaks as "<br>".
@@ -68,5 +87,7 @@ std::unique_ptr<AncestryRenderer> ClassicAncestry(ReportRun& run);
 std::unique_ptr<AncestryRenderer> ModernAncestry(ReportRun& run);
 std::unique_ptr<RegisterRenderer> ClassicRegister(ReportRun& run);
 std::unique_ptr<RegisterRenderer> ModernRegister(ReportRun& run);
+std::unique_ptr<RecordRenderer> ClassicRecords(ReportRun& run);
+std::unique_ptr<RecordRenderer> ModernRecords(ReportRun& run);
 
 }  // namespace kw::report

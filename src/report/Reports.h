@@ -8,6 +8,7 @@ class ReportRun;
 class DescendancyRenderer;
 class AncestryRenderer;
 class RegisterRenderer;
+class RecordRenderer;
 
 // "Descendancy List": the nested outline of the start individual's descendants.
 void DescList(ReportRun& gs);
@@ -18,6 +19,7 @@ void ModiRegList(ReportRun& gs);
 void ModiRegList(ReportRun& gs, RegisterRenderer& out);
 // "Family Group Records": one record per individual, the surname list, index and GENDEX file.
 void FamReportList(ReportRun& gs);
+void FamReportList(ReportRun& gs, RecordRenderer& out);
 // "Ahnentafel List": the start individual's ancestors by Ahnentafel number.
 void AhnenList(ReportRun& gs);
 void AhnenList(ReportRun& gs, AncestryRenderer& out);

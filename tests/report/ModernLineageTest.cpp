@@ -82,6 +82,8 @@ TEST_F(ModernLineageTest, NamesAreEscapedOnceAndReadWellWithoutASurname) {
   for (const auto& c : cases) {
     SCOPED_TRACE(ReportTypeName(c.type));
     const std::string page = Run(c.type, c.start)["P0001.htm"];
+    // Every word comes from the phrasebook: no "[key]" of a phrase it lacks.
+    EXPECT_FALSE(std::regex_search(page, std::regex("\\[[a-z]+\\.[A-Za-z.-]+\\]"))) << page;
     EXPECT_NE(page.find("Albert Augustus Charles, Prince"), std::string::npos) << page;
     EXPECT_EQ(page.find(" , Prince"), std::string::npos);
     EXPECT_EQ(page.find("&amp;amp;"), std::string::npos);
@@ -102,6 +104,7 @@ TEST_F(ModernLineageTest, TheRegisterIsWrittenWithoutClassicMarkup) {
   Import(kFamily);
   const std::string page = Run(ReportType::ModifiedRegister, 1)["P0001.htm"];
   EXPECT_FALSE(std::regex_search(page, std::regex("<(P|OL|LI|BR|A|CENTER|FONT)[ >]"))) << page;
+  EXPECT_FALSE(std::regex_search(page, std::regex("\\[[a-z]+\\.[A-Za-z.-]+\\]"))) << page;
   EXPECT_EQ(page.find(" ."), std::string::npos) << page;
   EXPECT_NE(page.find("Tom &amp; Jerry married Mary JONES."), std::string::npos) << page;
   EXPECT_NE(page.find("He had the following children:"), std::string::npos) << page;
