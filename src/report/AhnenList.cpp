@@ -157,7 +157,7 @@ class Ahnentafel {
     line_.number = row.seqNo;
     line_.person = person;
     line_.facts.clear();
-    if (!hidden && !report::DatesOmitted(person, gs_.Rule)) AncestorFacts(row, *person);
+    if (!hidden && !report::DatesOmitted(person, gs_.Rule())) AncestorFacts(row, *person);
     out_.Ancestor(line_);
   }
 

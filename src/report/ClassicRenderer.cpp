@@ -229,7 +229,7 @@ class ClassicRecordRenderer final : public RecordRenderer {
             {"Christeneded.: ", &self.BapmDate, &self.BapmPlac},
             {"Died.........: ", &self.DeatDate, &self.DeatPlac},
             {"Buried.......: ", &self.BuriDate, &self.BuriPlac}}) {
-        run_.WriteHTMLLine(ReportRun::FamRecText(label, *date, *place));
+        run_.WriteHTMLLine(Sentences::FamRecText(label, *date, *place));
       }
     }
     // Occupation and reference are written as stored.
@@ -253,7 +253,7 @@ class ClassicRecordRenderer final : public RecordRenderer {
       run_.WriteHTMLLine("<I>Spouse..: </I>" +
                          (family.spouse.found ? Link(family.spouse) : "UNKNOWN") + "<BR>");
       if (family.married) {
-        run_.WriteHTMLLine(ReportRun::FamRecText("Married.: ", family.marrDate, family.marrPlac));
+        run_.WriteHTMLLine(Sentences::FamRecText("Married.: ", family.marrDate, family.marrPlac));
       }
       if (family.divorced) run_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");
       if (family.childRows) {

@@ -169,7 +169,7 @@ class Descendancy {
     line.partner = partner;
     line.shownAbove = shownAbove;
     line.facts.clear();
-    if (!report::DatesOmitted(person, gs_.Rule)) {
+    if (!report::DatesOmitted(person, gs_.Rule())) {
       auto add = [&line](Fact::Kind kind, std::string_view date) {
         line.facts.push_back({kind, std::string(date)});
       };

@@ -98,7 +98,7 @@ void FamReport::FillRelative(Relative& slot, const db::Recordset& indi, long lon
   slot.hidden = gs_.Hidden(rin);
   slot.text = out_->Name(shown);
   slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
-  slot.omitted = report::DatesOmitted(&shown, gs_.Rule);
+  slot.omitted = report::DatesOmitted(&shown, gs_.Rule());
   slot.text += out_->Dates(shown);
 }
 
@@ -188,7 +188,7 @@ FamilyRecord FamReport::RecordOf(long long rin, bool male, bool firstOnPage) {
   record.person = &record_;
   record.href = pages_.Href(numbers_.Of(indi_.GetBookmark()), rin);
   record.firstOnPage = firstOnPage;
-  record.datesShown = !hidden && !report::DatesOmitted(&record_, gs_.Rule);
+  record.datesShown = !hidden && !report::DatesOmitted(&record_, gs_.Rule());
   // Occupation and reference are no dates: the omission rule leaves them.
   if (!hidden) {
     record.occupation = PresentField(indi_, fields_.occu);

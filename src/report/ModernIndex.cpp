@@ -100,7 +100,7 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
         }
         Surname& s = surnames.back();
         ++s.people;
-        if (!gs.Hidden(person.Rin) && !report::DatesOmitted(&person, gs.Rule)) {
+        if (!gs.Hidden(person.Rin) && !report::DatesOmitted(&person, gs.Rule())) {
           for (std::string_view date :
                {person.BirtDate, person.BapmDate, person.DeatDate, person.BuriDate}) {
             if (int year = common::DateYear(date); year > 0) {

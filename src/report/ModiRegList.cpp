@@ -275,8 +275,8 @@ void ModiReg::WriteEntry(long long rin, std::span<const std::uint32_t> rows) {
   entry.number = found.seqNo;
   entry.person = &self;
   entry.parents = ParentsSentenceOf(self);
-  entry.birth = BirthOf(self, noParentInfo_, gs_.Rule).Parts;
-  entry.death = DeathOf(self, gs_.Rule).Parts;
+  entry.birth = BirthOf(self, noParentInfo_, gs_.Rule()).Said;
+  entry.death = DeathOf(self, gs_.Rule()).Said;
 
   // The children of every family, read first so that the people stay put.
   std::vector<std::vector<std::pair<long long, Person>>> children(rows.size());
@@ -321,8 +321,8 @@ RegisterChild ModiReg::ChildOf(long long child, const Person& person) {
   line.number = entry.seqNo;
   line.person = &person;
   if (entry.firstRowChildren) line.target = GenPage(entry.gen) + "#" + std::to_string(entry.seqNo);
-  line.birth = BirthOf(person, noParentInfo_, gs_.Rule).Parts;
-  line.death = DeathOf(person, gs_.Rule).Parts;
+  line.birth = BirthOf(person, noParentInfo_, gs_.Rule()).Said;
+  line.death = DeathOf(person, gs_.Rule()).Said;
   // A child without an entry: the first marriage and the spouse are told here. Without any
   // family there is nothing to tell (no spouse, date or place).
   if (!entry.firstRowChildren && entry.firstRowFamily) {
@@ -349,7 +349,7 @@ Sentence ModiReg::ParentsSentenceOf(const Person& person) {
   }
   ParentsSentence sentence = ParentsOf(person, parents.has_value(), father, mother);
   noParentInfo_ = sentence.NoParentInfo;
-  return std::move(sentence.Parts);
+  return std::move(sentence.Said);
 }
 
 RegisterMarriage ModiReg::MarriageOf(const Person& person, const Row& row) {
@@ -360,16 +360,16 @@ RegisterMarriage ModiReg::MarriageOf(const Person& person, const Row& row) {
   // A couple's marriage is a detail of both: withheld when either of them is.
   if (gs_.Hidden(person.Rin) || gs_.Hidden(marriage.Spouse))
     marriage.MarrDate = marriage.MarrPlac = "";
-  MarriageSentence sentence = report::MarriageOf(person, marriage, spouse, gs_.Rule);
+  MarriageSentence sentence = report::MarriageOf(person, marriage, spouse, gs_.Rule());
   RegisterMarriage told;
-  told.marriage = std::move(sentence.Parts);
+  told.marriage = std::move(sentence.Said);
   told.further = sentence.Further;
   told.noSpouse = sentence.NoSpouse;
   if (spouse) {
     // The spouse's birth sentence reads the flag of the parents sentence before it; the
     // spouse's own parents sentence, first on the page, leaves the flag for the next.
-    told.spouseBirth = BirthOf(*spouse, noParentInfo_, gs_.Rule).Parts;
-    told.spouseDeath = DeathOf(*spouse, gs_.Rule).Parts;
+    told.spouseBirth = BirthOf(*spouse, noParentInfo_, gs_.Rule()).Said;
+    told.spouseDeath = DeathOf(*spouse, gs_.Rule()).Said;
     told.spouseParents = ParentsSentenceOf(*spouse);
   }
   return told;

@@ -10,8 +10,7 @@ namespace kw::report {
 
 ReportRun::ReportRun(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
                      PageSink& pages, const PageStyle& style)
-    : Sentences(tree),
-      tree_(tree),
+    : tree_(tree),
       settings_(settings),
       progress_(progress),
       page_(pages),
@@ -20,7 +19,7 @@ ReportRun::ReportRun(db::Tree& tree, const ReportSettings& settings, common::Pro
       nameFont_("<FONT SIZE='+" + std::to_string(settings.INFont + 1) +
                 "' COLOR=" + common::HtmlColour(settings.INColor) + ">"),
       genColour_(common::HtmlColour(settings.GNColor)) {
-  Rule = {settings.OmitDates, settings.AftYear};
+  rule_ = {settings.OmitDates, settings.AftYear};
 }
 
 void ReportRun::ShowProgress() { ShowStatus("Initializing..."); }
@@ -111,7 +110,7 @@ std::string ReportRun::ShownNameText(const Person& person) {
 }
 
 std::string ReportRun::Years(const Person& person) const {
-  if (report::DatesOmitted(&person, Rule)) return {};
+  if (report::DatesOmitted(&person, rule_)) return {};
   auto year = [](std::string_view first, std::string_view second) {
     int y = common::DateYear(first);
     return y != 0 ? y : common::DateYear(second);

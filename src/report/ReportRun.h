@@ -1,9 +1,9 @@
 // One report run as the report bodies see it: the tree, the settings, the progress, the page
-// being written and the fields the pages share. Generate (Generate.h) makes one for each run.
+// being written and what the pages share. Generate (Generate.h) makes one for each run.
 //
 // A report body (DescList, ModiRegList, FamReportList, AhnenList; see Reports.h) works in this
-// order: SetTitle; ShowProgress; OpenPage; HtmlHead; the body through WriteHTMLLine and the
-// sentences (Sentences.h, inherited); HtmlFoot; ClosePage; further pages the same way. It asks
+// order: SetTitle; ShowProgress; OpenPage; the page through its renderer (Renderer.h), which
+// writes the head, the body and the foot; ClosePage; further pages the same way. It asks
 // CancelPressed() in its loops, exactly where the user may stop the run, and stops when told
 // to. Any exception it lets out ends the run: Generate closes the open page, keeps the pages
 // written so far and reports the failure.
@@ -32,13 +32,18 @@ namespace kw::report {
 class Living;
 class SearchIndex;
 
-class ReportRun : public Sentences {
+class ReportRun {
  public:
   // The pages go to `pages` in `style`.
   ReportRun(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
             PageSink& pages, const PageStyle& style);
 
+  ReportRun(const ReportRun&) = delete;
+  ReportRun& operator=(const ReportRun&) = delete;
+
   db::Tree& Tree() const { return tree_; }
+  // The "Omit Dates if born after" option of the run.
+  const DateRule& Rule() const { return rule_; }
   const ReportSettings& Settings() const { return settings_; }
   // The style the pages are written in (the renderers are chosen by it: Renderer.h).
   const PageStyle& Style() const { return style_; }
@@ -105,8 +110,6 @@ class ReportRun : public Sentences {
   const std::string& GenColour() const { return genColour_; }
 
   // --- the modern style ---
-  // True when the pages are written in the modern style (report bodies write its markup).
-  bool Modern() const { return style_.Modern(); }
   // The living people whose details the modern pages withhold; null shows everybody.
   void SetLiving(const Living* living) { living_ = living; }
   // True when the modern pages withhold the person's details.
@@ -143,6 +146,7 @@ class ReportRun : public Sentences {
   PageSink& page_;
   const PageStyle& style_;
   std::string prefix_;
+  DateRule rule_;
   std::string title_;
   std::string loweredFileMax_;
   PageNav nav_;

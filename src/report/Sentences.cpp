@@ -157,7 +157,7 @@ std::string ClassicText(const Sentence& sentence) {
 ParentsSentence ParentsOf(const Person& p, bool haveFamily, const std::optional<Part>& father,
                           const std::optional<Part>& mother) {
   ParentsSentence parents;
-  Sentence& out = parents.Parts;
+  Sentence& out = parents.Said;
   auto subject = [&] {
     out.Text(Text(p.GivenNames));
     if (Present(p.Titl)) out.Word("s.title").Text(Text(p.Titl));
@@ -201,8 +201,8 @@ BirthSentence BirthOf(const Person& p, bool noParentInfo, const DateRule& rule) 
   birth.NoBaptismInfo = !AppendSecondClause(out, birth.NoBirthInfo, p, noParentInfo, "BAPM",
                                             Text(p.BapmDate), Text(p.BapmPlac));
   if (!DatesOmitted(&p, rule)) {
-    birth.Parts = std::move(out);
-    birth.Text = ClassicText(birth.Parts);
+    birth.Said = std::move(out);
+    birth.Text = ClassicText(birth.Said);
   }
   return birth;
 }
@@ -238,8 +238,8 @@ DeathSentence DeathOf(const Person& p, const DateRule& rule) {
   death.NoBurialInfo = !AppendSecondClause(out, death.NoDeathInfo, p, false, "BURI",
                                            Text(p.BuriDate), Text(p.BuriPlac));
   if (!DatesOmitted(&p, rule)) {
-    death.Parts = std::move(out);
-    death.Text = ClassicText(death.Parts);
+    death.Said = std::move(out);
+    death.Text = ClassicText(death.Said);
   }
   return death;
 }
@@ -275,8 +275,8 @@ MarriageSentence MarriageOf(const Person& p, const Marriage& m, const std::optio
   }
   if (Text(m.Div) == "Y") out.Word("s.divorce");
   marriage.Further = m.Marr != 1 && !dropped;
-  marriage.Parts = std::move(out);
-  marriage.Text = (marriage.Further ? "<P>" : "") + ClassicText(marriage.Parts);
+  marriage.Said = std::move(out);
+  marriage.Text = (marriage.Further ? "<P>" : "") + ClassicText(marriage.Said);
   return marriage;
 }
 

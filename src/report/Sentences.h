@@ -57,29 +57,29 @@ std::string DisplayName(const Person& person);
 // a number).
 bool DatesOmitted(const Person* person, const DateRule& rule);
 
-// A sentence and the flags it leaves (see the Sentences fields of the same names): its parts
+// A sentence and the flags it leaves (see the Sentences fields of the same names): what it says
 // (Content.h; the words are phrase keys) and the classic pages' text of them (ClassicText).
 struct ParentsSentence {
   std::string Text;
   bool NoParentInfo = false;
-  report::Sentence Parts;
+  report::Sentence Said;
 };
 struct BirthSentence {
   std::string Text;
   bool NoBirthInfo = false;
   bool NoBaptismInfo = false;
-  report::Sentence Parts;
+  report::Sentence Said;
 };
 struct DeathSentence {
   std::string Text;
   bool NoDeathInfo = false;
   bool NoBurialInfo = false;
-  report::Sentence Parts;
+  report::Sentence Said;
 };
 struct MarriageSentence {
   std::string Text;
   bool NoSpouse = false;
-  report::Sentence Parts;
+  report::Sentence Said;
   // A further marriage ("also married"), which the classic text starts with "<P>".
   bool Further = false;
 };
