@@ -178,8 +178,10 @@ class ClassicRegisterRenderer final : public RegisterRenderer {
 
  private:
   void Marriage(const RegisterMarriage& marriage, std::string_view lead) {
-    run_.WriteHTMLLine(std::string(lead) + (marriage.further ? "<P>" : "") +
-                       ClassicText(marriage.marriage));
+    std::string line(lead);
+    if (marriage.further) line += "<P>";
+    line += ClassicText(marriage.marriage);
+    run_.WriteHTMLLine(line);
     run_.WriteHTMLLine(ClassicText(marriage.spouseParents));
     run_.WriteHTMLLine(ClassicText(marriage.spouseBirth));
     run_.WriteHTMLLine(ClassicText(marriage.spouseDeath));

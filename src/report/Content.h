@@ -32,9 +32,10 @@ struct Fact {
 struct Part {
   enum class Kind { Word, Text, Person, Date, Place, Note, Break };
   Kind kind = Kind::Text;
-  std::string text;    // the key, the text, a person's given names, the date, the place, the note
-  long long rin = 0;   // a person's RIN
-  std::string target;  // a person's entry in this report ("page#anchor"), "" for none
+  std::string_view key;        // a word's phrase key (a literal: it is not copied)
+  std::string text;            // the text, a person's given names, the date, the place, the note
+  long long rin = 0;           // a person's RIN
+  std::string target;          // a person's entry in this report ("page#anchor"), "" for none
   std::string surname, title;  // a person's
 };
 
@@ -44,10 +45,13 @@ struct Sentence {
 
   bool Empty() const { return parts.empty(); }
   Sentence& Add(Part::Kind kind, std::string_view text) {
-    parts.push_back({kind, std::string(text), 0, {}, {}, {}});
+    parts.push_back({kind, {}, std::string(text), 0, {}, {}, {}});
     return *this;
   }
-  Sentence& Word(std::string_view key) { return Add(Part::Kind::Word, key); }
+  Sentence& Word(std::string_view key) {
+    parts.push_back({Part::Kind::Word, key, {}, 0, {}, {}, {}});
+    return *this;
+  }
   Sentence& Text(std::string_view text) { return Add(Part::Kind::Text, text); }
   Sentence& Date(std::string_view date) { return Add(Part::Kind::Date, date); }
   Sentence& Place(std::string_view place) { return Add(Part::Kind::Place, place); }
@@ -55,8 +59,13 @@ struct Sentence {
   Sentence& Break() { return Add(Part::Kind::Break, {}); }
   // A person as shown, their name linked to `target` when it is not empty.
   Sentence& Name(const Person& person, std::string_view target = {}) {
-    parts.push_back({Part::Kind::Person, person.GivenNames, person.Rin, std::string(target),
-                     person.Surname, person.Titl});
+    parts.push_back({Part::Kind::Person,
+                     {},
+                     person.GivenNames,
+                     person.Rin,
+                     std::string(target),
+                     person.Surname,
+                     person.Titl});
     return *this;
   }
   Sentence& Append(const Sentence& more) {

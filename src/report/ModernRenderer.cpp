@@ -194,7 +194,7 @@ std::string SentenceHtml(const Sentence& sentence) {
   for (const Part& part : sentence.parts) {
     switch (part.kind) {
       case Part::Kind::Word:
-        out += HtmlEscape(Words().Text(part.text));
+        out += HtmlEscape(Words().Text(part.key));
         break;
       case Part::Kind::Person: {
         Person named;

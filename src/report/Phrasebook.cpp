@@ -96,6 +96,16 @@ std::string Phrasebook::Text(std::string_view key) const {
   return "[" + std::string(key) + "]";
 }
 
+void Phrasebook::Append(std::string& out, std::string_view key) const {
+  if (const std::string_view* text = Find(key)) {
+    out += *text;
+  } else {
+    out += '[';
+    out += key;
+    out += ']';
+  }
+}
+
 std::string Phrasebook::Text(std::string_view key, Gender gender) const {
   if (gender != Gender::Unknown) {
     std::string gendered(key);

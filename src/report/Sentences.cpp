@@ -87,11 +87,12 @@ bool AppendSecondClause(Sentence& out, bool noFirstClause, const Person& p, bool
     if (!noFirstClause) out.Word("s.end");
     return false;
   }
+  const bool burial = event == "BURI";
   if (noFirstClause) {
     Subject(out, p, byName);
-    out.Word("s.was." + std::string(event));
+    out.Word(burial ? "s.was.BURI" : "s.was.BAPM");
   } else {
-    out.Word("s.and-was." + std::string(event));
+    out.Word(burial ? "s.and-was.BURI" : "s.and-was.BAPM");
   }
   if (!date.empty()) out.Word("s.on").Date(date);
   if (!place.empty()) out.Word("s.at").Place(place);
@@ -136,7 +137,7 @@ std::string ClassicText(const Sentence& sentence) {
   for (const Part& part : sentence.parts) {
     switch (part.kind) {
       case Part::Kind::Word:
-        text += ClassicWords().Text(part.text);
+        ClassicWords().Append(text, part.key);
         break;
       case Part::Kind::Person: {
         std::string name = HtmlEscape(common::IndiName(part.text, part.surname, part.title));
@@ -158,6 +159,7 @@ ParentsSentence ParentsOf(const Person& p, bool haveFamily, const std::optional<
                           const std::optional<Part>& mother) {
   ParentsSentence parents;
   Sentence& out = parents.Said;
+  out.parts.reserve(8);
   auto subject = [&] {
     out.Text(Text(p.GivenNames));
     if (Present(p.Titl)) out.Word("s.title").Text(Text(p.Titl));
@@ -171,13 +173,14 @@ ParentsSentence ParentsOf(const Person& p, bool haveFamily, const std::optional<
     bool dead =
         Present(p.DeatDate) || Present(p.DeatPlac) || Present(p.BuriDate) || Present(p.BuriPlac);
     subject();
-    out.Word(std::string(dead ? "s.child.was." : "s.child.is.") + (IsMale(p) ? "male" : "female"));
+    const bool male = IsMale(p);
+    out.Word(dead ? (male ? "s.child.was.male" : "s.child.was.female")
+                  : (male ? "s.child.is.male" : "s.child.is.female"));
     if (father) out.parts.push_back(*father);
     if (father && mother) out.Word("s.and");
     if (mother) out.parts.push_back(*mother);
     out.Word("s.end");
   }
-  parents.Text = ClassicText(out);
   return parents;
 }
 
@@ -186,6 +189,7 @@ BirthSentence BirthOf(const Person& p, bool noParentInfo, const DateRule& rule) 
   std::string birthPlace = Text(p.BirtPlac);
   BirthSentence birth;
   Sentence out;
+  out.parts.reserve(10);
 
   if (!birthDate.empty()) {
     Subject(out, p, noParentInfo);
@@ -202,7 +206,6 @@ BirthSentence BirthOf(const Person& p, bool noParentInfo, const DateRule& rule) 
                                             Text(p.BapmDate), Text(p.BapmPlac));
   if (!DatesOmitted(&p, rule)) {
     birth.Said = std::move(out);
-    birth.Text = ClassicText(birth.Said);
   }
   return birth;
 }
@@ -213,6 +216,7 @@ DeathSentence DeathOf(const Person& p, const DateRule& rule) {
   std::string deathPlace = Text(p.DeatPlac);
   DeathSentence death;
   Sentence out;
+  out.parts.reserve(10);
 
   if (!deathDate.empty()) {
     Subject(out, p, false);
@@ -239,7 +243,6 @@ DeathSentence DeathOf(const Person& p, const DateRule& rule) {
                                            Text(p.BuriDate), Text(p.BuriPlac));
   if (!DatesOmitted(&p, rule)) {
     death.Said = std::move(out);
-    death.Text = ClassicText(death.Said);
   }
   return death;
 }
@@ -249,6 +252,7 @@ MarriageSentence MarriageOf(const Person& p, const Marriage& m, const std::optio
   MarriageSentence marriage;
   marriage.NoSpouse = !spouse;
   Sentence out;
+  out.parts.reserve(10);
   out.Text(Text(p.GivenNames)).Word(m.Marr == 1 ? "s.married" : "s.also-married");
   if (spouse) {
     out.Name(*spouse);
@@ -276,8 +280,11 @@ MarriageSentence MarriageOf(const Person& p, const Marriage& m, const std::optio
   if (Text(m.Div) == "Y") out.Word("s.divorce");
   marriage.Further = m.Marr != 1 && !dropped;
   marriage.Said = std::move(out);
-  marriage.Text = (marriage.Further ? "<P>" : "") + ClassicText(marriage.Said);
   return marriage;
+}
+
+std::string ClassicText(const MarriageSentence& marriage) {
+  return (marriage.Further ? "<P>" : "") + ClassicText(marriage.Said);
 }
 
 Marriage CurrentMarriage(const db::Recordset& regi) {
@@ -341,18 +348,18 @@ void Sentences::ParInfo() {
     mother = ParentName(db::Value(parents->wife));
   }
   ParentsSentence sentence = ParentsOf(person, parents.has_value(), father, mother);
-  ParentInformation = std::move(sentence.Text);
+  ParentInformation = ClassicText(sentence.Said);
   NoParentInfo = sentence.NoParentInfo;
 }
 
 void Sentences::SetBirth(const BirthSentence& birth) {
-  BirthInformation = birth.Text;
+  BirthInformation = ClassicText(birth.Said);
   NoBirthInfo = birth.NoBirthInfo;
   NoBaptismInfo = birth.NoBaptismInfo;
 }
 
 void Sentences::SetDeath(const DeathSentence& death) {
-  DeathInformation = death.Text;
+  DeathInformation = ClassicText(death.Said);
   NoDeathInfo = death.NoDeathInfo;
   NoBurialInfo = death.NoBurialInfo;
 }
@@ -368,7 +375,7 @@ void Sentences::MarrInfo() {
   Marriage marriage = CurrentMarriage(*tree_.RegiTbl);
   std::optional<Person> spouse = LoadPerson(indi, marriage.Spouse);
   MarriageSentence sentence = MarriageOf(person, marriage, spouse, Rule);
-  MarriageInformation = std::move(sentence.Text);
+  MarriageInformation = ClassicText(sentence);
   NoSpouse = sentence.NoSpouse;
 
   if (NoSpouse) {

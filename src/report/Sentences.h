@@ -58,31 +58,29 @@ std::string DisplayName(const Person& person);
 bool DatesOmitted(const Person* person, const DateRule& rule);
 
 // A sentence and the flags it leaves (see the Sentences fields of the same names): what it says
-// (Content.h; the words are phrase keys) and the classic pages' text of them (ClassicText).
+// (Content.h; the words are phrase keys), whose classic text ClassicText gives.
 struct ParentsSentence {
-  std::string Text;
   bool NoParentInfo = false;
   report::Sentence Said;
 };
 struct BirthSentence {
-  std::string Text;
   bool NoBirthInfo = false;
   bool NoBaptismInfo = false;
   report::Sentence Said;
 };
 struct DeathSentence {
-  std::string Text;
   bool NoDeathInfo = false;
   bool NoBurialInfo = false;
   report::Sentence Said;
 };
 struct MarriageSentence {
-  std::string Text;
   bool NoSpouse = false;
   report::Sentence Said;
   // A further marriage ("also married"), which the classic text starts with "<P>".
   bool Further = false;
 };
+// The classic text of a marriage sentence: "<P>" before a further marriage.
+std::string ClassicText(const MarriageSentence& marriage);
 
 // The classic pages' text of a sentence: the words of the classic table, text from the tree
 // escaped, a person's name (common/Names.h IndiName) in "<A HREF='target'>" when it has a
