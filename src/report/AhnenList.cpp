@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "common/Text.h"
@@ -24,9 +24,9 @@
 #include "db/Recordset.h"
 #include "db/TableRows.h"
 #include "db/TreeQueries.h"
-#include "report/DescListWalk.h"
-#include "report/PageFrame.h"
+#include "report/Content.h"
 #include "report/Person.h"
+#include "report/Renderer.h"
 #include "report/ReportRun.h"
 #include "report/Reports.h"
 
@@ -34,22 +34,22 @@ namespace kw::report {
 
 namespace {
 
-using common::HtmlEscape;
 using common::Trim;
 
 constexpr long long kLargestNumber = std::numeric_limits<std::int32_t>::max();
 
 class Ahnentafel {
  public:
-  explicit Ahnentafel(ReportRun& gs)
+  Ahnentafel(ReportRun& gs, AncestryRenderer& out)
       : gs_(gs),
+        out_(out),
         indi_(*gs.Tree().IndiTbl),
         ahnen_(*gs.Tree().AhnenTbl),
         people_(*gs.Tree().Db),
         families_(*gs.Tree().Db, "FamTbl", "MRIN", {"Wife", "MarrDate"}) {}
 
   void AhnenList() {
-    gs_.cHead = ReportTypeName(gs_.Settings().Type);
+    gs_.SetTitle(ReportTypeName(gs_.Settings().Type));
     std::string page = gs_.PageName("0001");
     long long start = indi_["RIN"].AsLong();
 
@@ -65,30 +65,19 @@ class Ahnentafel {
               [](const Pending& a, const Pending& b) { return a.seqNo < b.seqNo; });
 
     gs_.OpenPage(page);
-    if (gs_.Modern()) {
-      gs_.Nav.label = "of " + ReportRun::ShownName(gs_.Shown(*Cached(start)));
-      gs_.HtmlHead();
-      WriteModern(page);
-      gs_.HtmlFoot();
-      gs_.ClosePage();
-      return;
-    }
-    gs_.HtmlHead();
+    const Person shownStart = gs_.Shown(*Cached(start));
+    out_.Begin({page, &shownStart});
     long long g = 0;
     for (const Pending& row : rows_) {
       const long long seqNo = row.seqNo;
       if (seqNo >= (1LL << g)) {
-        // Every generation up to the last has a row, so the headers come one by one.
+        // Every generation up to the last has a row, so the headings come one by one.
         while (seqNo >= (1LL << (g + 1))) ++g;
-        gs_.WriteHTMLLine("<BR><BR>");
-        gs_.WriteHTMLLine("<CENTER><FONT SIZE='+" + std::to_string(gs_.GenFontSize()) +
-                          "' COLOR='" + gs_.GenColour() + "'>" + GenerationWord(g + 1) +
-                          " Generation</FONT></CENTER>");
-        ++g;
+        out_.Generation(++g);
       }
       AhnenIndiPrint(row, *Cached(row.rin));  // the fill found everybody listed
     }
-    gs_.HtmlFoot();
+    out_.End();
     gs_.ClosePage();
   }
 
@@ -144,10 +133,6 @@ class Ahnentafel {
       if (Cached(next.rin) == nullptr) continue;
       if (gs_.CancelPressed()) return;
       rows_.push_back(next);
-      // The modern pages write an ancestor met again once, and the ancestry above them with
-      // the first time: there is no need to walk it again.
-      if (gs_.Modern() && !added_.insert(next.rin).second) continue;
-
       // A person met again on their own line (a cycle in the tree) is listed and not walked
       // round again: with both parents in a loop every round would double the rows.
       while (!line.empty() && line.back().seqNo != next.seqNo / 2) line.pop_back();
@@ -163,83 +148,49 @@ class Ahnentafel {
     }
   }
 
-  // One ancestor line for an AhnenTbl row: "<BR>" + number + " " + name tag + " " + dates.
-  void AhnenIndiPrint(const Pending& row, const Person& person) {
-    std::string dates;
-    if (!report::DatesOmitted(&person, gs_.Rule) && !gs_.Hidden(person.Rin)) {
-      dates = AncestorDates(row, person.BirtDate, person.BapmDate, person.DeatDate);
+  // Hands the ancestor of an AhnenTbl row to the renderer, as the pages may show them, with
+  // the dates the omission rule leaves and none of a withheld person's.
+  void AhnenIndiPrint(const Pending& row, const Person& stored) {
+    const Person* person = &stored;
+    const bool hidden = gs_.Hidden(stored.Rin);
+    if (hidden) {
+      shown_ = gs_.Shown(stored);
+      person = &shown_;
     }
-    std::string name = gs_.NameFont() + DisplayName(person) + "</FONT> ";
-    gs_.WriteHTMLLine("<BR>" + common::PadLeft(row.seqNo, 5, "&nbsp;") + " " + name + dates);
+    line_.number = row.seqNo;
+    line_.person = person;
+    line_.facts.clear();
+    if (!hidden && !report::DatesOmitted(person, gs_.Rule())) AncestorFacts(row, *person);
+    out_.Ancestor(line_);
   }
 
-  // " - b. date, chr. date, d. date" for the current AhnenTbl row's ancestor (a date counts when
-  // it is not empty as stored; it is written trimmed), and for a father (an even number) the
-  // marriage of the family through which he is listed. A couple's marriage is a detail of both:
-  // the modern pages withhold it when the wife is withheld (the husband's own dates are not
-  // asked for when he is).
-  std::string AncestorDates(const Pending& row, const std::string& birth,
-                            const std::string& christening, const std::string& death) {
-    std::string dates;
-    if (!birth.empty()) dates = DateMark(dates, "b.") + HtmlEscape(Trim(birth));
-    if (!christening.empty()) dates += DateMark(dates, "chr.") + HtmlEscape(Trim(christening));
-    if (!death.empty()) dates += DateMark(dates, "d.") + HtmlEscape(Trim(death));
+  // Birth, christening and death of the row's ancestor (a date counts when it is not empty as
+  // stored; it is shown trimmed), and for a father (an even number) the marriage of the family
+  // through which he is listed. A couple's marriage is a detail of both: withheld when the wife
+  // is (the husband's own dates are not asked for when he is).
+  void AncestorFacts(const Pending& row, const Person& person) {
+    auto add = [this](Fact::Kind kind, std::string_view date) {
+      line_.facts.push_back({kind, std::string(Trim(date))});
+    };
+    if (!person.BirtDate.empty()) add(Fact::Kind::Birth, person.BirtDate);
+    if (!person.BapmDate.empty()) add(Fact::Kind::Christening, person.BapmDate);
+    if (!person.DeatDate.empty()) add(Fact::Kind::Death, person.DeatDate);
     if (row.seqNo % 2 == 0) {
       auto [known, added] = marriages_.try_emplace(row.familyNo);
       Marriage& marriage = known->second;
       if (added && families_.Find(row.familyNo)) {
-        marriage = {true, families_.Field(0).AsLong(), HtmlEscape(Trim(families_.Text(1)))};
+        marriage = {true, families_.Field(0).AsLong(), std::string(Trim(families_.Text(1)))};
       }
       if (marriage.found && !gs_.Hidden(marriage.wife) && !marriage.date.empty()) {
-        dates += DateMark(dates, "m.") + marriage.date;
+        add(Fact::Kind::Marriage, marriage.date);
       }
     }
-    return dates;
   }
 
-  // The modern page: a list per generation; an ancestor met again reads "see" + the number of
-  // their entry.
-  void WriteModern(const std::string& page) {
-    std::unordered_map<long long, long long> first;  // RIN -> the number of the entry
-    long long g = 0;
-    bool listOpen = false;
-    for (const Pending& row : rows_) {
-      const long long seqNo = row.seqNo;
-      if (seqNo >= (1LL << g)) {
-        while (seqNo >= (1LL << (g + 1))) ++g;
-        if (listOpen) gs_.WriteHTMLLine("</ol>");
-        gs_.WriteHTMLLine("<h2 class=\"generation\">" + GenerationWord(g + 1) + " Generation</h2>");
-        gs_.WriteHTMLLine("<ol class=\"ancestors\">");
-        listOpen = true;
-        ++g;
-      }
-      const long long rin = row.rin;
-      const std::string number = "<span class=\"num\">" + std::to_string(seqNo) + ".</span> ";
-      const Person* stored = Cached(rin);
-      if (stored == nullptr) continue;
-      const Person person = gs_.Shown(*stored);
-      auto [known, isNew] = first.try_emplace(rin, seqNo);
-      if (!isNew) {
-        gs_.WriteHTMLLine("<li>" + number + ReportRun::ShownName(person) + ", see <a href=\"#I" +
-                          std::to_string(rin) + "\">" + std::to_string(known->second) +
-                          "</a></li>");
-        continue;
-      }
-      gs_.AddToSearch(person, page + "#I" + std::to_string(rin));
-      std::string dates;
-      if (!report::DatesOmitted(&person, gs_.Rule) && !gs_.Hidden(rin)) {
-        dates = AncestorDates(row, person.BirtDate, person.BapmDate, person.DeatDate);
-      }
-      gs_.WriteHTMLLine("<li id=\"I" + std::to_string(rin) + "\">" + number +
-                        "<span class=\"name\">" + ReportRun::ShownName(person) + "</span>" + dates +
-                        "</li>");
-    }
-    if (listOpen) gs_.WriteHTMLLine("</ol>");
-  }
-
-  // The people the fill has added (modern pages only).
-  std::unordered_set<long long> added_;
   ReportRun& gs_;
+  AncestryRenderer& out_;
+  AncestorLine line_;  // the line being handed over, kept for the run
+  Person shown_;       // a withheld person as shown
   db::Recordset& indi_;
   db::Recordset& ahnen_;
   PersonReader people_;
@@ -248,7 +199,7 @@ class Ahnentafel {
   std::vector<Pending> rows_;
   std::unordered_map<long long, std::optional<Person>> cache_;  // by RIN
   // The family through which a father is listed, read once: found in FamTbl, the wife and the
-  // marriage date (trimmed and escaped).
+  // marriage date (trimmed).
   struct Marriage {
     bool found = false;
     long long wife = 0;
@@ -260,6 +211,11 @@ class Ahnentafel {
 
 }  // namespace
 
-void AhnenList(ReportRun& gs) { Ahnentafel(gs).AhnenList(); }
+void AhnenList(ReportRun& gs, AncestryRenderer& out) { Ahnentafel(gs, out).AhnenList(); }
+
+void AhnenList(ReportRun& gs) {
+  std::unique_ptr<AncestryRenderer> out = AncestryRendererFor(gs);
+  AhnenList(gs, *out);
+}
 
 }  // namespace kw::report

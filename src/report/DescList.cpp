@@ -1,25 +1,29 @@
-// The Descendancy List report: the start individual and every descendant as one outline of
-// nested definition lists on a single page. Each person's line is followed by a "+" line for
-// each spouse and, one list deeper, by the children of that couple with their own descent.
+// The Descendancy List report: the start individual and every descendant as one outline on a
+// single page. Each person's line is followed by a line for each spouse and, one level deeper,
+// by the children of that couple with their own descent.
 //
 // A person whose descent is already on the page (reached again along another line, or a
-// cycle in the tree) gets the line and no second walk; the line ends in
-// " (descendants shown above)" when the first walk wrote children under it.
+// cycle in the tree) gets the line and no second walk; the line says the descent is shown
+// above when the first walk wrote children under it.
+//
+// The body walks and decides what each line shows; the renderer of the run's style
+// (Renderer.h) writes it.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "common/Text.h"
 #include "db/FamilyLinks.h"
 #include "db/Recordset.h"
 #include "db/TableRows.h"
-#include "report/DescListWalk.h"
+#include "report/Content.h"
 #include "report/Person.h"
+#include "report/Renderer.h"
 #include "report/ReportRun.h"
 #include "report/Reports.h"
 
@@ -27,40 +31,28 @@ namespace kw::report {
 
 namespace {
 
-using common::HtmlEscape;
 using common::Trim;
-
-constexpr std::string_view kShownAbove = " (descendants shown above)";
 
 class Descendancy {
  public:
-  explicit Descendancy(ReportRun& gs)
+  Descendancy(ReportRun& gs, DescendancyRenderer& out)
       : gs_(gs),
+        out_(out),
         links_(*gs.Tree().Db, false),
         people_(*gs.Tree().Db, &links_),
         marriages_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate"}),
         walked_(links_.People()) {}
 
   void DescList() {
-    gs_.cHead = ReportTypeName(gs_.Settings().Type);
+    gs_.SetTitle(ReportTypeName(gs_.Settings().Type));
     std::string page = gs_.PageName("0001");
     const Person start = CurrentPerson(*gs_.Tree().IndiTbl);
     gs_.ShowProgress();
     gs_.OpenPage(page);
-    page_ = page;
-    if (gs_.Modern()) {
-      gs_.Nav.label = "of " + ReportRun::ShownName(gs_.Shown(start));
-      gs_.HtmlHead();
-      gs_.WriteHTMLLine("<div class=\"outline\">");
-      DescGen(start);
-      gs_.WriteHTMLLine("</div>");
-    } else {
-      gs_.HtmlHead();
-      gs_.WriteHTMLLine("<DL>");
-      DescGen(start);
-      gs_.WriteHTMLLine("</DL>");
-    }
-    gs_.HtmlFoot();
+    const Person shownStart = gs_.Shown(start);
+    out_.Begin({page, &shownStart});
+    DescGen(start);
+    out_.End();
     gs_.ClosePage();
   }
 
@@ -89,30 +81,33 @@ class Descendancy {
         if (!child) continue;  // a child link to nobody: no line
         std::size_t depth = levels.size();
         if (!Enter(*child, top.gen + 1, levels)) {
-          // Cancelled: the outline ends here; the lists opened for children are closed.
-          for (std::size_t open = 1; open < depth; ++open) gs_.WriteHTMLLine(EndList());
+          // Cancelled: the outline ends here; the parts opened for children are closed.
+          for (std::size_t open = 1; open < depth; ++open) out_.Close();
           return;
         }
-        if (levels.size() == depth) gs_.WriteHTMLLine(EndList());  // a line without a walk
+        if (levels.size() == depth) out_.Close();  // a line without a walk
       } else if (top.family < top.families.size()) {
         const db::FamilyLinks::Family& family = links_.FamilyAt(top.families[top.family++]);
         const long long spouseRin = top.male ? family.wife : family.husb;
         if (std::optional<Person> spouse = people_.Load(spouseRin)) {
-          spouseOf_ = top.rin;
           marriages_.Find(family.row);
           std::string_view married = Trim(marriages_.Text(0));
-          DescIndiPrint(*spouse, "<DT>", top.gen, &married);
-        } else if (gs_.Modern()) {
-          gs_.WriteHTMLLine("<div class=\"spouse\">+ Unknown</div>");
+          Print(*spouse, DescLine::Role::Spouse, top.gen, top.rin, married, false);
         } else {
-          gs_.WriteHTMLLine("<DT>" + gs_.NameFont() + "+Unknown</FONT>");
+          line_.role = DescLine::Role::Spouse;
+          line_.generation = top.gen;
+          line_.person = nullptr;
+          line_.partner = top.rin;
+          line_.facts.clear();
+          line_.shownAbove = false;
+          out_.Spouse(line_);
         }
         top.children = links_.ChildrenOf(family.mrin);
         top.childPeople = people_.LoadAll(top.children);
         top.child = 0;
       } else {
         levels.pop_back();
-        if (!levels.empty()) gs_.WriteHTMLLine(EndList());  // the parent closes the child's list
+        if (!levels.empty()) out_.Close();  // the parent closes the child's part
       }
     }
   }
@@ -125,13 +120,11 @@ class Descendancy {
     const std::string& sex = person.Sex;
     std::vector<bool>::reference walked = walked_[links_.PositionOf(rin).value()];  // in the tree
     if (walked) {
-      bool hadChildren = HasChildInTree(rin, sex);
-      DescIndiPrint(person, "<DL><DT>", gen, nullptr,
-                    hadChildren ? kShownAbove : std::string_view());
+      Print(person, DescLine::Role::Descendant, gen, 0, {}, HasChildInTree(rin, sex));
       return true;
     }
     walked = true;
-    DescIndiPrint(person, "<DL><DT>", gen, nullptr);
+    Print(person, DescLine::Role::Descendant, gen, 0, {}, false);
     Level level;
     level.rin = rin;
     level.gen = gen;
@@ -157,119 +150,57 @@ class Descendancy {
     return false;
   }
 
-  // Writes the line of `person`: a descendant ("<DL><DT>1. " + name) when `married` is null,
-  // else a spouse ("<DT>+" + name) with the family's marriage date (trimmed).
-  void DescIndiPrint(const Person& found, std::string_view prefix, long long gen,
-                     const std::string_view* married, std::string_view suffix = {}) {
-    if (gs_.Modern()) {
-      ModernPrint(found, gen, married, suffix);
-      return;
+  // Hands the line of `found` to the renderer: as the pages may show them, with the dates the
+  // omission rule leaves (for a spouse the spouse's own birth year decides, and the marriage
+  // date, trimmed, goes with the other dates). A couple's marriage is a detail of both: withheld
+  // when either of them is.
+  void Print(const Person& found, DescLine::Role role, long long gen, long long partner,
+             std::string_view married, bool shownAbove) {
+    // One line object is kept for the run: a million lines are written.
+    const Person* person = &found;
+    if (gs_.Hidden(found.Rin)) {
+      shown_ = gs_.Shown(found);
+      person = &shown_;
     }
-    // A withheld person as the pages show them; a couple's marriage withheld with either.
-    std::optional<Person> withheld;
-    if (gs_.Hidden(found.Rin) || (married != nullptr && gs_.Hidden(spouseOf_))) {
-      withheld = gs_.Shown(found);
-      static constexpr std::string_view kNone;
-      if (married != nullptr) married = &kNone;
-    }
-    const Person& person = withheld ? *withheld : found;
-    // The line is built in one buffer kept for the run: a million of them are written.
-    std::string& line = line_;
-    line.assign(prefix);
-    if (married != nullptr) {
-      line += '+';
-    } else {
-      line += std::to_string(gen);
-      line += ". ";
-    }
-    line += gs_.NameFont();
-    line += DisplayName(person);
-    line += "</FONT>";
-    // For a spouse the spouse's own birth year decides, and the marriage date goes too.
-    if (!report::DatesOmitted(&person, gs_.Rule)) {
-      const std::size_t start = line.size();
-      AppendDates(line, person.BirtDate, person.BapmDate, person.DeatDate);
-      if (married != nullptr && !married->empty()) {
-        line += line.size() == start ? " - m. " : ", m. ";
-        line += HtmlEscape(*married);
+    DescLine& line = line_;
+    line.role = role;
+    line.generation = gen;
+    line.person = person;
+    line.partner = partner;
+    line.shownAbove = shownAbove;
+    line.facts.clear();
+    if (!report::DatesOmitted(person, gs_.Rule())) {
+      auto add = [&line](Fact::Kind kind, std::string_view date) {
+        line.facts.push_back({kind, std::string(date)});
+      };
+      if (std::string_view birth = Trim(person->BirtDate); !birth.empty()) {
+        add(Fact::Kind::Birth, birth);
+      }
+      if (std::string_view christening = Trim(person->BapmDate); !christening.empty()) {
+        add(Fact::Kind::Christening, christening);
+      }
+      const std::string& death = person->DeatDate;
+      if (!Trim(death).empty()) {
+        // Exactly these words stand for a death without a date.
+        add(Fact::Kind::Death,
+            death != "DECEASED" && death != "DEAD" ? Trim(death) : std::string_view());
+      }
+      if (role == DescLine::Role::Spouse && !married.empty() && !gs_.Hidden(found.Rin) &&
+          !gs_.Hidden(partner)) {
+        add(Fact::Kind::Marriage, married);
       }
     }
-    line += suffix;
-    gs_.WriteHTMLLine(line);
-  }
-
-  // " - b. date, chr. date, d. date" from the dates as stored.
-  static std::string DatesText(std::string_view birthDate, std::string_view christeningDate,
-                               const std::string& death) {
-    std::string dates;
-    AppendDates(dates, birthDate, christeningDate, death);
-    return dates;
-  }
-
-  // Appends the dates text (see DatesText) to `out`.
-  static void AppendDates(std::string& out, std::string_view birthDate,
-                          std::string_view christeningDate, const std::string& death) {
-    const std::size_t start = out.size();
-    auto mark = [&](std::string_view word) {
-      out += out.size() == start ? " - " : ", ";
-      out += word;
-      out += ' ';
-    };
-    std::string_view birth = Trim(birthDate);
-    std::string_view christening = Trim(christeningDate);
-    if (!birth.empty()) {
-      mark("b.");
-      out += HtmlEscape(birth);
-    }
-    if (!christening.empty()) {
-      mark("chr.");
-      out += HtmlEscape(christening);
-    }
-    if (!Trim(death).empty()) {
-      mark("d.");
-      // Exactly these words stand for a death without a date: the mark alone is written.
-      if (death != "DECEASED" && death != "DEAD") out += HtmlEscape(Trim(death));
-    }
-  }
-
-  // The end of a descendant's list.
-  std::string EndList() const { return gs_.Modern() ? "</li></ul>" : "</DL>"; }
-
-  // The modern line of `found` (see DescIndiPrint): the first time a person is named the name
-  // is their entry, later it links to it.
-  void ModernPrint(const Person& found, long long gen, const std::string_view* married,
-                   std::string_view suffix) {
-    const Person person = gs_.Shown(found);
-    const bool hidden = gs_.Hidden(person.Rin);
-    std::string dates = DatesText(person.BirtDate, person.BapmDate, person.DeatDate);
-    std::string name = ReportRun::ShownName(person);
-    std::string rin = std::to_string(person.Rin);
-    if (named_.insert(person.Rin).second) {
-      name = "<span class=\"name\" id=\"I" + rin + "\">" + name + "</span>";
-      gs_.AddToSearch(person, page_ + "#I" + rin);
+    if (role == DescLine::Role::Spouse) {
+      out_.Spouse(line);
     } else {
-      name = "<a class=\"name\" href=\"#I" + rin + "\">" + name + "</a>";
+      out_.Descendant(line);
     }
-    std::string line;
-    if (married != nullptr) {
-      line = "<div class=\"spouse\">+ " + name;
-      // A couple's marriage is a detail of both: withheld when either of them is.
-      if (!married->empty() && !hidden && !gs_.Hidden(spouseOf_)) {
-        dates += DateMark(dates, "m.") + HtmlEscape(*married);
-      }
-    } else {
-      line = "<ul><li>" + std::to_string(gen) + ". " + name;
-    }
-    if (report::DatesOmitted(&person, gs_.Rule)) dates.clear();
-    gs_.WriteHTMLLine(line + dates + std::string(suffix) + (married != nullptr ? "</div>" : ""));
   }
 
   ReportRun& gs_;
-  std::string page_;
-  std::string line_;  // the classic line being built
-  // The people named so far (the modern pages give each an entry once).
-  std::unordered_set<long long> named_;
-  long long spouseOf_ = 0;  // the descendant whose spouse is being written
+  DescendancyRenderer& out_;
+  DescLine line_;
+  Person shown_;  // a withheld person as shown
   db::FamilyLinks links_;
   PersonReader people_;
   db::KeyedRows marriages_;  // a family's MarrDate by bookmark
@@ -281,6 +212,11 @@ class Descendancy {
 
 }  // namespace
 
-void DescList(ReportRun& gs) { Descendancy(gs).DescList(); }
+void DescList(ReportRun& gs, DescendancyRenderer& out) { Descendancy(gs, out).DescList(); }
+
+void DescList(ReportRun& gs) {
+  std::unique_ptr<DescendancyRenderer> out = DescendancyRendererFor(gs);
+  DescList(gs, *out);
+}
 
 }  // namespace kw::report

@@ -22,11 +22,13 @@
 #include "db/Recordset.h"
 #include "db/TableRows.h"
 #include "db/TreeQueries.h"
+#include "report/Content.h"
 #include "report/Person.h"
 
 namespace kw::report {
 
 class ReportRun;
+class RecordRenderer;
 
 // The names of the report's numbered pages and the links to a person's record, fixed for one
 // run: the trimmed file prefix, the extension and the number of records a page.
@@ -68,31 +70,23 @@ class FamReport {
   // GENDEX file as chosen. A cancel ends it as the progress window's Cancel promises: the page
   // being written is closed without its foot and nothing more is written (a cancel during the
   // surname list or index leaves an empty gendex.txt when that file is chosen).
-  void FamReportList();
+  // The pages go through `out`.
+  void FamReportList(RecordRenderer& out);
 
-  // The parts of one record, in this order. FamRepIndiPrint reads the current IndiTbl record
-  // (the individual of the record); the others are given what they need of the individual and
-  // look relatives up through a record set of their own, so IndiTbl stays on the individual.
-  // The record head: rule (unless first on the page), anchor, name, events, occupation,
-  // reference.
-  void FamRepIndiPrint(bool FirstInFile);
-  // The father and mother lines of the individual's first family as a child.
-  void FamRepParentsPrint(long long rin);
-  // One family block of the individual: spouse, marriage (withheld when the individual, `hidden`,
-  // or the spouse is), divorce, children.
-  void FamRepFamilyPrint(const db::FamilyOfPerson& family, bool hidden);
-  // The notes block of the individual's first notes row (the Modified Register prints its notes
-  // so too). IndiTbl stays.
-  void FamRepNotesPrint(long long rin);
+  // The text of the individual's notes (the first notes row); nothing without one.
+  std::optional<std::string> NotesOf(long long rin) { return NoteOf(rin); }
 
  private:
   // Numbers every individual (db::NumberIndividuals) for pages_; false when cancelled.
   bool NumberIndividuals();
   // Writes every record; false when cancelled.
   bool WriteRecords();
-  // Every family of the individual (as husband for Sex "M", else as wife), lowest MarrNo
-  // first, a family without MarrNo before the numbered ones.
-  void PrintFamilies(long long rin, bool male);
+  // The record of the current IndiTbl record, the individual `rin`: what it shows of the
+  // individual is read first; the parents and families, whose relatives are looked up through
+  // a record set of their own, follow (IndiTbl stays on the individual).
+  FamilyRecord RecordOf(long long rin, bool male, bool firstOnPage);
+  // A relative as the record shows them.
+  RecordRelative RelativeOf(long long rin);
 
   // A table walked in the order of an index on a RIN field alongside the records, which come
   // in RIN order: what db::ParentFamilyOf, db::FamiliesOf and a seek in NotesTbl find for one
@@ -126,8 +120,8 @@ class FamReport {
     std::uint32_t nameLength = 0;
     long long rin = 0;
     long long seqNo = 0;
-    // The display name (escaped), then "(birth  - death)" for a child line, as stored, escaped
-    // (modern pages: the years, see ReportRun::Years): one string for both.
+    // The name, then the dates of a child line, as the renderer describes them
+    // (RecordRenderer::Name, Dates): one string for both.
     std::string text{};
     std::string_view Name() const { return std::string_view(text).substr(0, nameLength); }
     std::string_view Dates() const { return std::string_view(text).substr(nameLength); }
@@ -170,23 +164,11 @@ class FamReport {
   const Family& FindFamily(long long mrin);
   // The RINs of the family's children, read from ChildTbl unless met lately.
   const std::vector<long long>& ChildrenOf(long long mrin);
-  // "<A HREF='page#I<rin>'>" + display name + "</A>".
-  std::string Link(const Relative& relative) const;
-
-  // --- the modern style (FamReportModern.cpp) ---
-  // The whole record of the current IndiTbl record: head, events, parents, families, notes.
-  void ModernRecord(long long rin, bool male);
-  // The family block of a modern record; `hidden`: the record's individual is withheld.
-  void ModernFamily(const db::FamilyOfPerson& family, bool hidden);
-  // The notes of a modern record as paragraphs.
-  void ModernNotes(long long rin);
-  // <a href="page#I<rin>">name</a>
-  std::string ModernLink(const Relative& relative) const;
-  // The page's place among the record pages, for the modern navigation.
-  void SetNav(long long pageNo);
   long long pageCount_ = 1;
 
   ReportRun& gs_;
+  RecordRenderer* out_ = nullptr;  // the renderer of FamReportList
+  Person record_;                  // the individual of the record being written, as shown
   db::Recordset& indi_;
   std::unique_ptr<db::Recordset> relativeTbl_;  // IndiTbl, for FindRelative alone
   std::unique_ptr<db::Recordset> aheadTbl_;     // IndiTbl in RIN order ahead of the lookups

@@ -1,6 +1,7 @@
 // The Family Group Records report: the numbering pass, the record pages and the steps that
 // follow them. The parts of one record are in FamReportRecord.cpp.
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -12,13 +13,19 @@
 #include "report/FamReport.h"
 #include "report/Gendex.h"
 #include "report/PageFrame.h"
+#include "report/Renderer.h"
 #include "report/ReportRun.h"
 #include "report/Reports.h"
 #include "report/SurnameList.h"
 
 namespace kw::report {
 
-void FamReportList(ReportRun& gs) { FamReport(gs).FamReportList(); }
+void FamReportList(ReportRun& gs, RecordRenderer& out) { FamReport(gs).FamReportList(out); }
+
+void FamReportList(ReportRun& gs) {
+  std::unique_ptr<RecordRenderer> out = RecordRendererFor(gs);
+  FamReportList(gs, *out);
+}
 
 FamPages FamPages::FromRun(const ReportRun& gs, const std::string& text) {
   long long fileMax = db::Value(text).AsLong();
@@ -63,8 +70,9 @@ void FamReport::FindFields() {
              .refn = indi_.FieldOf("Refn")};
 }
 
-void FamReport::FamReportList() {
+void FamReport::FamReportList(RecordRenderer& out) {
   const ReportSettings& settings = gs_.Settings();
+  out_ = &out;
 
   FindFields();
   indi_.MoveLast();
@@ -73,12 +81,12 @@ void FamReport::FamReportList() {
   std::string fileMax = settings.FileMax;
   if (count > 0 && db::Value(fileMax).AsLong() > count) {
     fileMax = std::to_string(count);
-    gs_.LoweredFileMax = fileMax;
+    gs_.SetLoweredFileMax(fileMax);
   }
   pages_ = FamPages::FromRun(gs_, fileMax);
   pageCount_ = count > 0 ? (count + pages_.fileMax - 1) / pages_.fileMax : 1;
   withSurnames_ = settings.SurnameList;
-  gs_.cHead = ReportTypeName(settings.Type);
+  gs_.SetTitle(ReportTypeName(settings.Type));
 
   gs_.ShowProgress();
   OpenPage(1);
@@ -86,13 +94,7 @@ void FamReport::FamReportList() {
   ReleaseLookups();
   if (finished) {
     bool gendexWritten = false;
-    if (withSurnames_) {
-      if (gs_.Modern()) {
-        gendexWritten = ModernSurnameList(gs_, pages_, settings.Gendex);
-      } else {
-        gendexWritten = FamReportSurnameList(gs_, pages_, settings.Gendex);
-      }
-    }
+    if (withSurnames_) gendexWritten = out_->Index(pages_, settings.Gendex);
     if (settings.Gendex && !gendexWritten) DoGENDEXList(gs_, pages_);
   } else {
     gs_.ClosePage();
@@ -101,18 +103,11 @@ void FamReport::FamReportList() {
 
 void FamReport::OpenPage(long long pageNo) {
   gs_.OpenPage(pages_.Page(pageNo));
-  if (gs_.Modern()) SetNav(pageNo);
-  gs_.HtmlHead();
+  out_->BeginPage(pages_, pageNo, pageCount_);
 }
 
 void FamReport::ClosePage() {
-  if (withSurnames_ && !gs_.Modern()) {
-    gs_.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs_.PageName("indx") +
-                      "'>Name Index</A></CENTER>");
-    gs_.WriteHTMLLine("<BR><BR><CENTER>Back to the <A HREF='" + gs_.PageName("surn") +
-                      "'>Surname List</A></CENTER>");
-  }
-  gs_.HtmlFoot();
+  out_->EndPage(withSurnames_);
   gs_.ClosePage();
 }
 
@@ -144,14 +139,7 @@ bool FamReport::WriteRecords() {
 
     long long rin = indi_[fields_.rin].AsLong();
     bool male = common::Trim(indi_[fields_.sex].AsText()) == "M";
-    if (gs_.Modern()) {
-      ModernRecord(rin, male);
-    } else {
-      FamRepIndiPrint(firstInPage);
-      FamRepParentsPrint(rin);
-      PrintFamilies(rin, male);
-      if (gs_.Settings().InclNotes && !gs_.Hidden(rin)) FamRepNotesPrint(rin);
-    }
+    out_->Record(RecordOf(rin, male, firstInPage));
     firstInPage = false;
 
     // The parts look relatives up through a record set of their own: IndiTbl stays.
@@ -242,12 +230,6 @@ std::optional<std::string> FamReport::NoteOf(long long rin) {
   notes_.Seek("=", {db::Value(rin)});
   if (notes_.NoMatch()) return std::nullopt;
   return notes_["Notes"].AsText();
-}
-
-void FamReport::PrintFamilies(long long rin, bool male) {
-  for (const db::FamilyOfPerson& family : Families(rin, male)) {
-    FamRepFamilyPrint(family, gs_.Hidden(rin));
-  }
 }
 
 }  // namespace kw::report

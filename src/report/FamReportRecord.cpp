@@ -12,6 +12,7 @@
 #include "db/Value.h"
 #include "report/FamReport.h"
 #include "report/Person.h"
+#include "report/Renderer.h"
 #include "report/ReportRun.h"
 #include "report/Sentences.h"
 
@@ -93,20 +94,12 @@ void FamReport::ReleaseLookups() {
 void FamReport::FillRelative(Relative& slot, const db::Recordset& indi, long long rin) {
   slot = Relative{.filled = true, .found = true, .rin = rin};
   slot.seqNo = numbers_.Of(indi.GetBookmark());
-  const Person person = gs_.Shown(CurrentPerson(indi, *personFields_));
+  const Person shown = gs_.Shown(CurrentPerson(indi, *personFields_));
   slot.hidden = gs_.Hidden(rin);
-  if (gs_.Modern()) {
-    slot.text = ReportRun::ShownName(person);
-    slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
-    slot.omitted = report::DatesOmitted(&person, gs_.Rule);
-    slot.text += gs_.Years(person);
-    return;
-  }
-  slot.text = DisplayName(person);
+  slot.text = out_->Name(shown);
   slot.nameLength = static_cast<std::uint32_t>(slot.text.size());
-  slot.omitted = report::DatesOmitted(&person, gs_.Rule);
-  // The dates as stored, untrimmed: " 9 NOV 1841" keeps its leading space.
-  slot.text += "(" + HtmlEscape(person.BirtDate) + "  - " + HtmlEscape(person.DeatDate) + ")";
+  slot.omitted = report::DatesOmitted(&shown, gs_.Rule());
+  slot.text += out_->Dates(shown);
 }
 
 const FamReport::Relative& FamReport::FindRelative(long long rin) {
@@ -188,100 +181,70 @@ const std::vector<long long>& FamReport::ChildrenOf(long long mrin) {
   return slot.children;
 }
 
-std::string FamReport::Link(const Relative& relative) const {
-  return "<A HREF='" + pages_.Href(relative.seqNo, relative.rin) + "'>" +
-         std::string(relative.Name()) + "</A>";
-}
-
-void FamReport::FamRepIndiPrint(bool FirstInFile) {
-  if (!FirstInFile) {
-    gs_.WriteHTMLLine("<BR>");
-    gs_.WriteHTMLLine("<HR>");
+FamilyRecord FamReport::RecordOf(long long rin, bool male, bool firstOnPage) {
+  FamilyRecord record;
+  record_ = gs_.Shown(CurrentPerson(indi_, *personFields_));
+  const bool hidden = gs_.Hidden(rin);
+  record.person = &record_;
+  record.href = pages_.Href(numbers_.Of(indi_.GetBookmark()), rin);
+  record.firstOnPage = firstOnPage;
+  record.datesShown = !hidden && !report::DatesOmitted(&record_, gs_.Rule());
+  // Occupation and reference are no dates: the omission rule leaves them.
+  if (!hidden) {
+    record.occupation = PresentField(indi_, fields_.occu);
+    record.reference = PresentField(indi_, fields_.refn);
   }
-  const long long rin = indi_[fields_.rin].AsLong();
-  gs_.WriteHTMLLine("<A NAME='I" + std::to_string(rin) + "'></A>");
-  if (gs_.Hidden(rin)) {
-    // A withheld person: the shown name and nothing else of theirs.
-    gs_.WriteHTMLLine(gs_.NameFont() +
-                      DisplayName(gs_.Shown(CurrentPerson(indi_, *personFields_))) + "</FONT>");
-    gs_.WriteHTMLLine("<P>");
-    return;
-  }
-  gs_.WriteHTMLLine(gs_.NameFont() + gs_.IndiName() + "</FONT>");
-  gs_.WriteHTMLLine("<P>");
 
-  if (!gs_.DatesOmitted()) {
-    for (auto [label, date, place] :
-         {std::tuple{"Born.........: ", fields_.birtDate, fields_.birtPlac},
-          {"Christeneded.: ", fields_.bapmDate, fields_.bapmPlac},
-          {"Died.........: ", fields_.deatDate, fields_.deatPlac},
-          {"Buried.......: ", fields_.buriDate, fields_.buriPlac}}) {
-      gs_.WriteHTMLLine(ReportRun::FamRecText(label, indi_[date].AsText(), indi_[place].AsText()));
+  if (std::optional<long long> mrin = ParentFamily(rin)) {
+    const Family& family = FindFamily(*mrin);
+    if (family.found) {
+      const long long husb = family.husb, wife = family.wife;
+      if (RecordRelative father = RelativeOf(husb); father.found) {
+        record.parents.emplace_back(true, std::move(father));
+      }
+      if (RecordRelative mother = RelativeOf(wife); mother.found) {
+        record.parents.emplace_back(false, std::move(mother));
+      }
     }
   }
 
-  // Occupation and reference are no dates: the omission rule leaves them. Both are written as
-  // stored.
-  if (std::string occupation = PresentField(indi_, fields_.occu); !occupation.empty()) {
-    gs_.WriteHTMLLine("<I>Occupation...:</I>" + HtmlEscape(occupation) + "<BR>");
-  }
-  if (std::string reference = PresentField(indi_, fields_.refn); !reference.empty()) {
-    gs_.WriteHTMLLine("<I>Reference...:</I>" + HtmlEscape(reference) + "<BR>");
-  }
-}
-
-void FamReport::FamRepParentsPrint(long long rin) {
-  gs_.WriteHTMLLine("<P>");
-  std::optional<long long> mrin = ParentFamily(rin);
-  if (!mrin) return;
-  const Family& family = FindFamily(*mrin);
-  if (!family.found) return;
-
-  if (const Relative& father = FindRelative(family.husb); father.found) {
-    gs_.WriteHTMLLine("<I>Father..: </I>" + Link(father) + "<BR>");
-  }
-  if (const Relative& mother = FindRelative(family.wife); mother.found) {
-    gs_.WriteHTMLLine("<I>Mother..: </I>" + Link(mother) + "<BR>");
-  }
-}
-
-void FamReport::FamRepFamilyPrint(const db::FamilyOfPerson& family, bool hidden) {
-  gs_.WriteHTMLLine("<P>");
-  gs_.WriteHTMLLine("<U><I>Family </I>(" + family.marrNo.AsText() + ")</U>");
-  gs_.WriteHTMLLine("<P>");
-
-  const Relative& spouse = FindRelative(family.spouse);
-  gs_.WriteHTMLLine("<I>Spouse..: </I>" + (spouse.found ? Link(spouse) : "UNKNOWN") + "<BR>");
-  // The spouse's birth year decides whether the date shows; without a spouse it always does. A
-  // couple's marriage is a detail of both: withheld when either of them is.
-  if (!spouse.omitted && !spouse.hidden && !hidden) {
-    gs_.WriteHTMLLine(
-        ReportRun::FamRecText("Married.: ", family.marrDate.AsText(), family.marrPlac.AsText()));
-  }
-
-  if (family.div.AsText() == "Y") gs_.WriteHTMLLine("<I>   Divorced: </I>Y<BR>");
-
-  const std::vector<long long>& children = ChildrenOf(family.mrin);
-  if (!children.empty()) {
-    gs_.WriteHTMLLine("<P><UL>");
-    for (long long rin : children) {
-      const Relative& child = FindRelative(rin);
-      if (!child.found) continue;  // a child row without its individual is left out
-      std::string line = "<LI>" + Link(child) + " ";
-      if (!child.omitted) line += child.Dates();
-      gs_.WriteHTMLLine(line);
+  for (const db::FamilyOfPerson& family : Families(rin, male)) {
+    RecordFamily told;
+    told.marrNo = family.marrNo.AsText();
+    told.spouse = RelativeOf(family.spouse);
+    // The spouse's birth year decides whether the date shows; without a spouse it always does.
+    // A couple's marriage is a detail of both: withheld when either of them is.
+    if (!told.spouse.omitted && !hidden && !told.spouse.hidden) {
+      told.married = true;
+      told.marrDate = family.marrDate.AsText();
+      told.marrPlac = family.marrPlac.AsText();
     }
+    told.divorced = family.div.AsText() == "Y";
+    const std::vector<long long> children = ChildrenOf(family.mrin);
+    told.childRows = !children.empty();
+    for (long long child : children) {
+      // A child row without its individual is left out.
+      if (RecordRelative relative = RelativeOf(child); relative.found) {
+        told.children.push_back(std::move(relative));
+      }
+    }
+    record.families.push_back(std::move(told));
   }
-  gs_.WriteHTMLLine("</UL><P><BR>");
+  if (gs_.Settings().InclNotes && !hidden) record.notes = NoteOf(rin);
+  return record;
 }
 
-void FamReport::FamRepNotesPrint(long long rin) {
-  const std::optional<std::string> note = NoteOf(rin);
-  if (!note) return;
-  gs_.WriteHTMLLine("<P><U><I>Notes</I></U><P>");
-  for (const std::string& line : NoteLines(*note)) {
-    gs_.WriteHTMLLine(HtmlEscape(line) + "<BR>");
-  }
+RecordRelative FamReport::RelativeOf(long long rin) {
+  const Relative& found = FindRelative(rin);
+  RecordRelative relative;
+  relative.found = found.found;
+  if (!found.found) return relative;
+  relative.omitted = found.omitted;
+  relative.hidden = found.hidden;
+  relative.href = pages_.Href(found.seqNo, found.rin);
+  relative.name = found.Name();
+  relative.dates = found.Dates();
+  return relative;
 }
 
 }  // namespace kw::report

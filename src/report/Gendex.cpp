@@ -61,7 +61,7 @@ std::optional<std::string> GendexLineOf(const ReportRun& gs, const Person& p,
   if (gs.Hidden(p.Rin)) return std::nullopt;
   GendexPerson person{p.GivenNames, p.Surname,  p.BirtDate, p.BirtPlac, p.BapmDate,
                       p.BapmPlac,   p.DeatDate, p.DeatPlac, p.BuriDate, p.BuriPlac};
-  return GendexLine(page, person, DatesOmitted(&p, gs.Rule));
+  return GendexLine(page, person, DatesOmitted(&p, gs.Rule()));
 }
 
 void CloseGendexBeside(PageSink& gendex, bool complete) {

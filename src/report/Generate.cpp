@@ -277,8 +277,8 @@ void WriteModernFiles(ReportRun& run, const ModernStyle& style, const SearchInde
   const bool family = s.Type == ReportType::FamilyGroupRecords;
   const std::string first = run.PageName("0001");
   run.OpenPage(ModernStyle::kEntryPage);
-  run.cHead = common::Trim(s.BannTitle).empty() || !s.UseTitle ? ReportTypeName(s.Type)
-                                                               : std::string(Trim(s.BannTitle));
+  run.SetTitle(common::Trim(s.BannTitle).empty() || !s.UseTitle ? ReportTypeName(s.Type)
+                                                                : std::string(Trim(s.BannTitle)));
   run.HtmlHead();
   run.WriteHTMLLine("<ul class=\"entry-links\">");
   run.WriteHTMLLine("<li><a href=\"" + common::HtmlEscape(first, true) + "\">" +
@@ -483,7 +483,7 @@ RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& pro
   }
   result.PagesWritten = run.PagesWritten();
   if (written != nullptr) *written = run.Written();
-  result.LoweredFileMax = run.LoweredFileMax;
+  result.LoweredFileMax = run.LoweredFileMax();
   if (result.End != RunEnd::Failed && run.WasCancelled()) {
     result.End = RunEnd::Cancelled;
     result.FirstPage.clear();

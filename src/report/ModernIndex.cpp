@@ -100,7 +100,7 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
         }
         Surname& s = surnames.back();
         ++s.people;
-        if (!gs.Hidden(person.Rin) && !report::DatesOmitted(&person, gs.Rule)) {
+        if (!gs.Hidden(person.Rin) && !report::DatesOmitted(&person, gs.Rule())) {
           for (std::string_view date :
                {person.BirtDate, person.BapmDate, person.DeatDate, person.BuriDate}) {
             if (int year = common::DateYear(date); year > 0) {
@@ -118,7 +118,7 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
 
   // The surname list.
   gs.OpenPage(gs.PageName("surn"));
-  gs.Nav.label = "Surnames";
+  gs.SetNav({{}, {}, "Surnames", {}});
   gs.HtmlHead();
   gs.WriteHTMLLine(LetterBar(used, {}, [](const std::string& key) { return "#L" + key; }));
   std::string open;
@@ -131,7 +131,9 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
           "<table><thead><tr><th scope=\"col\">Surname</th><th scope=\"col\">"
           "People</th><th scope=\"col\">Years</th></tr></thead><tbody>");
     }
-    std::string shown = s.name.empty() ? std::string("[no surname]") : HtmlEscape(s.name);
+    // A surname of white space alone would make a link nobody can see or press.
+    std::string shown =
+        common::StripWhiteSpace(s.name).empty() ? std::string("[no surname]") : HtmlEscape(s.name);
     std::string years;
     if (s.from > 0) {
       years = s.from == s.to ? std::to_string(s.from)
@@ -150,7 +152,7 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
 
   // The index: the letters, then a page for each.
   gs.OpenPage(gs.PageName("indx"));
-  gs.Nav.label = "Index";
+  gs.SetNav({{}, {}, "Index", {}});
   gs.HtmlHead();
   gs.WriteHTMLLine(
       LetterBar(used, {}, [&gs](const std::string& key) { return IndexPage(gs, key); }));
@@ -188,9 +190,11 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
           }
           while (at < used.size() && used[at] != section) ++at;
           gs.OpenPage(IndexPage(gs, section));
-          gs.Nav.label = "Index: " + SectionLabel(section);
-          if (at > 0) gs.Nav.prev = IndexPage(gs, used[at - 1]);
-          if (at + 1 < used.size()) gs.Nav.next = IndexPage(gs, used[at + 1]);
+          PageNav nav;
+          nav.label = "Index: " + SectionLabel(section);
+          if (at > 0) nav.prev = IndexPage(gs, used[at - 1]);
+          if (at + 1 < used.size()) nav.next = IndexPage(gs, used[at + 1]);
+          gs.SetNav(std::move(nav));
           gs.HtmlHead();
           gs.WriteHTMLLine(LetterBar(used, section,
                                      [&gs](const std::string& key) { return IndexPage(gs, key); }));

@@ -225,6 +225,8 @@ std::vector<std::string> ModernStyle::StyleSheet() const {
            ".outline ul { list-style: none; padding-left: 1.25rem; margin: 0; "
            "border-left: 1px dotted; }",
            ".outline > ul { padding-left: 0; border-left: none; }",
+           ".outline ul.deep { padding-left: 0; border-left: none; }",
+           ".outline .gen { color: var(--generation); font-weight: bold; }",
            ".outline li { margin: 0.25rem 0; }",
            ".spouse { padding-left: 1.25rem; }",
            "ol.ancestors { list-style: none; padding-left: 0; }",
@@ -238,7 +240,7 @@ std::vector<std::string> ModernStyle::StyleSheet() const {
            "padding-bottom: 1rem; }",
            "@media (max-width: 40rem) { dl.facts { grid-template-columns: 1fr; } "
            "dl.facts dd { margin-left: 1rem; } .num { min-width: 2.5em; } "
-           ".outline ul, .spouse { padding-left: 0.5rem; } }",
+           ".outline ul, .spouse { padding-left: 0.5rem; } .outline ul.deep { padding-left: 0; } }",
            "@media print { form.kw-search, nav, .skip { display: none; } "
            "body { background: none; color: #000; } a { color: #000; } "
            "article.record { break-inside: avoid; } }",

@@ -11,15 +11,17 @@
 #include "db/FamilyLinks.h"
 #include "db/Recordset.h"
 #include "db/TableRows.h"
+#include "report/Content.h"
 #include "report/Person.h"
 
 namespace kw::report {
 
 class ReportRun;
+class RegisterRenderer;
 
 class ModiReg {
  public:
-  explicit ModiReg(ReportRun& gs);
+  ModiReg(ReportRun& gs, RegisterRenderer& out);
 
   // The whole report, the start individual being current in IndiTbl. A cancel during the
   // clearing, the fill or the numbering ends it without a page and leaves the progress window
@@ -77,27 +79,21 @@ class ModiReg {
   // Adds the rows to RegiTbl in the order the fill found them, with their SeqNo (0 for all when
   // `seqNos` is empty).
   void AddToTable(const std::vector<std::int32_t>& seqNos);
-  // Builds GenString and writes it as the generation link line.
-  void ModiRegGenerations();
-  void WriteGenerationLinks();
-  // A line of links between the generation pages, centred (a paragraph of its own on modern
-  // pages).
-  std::string Centred(const std::string& inner) const;
+  // The pages of the generations 1 .. the last with an entry (the generation links).
+  std::vector<std::string> GenerationPages() const;
   void WritePages();
+  // The entry of the descendant `rin`, with the rows of all their families.
   void WriteEntry(long long rin, std::span<const std::uint32_t> rows);
-  // One line of a child list, with the child's sentences; `person` as the pages may show them.
-  void WriteChild(long long child, const Person& person);
+  // A child of a family's list; `person` as the pages may show them.
+  RegisterChild ChildOf(long long child, const Person& person);
   // The parents sentence of `person`, the names linked to the parents' entries; leaves
   // noParentInfo_.
-  std::string ParentsSentenceOf(const Person& person);
-  // The marriage sentence of `person` for the family of `row` (after `lead`), then the spouse's
-  // parents, birth and death sentences. True when the spouse is not in the tree.
-  bool WriteMarriage(const Person& person, const Row& row, std::string_view lead);
+  Sentence ParentsSentenceOf(const Person& person);
+  // The marriage of `person` in the family of `row`, with the spouse's sentences.
+  RegisterMarriage MarriageOf(const Person& person, const Row& row);
   // The person `rin` as the pages may show them (ReportRun::Shown); nothing when not in the tree.
   std::optional<Person> Load(long long rin);
 
-  // The person's name as the pages write it in a child list or a parents sentence.
-  std::string NameOf(const Person& person) const;
   bool HasEntry(long long rin) const;
   // The entry of a descendant; null for a person the fill did not reach.
   const Entry* EntryOf(long long rin) const;
@@ -107,6 +103,7 @@ class ModiReg {
   std::string EntryLink(long long rin) const;
 
   ReportRun& gs_;
+  RegisterRenderer& out_;
   db::Recordset& indi_;
   db::Recordset& regi_;
   db::FamilyLinks links_;

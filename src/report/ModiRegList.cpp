@@ -17,9 +17,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Text.h"
@@ -28,14 +31,15 @@
 #include "db/TreeQueries.h"
 #include "report/FamReport.h"
 #include "report/ModiReg.h"
-#include "report/PageFrame.h"
+#include "report/Renderer.h"
 #include "report/ReportRun.h"
 #include "report/Reports.h"
 
 namespace kw::report {
 
-ModiReg::ModiReg(ReportRun& gs)
+ModiReg::ModiReg(ReportRun& gs, RegisterRenderer& out)
     : gs_(gs),
+      out_(out),
       indi_(*gs.Tree().IndiTbl),
       regi_(*gs.Tree().RegiTbl),
       links_(*gs.Tree().Db),
@@ -44,11 +48,8 @@ ModiReg::ModiReg(ReportRun& gs)
       marriage_(*gs.Tree().Db, "FamTbl", "rowid", {"MarrDate", "MarrPlac", "Div"}) {}
 
 void ModiReg::ModiRegList() {
-  gs_.cHead = ReportTypeName(gs_.Settings().Type);
+  gs_.SetTitle(ReportTypeName(gs_.Settings().Type));
   newPage_ = gs_.Settings().NewPage;
-  gs_.Outfile = gs_.PageName("0001");
-  gs_.NextFile = gs_.Outfile;
-  gs_.LastFile = gs_.Outfile;
   gs_.ShowProgress();
 
   // A cancel in any of the first three passes ends the report without a page.
@@ -196,33 +197,23 @@ std::string ModiReg::EntryLink(long long rin) const {
   return GenPage(entry->gen) + "#" + std::to_string(entry->seqNo);
 }
 
-void ModiReg::ModiRegGenerations() {
+std::vector<std::string> ModiReg::GenerationPages() const {
   long long last = 0;  // the last generation that has entries
   for (const Entry& entry : entries_) {
     if (entry.hasEntry) last = std::max<long long>(last, entry.gen);
   }
-  gs_.GenString = "Generations: ";
-  for (long long g = 1; g <= last; ++g) {
-    gs_.GenString += "[<A HREF='" + GenPage(g) + "#G" + std::to_string(g) + "'> " +
-                     std::to_string(g) + "</A> ] ";
-  }
-  WriteGenerationLinks();
-}
-
-void ModiReg::WriteGenerationLinks() {
-  gs_.WriteHTMLLine(gs_.Modern() ? "<p class=\"generations\">" + gs_.GenString + "</p>"
-                                 : "<CENTER>" + gs_.GenString + "</CENTER>");
-}
-
-std::string ModiReg::Centred(const std::string& inner) const {
-  return gs_.Modern() ? "<p class=\"turn\">" + inner + "</p>"
-                      : "<BR><BR><CENTER>" + inner + "</CENTER>";
+  std::vector<std::string> pages;
+  for (long long g = 1; g <= last; ++g) pages.push_back(GenPage(g));
+  return pages;
 }
 
 void ModiReg::WritePages() {
-  gs_.OpenPage(gs_.Outfile);
-  gs_.HtmlHead();
-  ModiRegGenerations();
+  const std::vector<std::string> generations = GenerationPages();
+  RegisterPage page;
+  page.file = gs_.PageName("0001");
+  page.generations = &generations;
+  gs_.OpenPage(page.file);
+  out_.BeginPage(page);
 
   bool firstPage = true;
   std::size_t at = 0;  // in byGen_
@@ -231,8 +222,8 @@ void ModiReg::WritePages() {
   const std::size_t end = byGen_.size();
   while (at < end) {
     long long g = genAt();
-    gs_.Outfile = GenPage(g);
-    gs_.ShowStatus("Creating " + gs_.PagePath(gs_.Outfile).string());
+    const std::string outfile = GenPage(g);
+    gs_.ShowStatus("Creating " + gs_.PagePath(outfile).string());
     // The user may press Cancel here, but the writing pass goes on to the end of the pages.
     gs_.CancelPressed();
 
@@ -241,36 +232,21 @@ void ModiReg::WritePages() {
     if (at == end) break;
     if (genAt() != g) continue;  // a generation without entries has no section
 
-    if (newPage_) {
-      if (g > 1) {
-        std::string turn = "<A HREF='" + gs_.NextFile + "'> Next Generation </A>";
-        if (g > 2) turn += "&nbsp;&nbsp;<A HREF='" + gs_.LastFile + "'> Previous Generation </A>";
-        gs_.WriteHTMLLine(Centred(turn));
-        gs_.HtmlFoot();
-        gs_.ClosePage();
-        gs_.LastFile = GenPage(g - 1);
-        gs_.NextFile = GenPage(g + 1);
-        gs_.OpenPage(gs_.Outfile);
-        gs_.Nav.label = GenerationWord(g) + " Generation";
-        gs_.Nav.prev = gs_.LastFile;
-        gs_.HtmlHead();
-        WriteGenerationLinks();
-        firstPage = false;
-      } else {
-        gs_.NextFile = GenPage(2);
-      }
+    if (newPage_ && g > 1) {
+      // The page ending turns to this generation's page and, from the third on, back to the
+      // page before it.
+      page.next = outfile;
+      out_.EndPage(page);
+      gs_.ClosePage();
+      page.file = outfile;
+      page.generation = g;
+      page.previous = GenPage(g - 1);
+      page.next.clear();
+      gs_.OpenPage(page.file);
+      out_.BeginPage(page);
+      firstPage = false;
     }
-    std::string gen = std::to_string(g);
-    if (gs_.Modern()) {
-      gs_.WriteHTMLLine("<h2 class=\"generation\" id=\"G" + gen + "\">" + GenerationWord(g) +
-                        " Generation</h2>");
-    } else {
-      gs_.WriteHTMLLine("<HR><BR>");
-      gs_.WriteHTMLLine("<A NAME = 'G" + gen + "'>");
-      gs_.WriteHTMLLine("<FONT SIZE='+" + std::to_string(gs_.GenFontSize()) +
-                        "' COLOR=" + gs_.GenColour() + "><CENTER>" + GenerationWord(g) +
-                        " Generation</CENTER></FONT><P>");
-    }
+    out_.Generation(g);
 
     // The descendants of generation g, each with the rows of all his or her families.
     while (at < end && genAt() == g) {
@@ -281,15 +257,10 @@ void ModiReg::WritePages() {
     }
   }
 
-  if (newPage_ && !firstPage) {
-    gs_.WriteHTMLLine(Centred("<A HREF='" + gs_.LastFile + "'> Previous Generation </A>"));
-  }
-  gs_.HtmlFoot();
+  if (!newPage_ || firstPage) page.previous.clear();
+  page.next.clear();
+  out_.EndPage(page);
   gs_.ClosePage();
-}
-
-std::string ModiReg::NameOf(const Person& person) const {
-  return gs_.Modern() ? ReportRun::ShownName(person) : DisplayName(person);
 }
 
 bool ModiReg::HasEntry(long long rin) const {
@@ -298,90 +269,90 @@ bool ModiReg::HasEntry(long long rin) const {
 }
 
 void ModiReg::WriteEntry(long long rin, std::span<const std::uint32_t> rows) {
-  const Entry& entry = *EntryOf(rin);  // written only for descendants with an entry
-  std::string number = std::to_string(entry.seqNo);
+  const Entry& found = *EntryOf(rin);     // written only for descendants with an entry
   const Person self = Load(rin).value();  // every row's RIN was found by the fill
-  bool male = self.Sex == "M";
-  if (gs_.Modern()) {
-    gs_.WriteHTMLLine("<p class=\"entry\" id=\"" + number + "\"><span class=\"name\" id=\"I" +
-                      std::to_string(rin) + "\">" + number + ". " + ReportRun::ShownName(self) +
-                      "</span>");
-    gs_.AddToSearch(self, GenPage(entry.gen) + "#I" + std::to_string(rin));
-  } else {
-    gs_.WriteHTMLLine("<P>" + gs_.NameFont() + number + ". " + "<A NAME='" + number + "'>" +
-                      DisplayName(self) + "</A></FONT>");
-  }
-  gs_.WriteHTMLLine("<P>" + ParentsSentenceOf(self));
-  gs_.WriteHTMLLine(BirthOf(self, noParentInfo_, gs_.Rule).Text);
-  gs_.WriteHTMLLine(DeathOf(self, gs_.Rule).Text);
+  RegisterEntry entry;
+  entry.number = found.seqNo;
+  entry.person = &self;
+  entry.parents = ParentsSentenceOf(self);
+  entry.birth = BirthOf(self, noParentInfo_, gs_.Rule()).Said;
+  entry.death = DeathOf(self, gs_.Rule()).Said;
 
+  // The children of every family, read first so that the people stay put.
+  std::vector<std::vector<std::pair<long long, Person>>> children(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows_[rows[i]];
+    if (!row.children) continue;
+    std::span<const db::FamilyLinks::Number> rins =
+        links_.ChildrenOf(links_.FamilyAt(row.family).mrin);
+    std::vector<std::optional<Person>> people = people_.LoadAll(rins);
+    // The children in IndiTbl (a link to nobody is not listed).
+    for (std::size_t c = 0; c < rins.size(); ++c) {
+      if (people[c]) children[i].emplace_back(rins[c], gs_.Shown(std::move(*people[c])));
+    }
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows_[rows[i]];
     // A first marriage without children is told in the parent's child list.
     if (i == 0 && !row.children) continue;
-    bool noSpouse = WriteMarriage(self, row, "<P>");
-    if (!row.children) continue;
-    gs_.WriteHTMLLine(noSpouse ? std::string("<P>") + (male ? "He " : "She ") +
-                                     "had the following children:"
-                               : std::string("<P>They had the following children:"));
-    gs_.WriteHTMLLine("<OL TYPE=i>");
-    // The children in IndiTbl (a link to nobody is not listed), read together.
-    std::span<const db::FamilyLinks::Number> children =
-        links_.ChildrenOf(links_.FamilyAt(row.family).mrin);
-    std::vector<std::optional<Person>> people = people_.LoadAll(children);
-    for (std::size_t c = 0; c < children.size(); ++c) {
-      if (people[c]) WriteChild(children[c], gs_.Shown(std::move(*people[c])));
+    RegisterFamily family;
+    family.marriage = MarriageOf(self, row);
+    family.withChildren = row.children;
+    if (row.children) {
+      for (const auto& [child, person] : children[i])
+        family.children.push_back(ChildOf(child, person));
     }
-    gs_.WriteHTMLLine("</OL>");
+    entry.families.push_back(std::move(family));
   }
 
-  if (gs_.Settings().InclNotes && !gs_.Hidden(rin)) FamReport(gs_).FamRepNotesPrint(rin);
+  if (gs_.Settings().InclNotes && !gs_.Hidden(rin)) {
+    entry.notes = FamReport(gs_).NotesOf(rin);
+  }
+  out_.Entry(entry);
 }
 
-void ModiReg::WriteChild(long long child, const Person& person) {
+RegisterChild ModiReg::ChildOf(long long child, const Person& person) {
   const Entry* found = EntryOf(child);
   if (found == nullptr) {
     throw std::logic_error("child " + std::to_string(child) + " has no register row");
   }
   const Entry& entry = *found;
-  std::string line =
-      "<LI> (" + common::HtmlEscape(person.Sex) + ") - " + std::to_string(entry.seqNo) + "  ";
-  std::string name = NameOf(person);
-  if (entry.firstRowChildren) {
-    gs_.WriteHTMLLine(line + "<A HREF='" + GenPage(entry.gen) + "#" + std::to_string(entry.seqNo) +
-                      "'>" + name + "</A>");
-  } else {
-    gs_.WriteHTMLLine(line + name);
-  }
-  gs_.WriteHTMLLine("<BR>" + BirthOf(person, noParentInfo_, gs_.Rule).Text);
-  gs_.WriteHTMLLine(DeathOf(person, gs_.Rule).Text);
+  RegisterChild line;
+  line.number = entry.seqNo;
+  line.person = &person;
+  if (entry.firstRowChildren) line.target = GenPage(entry.gen) + "#" + std::to_string(entry.seqNo);
+  line.birth = BirthOf(person, noParentInfo_, gs_.Rule()).Said;
+  line.death = DeathOf(person, gs_.Rule()).Said;
   // A child without an entry: the first marriage and the spouse are told here. Without any
   // family there is nothing to tell (no spouse, date or place).
-  if (entry.firstRowChildren || !entry.firstRowFamily) return;
-  WriteMarriage(person, rows_[entry.firstRow], "");
+  if (!entry.firstRowChildren && entry.firstRowFamily) {
+    line.married = true;
+    line.marriage = MarriageOf(person, rows_[entry.firstRow]);
+  }
+  return line;
 }
 
-std::string ModiReg::ParentsSentenceOf(const Person& person) {
+Sentence ModiReg::ParentsSentenceOf(const Person& person) {
   std::optional<db::Parents> parents = links_.ParentsOf(person.Rin);
   // A parent's name links to the parent's entry, when there is one.
-  auto name = [this](long long rin) -> std::optional<std::string> {
+  auto name = [this](long long rin) -> std::optional<Part> {
     std::optional<Person> parent = Load(rin);
     if (!parent) return std::nullopt;
-    std::string target = EntryLink(rin);
-    std::string shown = NameOf(*parent);
-    return target.empty() ? shown : "<A HREF='" + target + "'>" + shown + "</A>";
+    Sentence named;
+    named.Name(*parent, EntryLink(rin));
+    return named.parts.front();
   };
-  std::optional<std::string> father, mother;
+  std::optional<Part> father, mother;
   if (parents) {
     father = name(parents->husb);
     mother = name(parents->wife);
   }
   ParentsSentence sentence = ParentsOf(person, parents.has_value(), father, mother);
   noParentInfo_ = sentence.NoParentInfo;
-  return sentence.Text;
+  return std::move(sentence.Said);
 }
 
-bool ModiReg::WriteMarriage(const Person& person, const Row& row, std::string_view lead) {
+RegisterMarriage ModiReg::MarriageOf(const Person& person, const Row& row) {
   marriage_.Find(links_.FamilyAt(row.family).row);
   Marriage marriage{row.marr, row.spouse, std::string(marriage_.Text(0)),
                     std::string(marriage_.Text(1)), std::string(marriage_.Text(2))};
@@ -389,20 +360,19 @@ bool ModiReg::WriteMarriage(const Person& person, const Row& row, std::string_vi
   // A couple's marriage is a detail of both: withheld when either of them is.
   if (gs_.Hidden(person.Rin) || gs_.Hidden(marriage.Spouse))
     marriage.MarrDate = marriage.MarrPlac = "";
-  MarriageSentence sentence = MarriageOf(person, marriage, spouse, gs_.Rule);
-  std::string parents, birth, death;
+  MarriageSentence sentence = report::MarriageOf(person, marriage, spouse, gs_.Rule());
+  RegisterMarriage told;
+  told.marriage = std::move(sentence.Said);
+  told.further = sentence.Further;
+  told.noSpouse = sentence.NoSpouse;
   if (spouse) {
     // The spouse's birth sentence reads the flag of the parents sentence before it; the
     // spouse's own parents sentence, first on the page, leaves the flag for the next.
-    birth = BirthOf(*spouse, noParentInfo_, gs_.Rule).Text;
-    death = DeathOf(*spouse, gs_.Rule).Text;
-    parents = ParentsSentenceOf(*spouse);
+    told.spouseBirth = BirthOf(*spouse, noParentInfo_, gs_.Rule()).Said;
+    told.spouseDeath = DeathOf(*spouse, gs_.Rule()).Said;
+    told.spouseParents = ParentsSentenceOf(*spouse);
   }
-  gs_.WriteHTMLLine(std::string(lead) + sentence.Text);
-  gs_.WriteHTMLLine(parents);
-  gs_.WriteHTMLLine(birth);
-  gs_.WriteHTMLLine(death);
-  return sentence.NoSpouse;
+  return told;
 }
 
 std::optional<Person> ModiReg::Load(long long rin) {
@@ -411,6 +381,11 @@ std::optional<Person> ModiReg::Load(long long rin) {
   return person;
 }
 
-void ModiRegList(ReportRun& gs) { ModiReg(gs).ModiRegList(); }
+void ModiRegList(ReportRun& gs, RegisterRenderer& out) { ModiReg(gs, out).ModiRegList(); }
+
+void ModiRegList(ReportRun& gs) {
+  std::unique_ptr<RegisterRenderer> out = RegisterRendererFor(gs);
+  ModiRegList(gs, *out);
+}
 
 }  // namespace kw::report

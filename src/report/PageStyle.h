@@ -32,7 +32,8 @@ class PageStyle {
   }
   // The end of a page's body and of the page.
   virtual void Foot(PageLines& page) const = 0;
-  // True for the modern style (see ModernStyle.h), whose report bodies write other markup.
+  // True for the modern style (see ModernStyle.h), whose renderers (Renderer.h) write other
+  // markup.
   virtual bool Modern() const { return false; }
 };
 

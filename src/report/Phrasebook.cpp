@@ -40,9 +40,65 @@ constexpr std::array kEnglish = {
     Phrase{"person.spouse", "Spouse"},
     Phrase{"person.unknown", "Unknown"},
     Phrase{"count.people", "{0} person|{0} people"},
+    Phrase{"record.children", "Children"},
+    Phrase{"record.divorced", "Divorced"},
+    Phrase{"record.family", "Family"},
+    Phrase{"record.father", "Father"},
+    Phrase{"record.mother", "Mother"},
+    Phrase{"record.occupation", "Occupation"},
+    Phrase{"record.reference", "Reference"},
+    Phrase{"record.yes", "Yes"},
 
     // The lineage reports (Descendancy List, Modified Register, Ahnentafel List, Family Group
     // Records) and their sentences.
+    Phrase{"lineage.children", "They had the following children:"},
+    Phrase{"lineage.children.couple", "They had the following children:"},
+    Phrase{"lineage.children.female", "She had the following children:"},
+    Phrase{"lineage.children.male", "He had the following children:"},
+    Phrase{"lineage.descent-above", "(descendants shown above)"},
+    Phrase{"lineage.generation", "Generation {0}"},
+    Phrase{"lineage.mark.BAPM", "chr."},
+    Phrase{"lineage.mark.BIRT", "b."},
+    Phrase{"lineage.mark.DEAT", "d."},
+    Phrase{"lineage.mark.MARR", "m."},
+    Phrase{"lineage.of", "of {0}"},
+    Phrase{"lineage.see", "see"},
+    Phrase{"lineage.generations", "Generations:"},
+    Phrase{"lineage.next-generation", "Next generation"},
+    Phrase{"lineage.notes", "Notes"},
+    Phrase{"lineage.previous-generation", "Previous generation"},
+    // The sentences' words, spaces and stops included (keys "s.": Sentences.h).
+    Phrase{"s.aged", " aged "},
+    Phrase{"s.also-married", " also married "},
+    Phrase{"s.and", " and "},
+    Phrase{"s.and-was.BAPM", " and was christened"},
+    Phrase{"s.and-was.BURI", " and was buried"},
+    Phrase{"s.at", " at "},
+    Phrase{"s.born", " was born "},
+    Phrase{"s.born-at", " was born at "},
+    Phrase{"s.child.is.female", " is the daughter of "},
+    Phrase{"s.child.is.male", " is the son of "},
+    Phrase{"s.child.was.female", " was the daughter of "},
+    Phrase{"s.child.was.male", " was the son of "},
+    Phrase{"s.died", " died "},
+    Phrase{"s.died-aged", " died aged "},
+    Phrase{"s.died-at", " died at "},
+    Phrase{"s.died-undated", " died, date unknown"},
+    Phrase{"s.divorce", "The marriage ended in divorce. "},
+    Phrase{"s.end", ". "},
+    Phrase{"s.end-bare", ". "},
+    Phrase{"s.he", "He"},
+    Phrase{"s.married", " married "},
+    Phrase{"s.married-at", " at "},
+    Phrase{"s.on", " "},
+    Phrase{"s.parents-unknown", " are unknown. "},
+    Phrase{"s.parents-unknown-of", "The parents of "},
+    Phrase{"s.she", "She"},
+    Phrase{"s.spouse.female", "her spouse"},
+    Phrase{"s.spouse.male", "his spouse"},
+    Phrase{"s.title", ", "},
+    Phrase{"s.was.BAPM", " was christened"},
+    Phrase{"s.was.BURI", " was buried"},
 
     // The family web site: person, source and place pages, the gallery, statistics, search.
     Phrase{"event.ADOP", "Adopted"},
@@ -184,6 +240,16 @@ bool Phrasebook::Has(std::string_view key) const { return Find(key) != nullptr; 
 std::string Phrasebook::Text(std::string_view key) const {
   if (const std::string_view* text = Find(key)) return std::string(*text);
   return "[" + std::string(key) + "]";
+}
+
+void Phrasebook::Append(std::string& out, std::string_view key) const {
+  if (const std::string_view* text = Find(key)) {
+    out += *text;
+  } else {
+    out += '[';
+    out += key;
+    out += ']';
+  }
 }
 
 std::string Phrasebook::Text(std::string_view key, Gender gender) const {

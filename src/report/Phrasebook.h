@@ -46,6 +46,8 @@ class Phrasebook {
 
   // The text of a key as the table holds it ("[key]" when missing).
   std::string Text(std::string_view key) const;
+  // Appends the text of a key to `out` (as Text does, without a string of its own).
+  void Append(std::string& out, std::string_view key) const;
   // The gendered form of a key: key.male / key.female when the table has it, else key.
   std::string Text(std::string_view key, Gender gender) const;
   // The text with its places filled: Format("nav.page", {"3"}) -> "Page 3".

@@ -10,8 +10,7 @@ namespace kw::report {
 
 ReportRun::ReportRun(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
                      PageSink& pages, const PageStyle& style)
-    : Sentences(tree),
-      tree_(tree),
+    : tree_(tree),
       settings_(settings),
       progress_(progress),
       page_(pages),
@@ -20,7 +19,7 @@ ReportRun::ReportRun(db::Tree& tree, const ReportSettings& settings, common::Pro
       nameFont_("<FONT SIZE='+" + std::to_string(settings.INFont + 1) +
                 "' COLOR=" + common::HtmlColour(settings.INColor) + ">"),
       genColour_(common::HtmlColour(settings.GNColor)) {
-  Rule = {settings.OmitDates, settings.AftYear};
+  rule_ = {settings.OmitDates, settings.AftYear};
 }
 
 void ReportRun::ShowProgress() { ShowStatus("Initializing..."); }
@@ -42,7 +41,7 @@ std::filesystem::path ReportRun::PagePath(std::string_view fileName) const {
 }
 
 void ReportRun::OpenPage(std::string_view fileName) {
-  Nav = {};
+  nav_ = {};
   ShowStatus("Creating " + PagePath(fileName).string());
   OpenFile(fileName, PageSink::Kind::WebPage);  // the browser reads the page as UTF-8
 }
@@ -68,7 +67,7 @@ void ReportRun::ClosePage() { page_.Close(); }
 
 void ReportRun::WriteHTMLLine(std::string_view line) { page_.WriteHTMLLine(line); }
 
-void ReportRun::HtmlHead() { style_.Head(page_, cHead, Nav); }
+void ReportRun::HtmlHead() { style_.Head(page_, title_, nav_); }
 
 void ReportRun::HtmlFoot() { style_.Foot(page_); }
 
@@ -91,12 +90,27 @@ std::optional<Person> ReportRun::Load(long long rin) {
 }
 
 std::string ReportRun::ShownName(const Person& person) {
-  std::string name(common::Trim(common::IndiName(person.GivenNames, person.Surname, person.Titl)));
-  return name.empty() ? std::string("[no name]") : common::HtmlEscape(name);
+  return common::HtmlEscape(ShownNameText(person));
+}
+
+std::string ReportRun::ShownNameText(const Person& person) {
+  // A part of white space alone counts as missing: it would leave a gap before the comma.
+  auto present = [](std::string_view part) { return !common::StripWhiteSpace(part).empty(); };
+  std::string name;
+  if (present(person.GivenNames)) name = common::Trim(person.GivenNames);
+  if (std::string_view surname = common::Trim(person.Surname); present(surname)) {
+    if (!name.empty()) name += ' ';
+    name += surname;
+  }
+  if (std::string_view title = common::Trim(person.Titl); present(title)) {
+    if (!name.empty()) name += ", ";
+    name += title;
+  }
+  return name.empty() ? std::string("[no name]") : name;
 }
 
 std::string ReportRun::Years(const Person& person) const {
-  if (report::DatesOmitted(&person, Rule)) return {};
+  if (report::DatesOmitted(&person, rule_)) return {};
   auto year = [](std::string_view first, std::string_view second) {
     int y = common::DateYear(first);
     return y != 0 ? y : common::DateYear(second);

@@ -1,19 +1,21 @@
 // One report run as the report bodies see it: the tree, the settings, the progress, the page
-// being written and the fields the pages share. Generate (Generate.h) makes one for each run.
+// being written and what the pages share. Generate (Generate.h) makes one for each run.
 //
 // A report body (DescList, ModiRegList, FamReportList, AhnenList; see Reports.h) works in this
-// order: set cHead; ShowProgress; OpenPage; HtmlHead; the body through WriteHTMLLine and the
-// sentences (Sentences.h, inherited); HtmlFoot; ClosePage; further pages the same way. It asks
+// order: SetTitle; ShowProgress; OpenPage; the page through its renderer (Renderer.h), which
+// writes the head, the body and the foot; ClosePage; further pages the same way. It asks
 // CancelPressed() in its loops, exactly where the user may stop the run, and stops when told
 // to. Any exception it lets out ends the run: Generate closes the open page, keeps the pages
 // written so far and reports the failure.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Progress.h"
@@ -30,25 +32,30 @@ namespace kw::report {
 class Living;
 class SearchIndex;
 
-class ReportRun : public Sentences {
+class ReportRun {
  public:
   // The pages go to `pages` in `style`.
   ReportRun(db::Tree& tree, const ReportSettings& settings, common::Progress& progress,
             PageSink& pages, const PageStyle& style);
 
-  db::Tree& Tree() const { return tree_; }
-  const ReportSettings& Settings() const { return settings_; }
+  ReportRun(const ReportRun&) = delete;
+  ReportRun& operator=(const ReportRun&) = delete;
 
-  // Fields shared by the pages. LastFile (the page of the previous generation) is inherited
-  // from Sentences.
-  std::string cHead;      // the page title: the report type's name
-  std::string Outfile;    // the file name of the register page being written
-  std::string NextFile;   // the file name of the page of the next generation
-  std::string GenString;  // the register's generation link line
+  db::Tree& Tree() const { return tree_; }
+  // The "Omit Dates if born after" option of the run.
+  const DateRule& Rule() const { return rule_; }
+  const ReportSettings& Settings() const { return settings_; }
+  // The style the pages are written in (the renderers are chosen by it: Renderer.h).
+  const PageStyle& Style() const { return style_; }
+
+  // The pages' title: the report type's name, or the banner title when the pages use it.
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  const std::string& Title() const { return title_; }
 
   // "Individuals Per File" as the Family Group Records used it, when they lowered it to the
   // number of individuals; "" otherwise.
-  std::string LoweredFileMax;
+  void SetLoweredFileMax(std::string fileMax) { loweredFileMax_ = std::move(fileMax); }
+  const std::string& LoweredFileMax() const { return loweredFileMax_; }
 
   // --- progress ---
   // The status "Initializing...".
@@ -82,11 +89,12 @@ class ReportRun : public Sentences {
   void ClosePage();
   // Appends a line to the open page unless it is blank.
   void WriteHTMLLine(std::string_view line);
-  // The page style's head (with cHead as the title and Nav as the page's place) and foot.
+  // The page style's head (with the title and the page's place) and foot.
   void HtmlHead();
   void HtmlFoot();
   // The open page's place in the report, for the modern style's navigation; OpenPage empties it.
-  PageNav Nav;
+  void SetNav(PageNav nav) { nav_ = std::move(nav); }
+  const PageNav& Nav() const { return nav_; }
   // The names of the pages and files opened so far, in order.
   const std::vector<std::string>& Written() const { return written_; }
   // Counts files written through Page() directly (the search index's) as opened.
@@ -102,8 +110,6 @@ class ReportRun : public Sentences {
   const std::string& GenColour() const { return genColour_; }
 
   // --- the modern style ---
-  // True when the pages are written in the modern style (report bodies write its markup).
-  bool Modern() const { return style_.Modern(); }
   // The living people whose details the modern pages withhold; null shows everybody.
   void SetLiving(const Living* living) { living_ = living; }
   // True when the modern pages withhold the person's details.
@@ -112,10 +118,19 @@ class ReportRun : public Sentences {
   // and no title, dates or places. Nothing when not in the tree.
   std::optional<Person> Load(long long rin);
   // `person` as the pages may show them (see Load).
-  Person Shown(Person person) const override;
+  Person Shown(Person person) const;
   // The person's name for a modern page, escaped: the display name, "Living" + the surname for a
   // hidden person, "[no name]" for a person without one.
   static std::string ShownName(const Person& person);
+  // The same name not escaped: given names, surname and ", " + title, each only when present
+  // ("Albert, Prince" for a prince without a surname), "[no name]" for a person without one.
+  static std::string ShownNameText(const Person& person);
+  // The page of the person `rin` outside the report ("" for none), where a modern renderer
+  // links the person's name to; by default nobody has one.
+  void SetPersonPages(std::function<std::string(long long rin)> pageOf) {
+    personPages_ = std::move(pageOf);
+  }
+  std::string PersonPage(long long rin) const { return personPages_ ? personPages_(rin) : ""; }
   // "1820–1890", "b. 1820", "d. 1890" or "" from the person's birth (or christening) and death
   // (or burial) years, under the run's date rule.
   std::string Years(const Person& person) const;
@@ -131,12 +146,17 @@ class ReportRun : public Sentences {
   PageSink& page_;
   const PageStyle& style_;
   std::string prefix_;
+  DateRule rule_;
+  std::string title_;
+  std::string loweredFileMax_;
+  PageNav nav_;
   std::string nameFont_;
   std::string genColour_;
   bool cancelled_ = false;
   std::vector<std::string> written_;
   const Living* living_ = nullptr;
   SearchIndex* search_ = nullptr;
+  std::function<std::string(long long rin)> personPages_;
 };
 
 }  // namespace kw::report

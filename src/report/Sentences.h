@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include "db/Value.h"
+#include "report/Content.h"
 #include "report/Person.h"
 
 namespace kw::db {
@@ -56,25 +57,35 @@ std::string DisplayName(const Person& person);
 // a number).
 bool DatesOmitted(const Person* person, const DateRule& rule);
 
-// A sentence and the flags it leaves (see the Sentences fields of the same names).
+// A sentence and the flags it leaves (see the Sentences fields of the same names): what it says
+// (Content.h; the words are phrase keys), whose classic text ClassicText gives.
 struct ParentsSentence {
-  std::string Text;
   bool NoParentInfo = false;
+  report::Sentence Said;
 };
 struct BirthSentence {
-  std::string Text;
   bool NoBirthInfo = false;
   bool NoBaptismInfo = false;
+  report::Sentence Said;
 };
 struct DeathSentence {
-  std::string Text;
   bool NoDeathInfo = false;
   bool NoBurialInfo = false;
+  report::Sentence Said;
 };
 struct MarriageSentence {
-  std::string Text;
   bool NoSpouse = false;
+  report::Sentence Said;
+  // A further marriage ("also married"), which the classic text starts with "<P>".
+  bool Further = false;
 };
+// The classic text of a marriage sentence: "<P>" before a further marriage.
+std::string ClassicText(const MarriageSentence& marriage);
+
+// The classic pages' text of a sentence: the words of the classic table, text from the tree
+// escaped, a person's name (common/Names.h IndiName) in "<A HREF='target'>" when it has a
+// target, a line break "<BR>".
+std::string ClassicText(const report::Sentence& sentence);
 // One marriage of the register (a RegiTbl row), as stored.
 struct Marriage {
   long long Marr = 0;  // 1 for the first
@@ -83,11 +94,11 @@ struct Marriage {
 };
 
 // The parents sentence of `person` (see Sentences::ParInfo). `haveFamily`: the person's parents'
-// family is in the tree; `father` and `mother`: the names to write (links already made), or
-// nothing for a parent who is not in the tree.
+// family is in the tree; `father` and `mother`: the parents as named (a Person part with its
+// link), or nothing for a parent who is not in the tree.
 ParentsSentence ParentsOf(const Person& person, bool haveFamily,
-                          const std::optional<std::string>& father,
-                          const std::optional<std::string>& mother);
+                          const std::optional<report::Part>& father,
+                          const std::optional<report::Part>& mother);
 // The birth sentence (see Sentences::BirtInfo); `noParentInfo` as the last parents sentence
 // left it.
 BirthSentence BirthOf(const Person& person, bool noParentInfo, const DateRule& rule);
@@ -175,9 +186,9 @@ class Sentences {
   bool DatesOmitted();
 
  private:
-  // The parent's name in the parents sentence (a link when the parent has a RegiTbl row), or
-  // nothing when `rin` is not in IndiTbl.
-  std::optional<std::string> ParentName(const db::Value& rin);
+  // The parent in the parents sentence (linked when the parent has a RegiTbl row), or nothing
+  // when `rin` is not in IndiTbl.
+  std::optional<report::Part> ParentName(const db::Value& rin);
   void SetBirth(const BirthSentence& birth);
   void SetDeath(const DeathSentence& death);
 

@@ -42,6 +42,14 @@ using common::Trim;
 
 namespace {
 
+// Sets one part of the page's place in the site (its label, or the way up to the site's
+// folder), keeping the others.
+void NavPart(ReportRun& run, std::string PageNav::*part, std::string value) {
+  PageNav nav = run.Nav();
+  nav.*part = std::move(value);
+  run.SetNav(std::move(nav));
+}
+
 constexpr std::string_view kUp = "../../";   // from a page of person/, source/ or place/
 constexpr std::size_t kListedAtMost = 5000;  // events of a place, citations of a source
 constexpr int kThumbSize = 160;
@@ -330,8 +338,8 @@ class Site {
       if (list.size() < 50) list.emplace_back(r.RecordTag, r.Rin);
     });
     run_.OpenPage("media.html");
-    run_.Nav.label = W("site.gallery");
-    run_.cHead = W("site.gallery");
+    NavPart(run_, &PageNav::label, W("site.gallery"));
+    run_.SetTitle(W("site.gallery"));
     run_.HtmlHead();
     run_.WriteHTMLLine("<ul class=\"gallery\">");
     db::ScanGallery(db_, [&](const db::GalleryRow& r) {
@@ -540,9 +548,9 @@ class Site {
                   const std::vector<db::NameRow>& names) {
     const long long rin = e.rin;
     run_.OpenPage(PersonPagePath(rin));
-    run_.Nav.root = kUp;
+    NavPart(run_, &PageNav::root, std::string(kUp));
     const std::string shownName = std::string(people_.Name(e));
-    run_.cHead = shownName;
+    run_.SetTitle(shownName);
     run_.HtmlHead();
     if (!people_.Years(e).empty()) {
       run_.WriteHTMLLine("<p class=\"lead years\">" + std::string(people_.Years(e)) + "</p>");
@@ -800,8 +808,8 @@ class Site {
   void SourceHead(const db::SourceRow& s) {
     ++stats_.sources;
     run_.OpenPage(SourcePagePath(s.RecNo));
-    run_.Nav.root = kUp;
-    run_.cHead = sourceTitles_[s.RecNo];
+    NavPart(run_, &PageNav::root, std::string(kUp));
+    run_.SetTitle(sourceTitles_[s.RecNo]);
     run_.HtmlHead();
     run_.WriteHTMLLine("<dl class=\"facts\">");
     auto item = [&](std::string_view key, std::string_view text) {
@@ -908,7 +916,7 @@ class Site {
       return common::CompareText(a.first, b.first) < 0;
     });
     run_.OpenPage("sources.html");
-    run_.cHead = W("site.sources");
+    run_.SetTitle(W("site.sources"));
     run_.HtmlHead();
     run_.WriteHTMLLine("<ul class=\"names\">");
     for (const auto& [title, recNo] : index) {
@@ -973,9 +981,9 @@ class Site {
       ++stats_.places;
       index.emplace_back(p.Place, p.PlaceNo);
       run_.OpenPage(PlacePagePath(p.PlaceNo));
-      run_.Nav.root = kUp;
-      run_.cHead =
-          std::string(Trim(p.Place)).empty() ? W("site.place") : std::string(Trim(p.Place));
+      NavPart(run_, &PageNav::root, std::string(kUp));
+      run_.SetTitle(std::string(Trim(p.Place)).empty() ? W("site.place")
+                                                       : std::string(Trim(p.Place)));
       run_.HtmlHead();
       // The jurisdictions from the widest to the narrowest.
       std::vector<std::string> parts;
@@ -1039,7 +1047,7 @@ class Site {
       return common::CompareText(a.first, b.first) < 0;
     });
     run_.OpenPage("places.html");
-    run_.cHead = W("site.places");
+    run_.SetTitle(W("site.places"));
     run_.HtmlHead();
     run_.WriteHTMLLine("<ul class=\"names\">");
     for (const auto& [name, no] : index) {
@@ -1088,7 +1096,7 @@ class Site {
 
   void Statistics() {
     run_.OpenPage("stats.html");
-    run_.cHead = W("site.statistics");
+    run_.SetTitle(W("site.statistics"));
     run_.HtmlHead();
     run_.WriteHTMLLine("<dl class=\"facts\">");
     auto item = [&](std::string_view key, long long n) {
@@ -1172,8 +1180,8 @@ class Site {
   void EntryPage() {
     run_.OpenPage(ModernStyle::kEntryPage);
     const ReportSettings& s = run_.Settings();
-    run_.cHead = Trim(s.BannTitle).empty() || !s.UseTitle ? ReportTypeName(s.Type)
-                                                          : std::string(Trim(s.BannTitle));
+    run_.SetTitle(Trim(s.BannTitle).empty() || !s.UseTitle ? ReportTypeName(s.Type)
+                                                           : std::string(Trim(s.BannTitle)));
     run_.HtmlHead();
     run_.WriteHTMLLine("<ul class=\"entry-links\">");
     auto link = [&](const std::string& href, std::string_view key) {

@@ -55,7 +55,7 @@ bool WriteSurnameList(ReportRun& gs, db::Recordset& indi) {
 // The dates after a name in the index: "  ( birth - death )", or nothing under the omission
 // rule.
 std::string IndexDates(const ReportRun& gs, const Person& p) {
-  if (DatesOmitted(&p, gs.Rule)) return {};
+  if (DatesOmitted(&p, gs.Rule())) return {};
   std::string_view birth = Trim(p.BirtDate);
   if (birth.empty()) birth = Trim(p.BapmDate);
   return "  ( " + HtmlEscape(birth) + " - " + HtmlEscape(Trim(p.DeatDate)) + " )";
