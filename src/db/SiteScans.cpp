@@ -294,6 +294,13 @@ void ScanPersonDates(Database& db,
   while (cites.Step()) row(cites.ColumnInt(0), cites.ColumnText(1));
 }
 
+void ScanPersonPlaces(Database& db,
+                      const std::function<void(long long rin, std::string_view place)>& row) {
+  if (!db.HasTable("Fact")) return;
+  Statement facts(db.Handle(), "SELECT Rin, Place FROM Fact WHERE OnFamily = 0 AND Place <> ''");
+  while (facts.Step()) row(facts.ColumnInt(0), facts.ColumnText(1));
+}
+
 std::optional<std::string> ReadMediaFile(Database& db, const std::string& path) {
   if (!db.HasTable("MediaFile")) return std::nullopt;
   Statement s(db.Handle(), "SELECT Data FROM MediaFile WHERE Path = ? LIMIT 1");

@@ -164,6 +164,11 @@ void ScanMediaUses(Database& db, const std::function<void(const MediaUseRow&)>& 
 void ScanPersonDates(Database& db,
                      const std::function<void(long long rin, std::string_view date)>& row);
 
+// The places of the whole record's facts of people, with the person's RIN; nothing when the
+// tree has no detail tables.
+void ScanPersonPlaces(Database& db,
+                      const std::function<void(long long rin, std::string_view place)>& row);
+
 // The bytes of a GEDZIP archive's file by its path in the archive; nothing when not kept.
 std::optional<std::string> ReadMediaFile(Database& db, const std::string& path);
 

@@ -13,6 +13,7 @@
 #include "report/FamReport.h"
 #include "report/Gendex.h"
 #include "report/Person.h"
+#include "report/Phrasebook.h"
 #include "report/ReportRun.h"
 #include "report/SurnameList.h"
 
@@ -29,7 +30,9 @@ constexpr std::string_view kOther = "1";   // names after the Z ones in other sc
 // The A-Z bar: a link for every section that has names, the current one marked.
 std::string LetterBar(const std::vector<std::string>& used, std::string_view current,
                       const std::function<std::string(const std::string&)>& href) {
-  std::string bar = "<nav aria-label=\"Letters\"><ul class=\"letters\">";
+  std::string bar = "<nav aria-label=\"" +
+                    HtmlEscape(Phrasebook::English().Text("index.letters"), true) +
+                    "\"><ul class=\"letters\">";
   for (const std::string& key : used) {
     std::string label = HtmlEscape(SectionLabel(key));
     if (key == current) {
@@ -76,7 +79,7 @@ std::string IndexSection(std::string_view surname, std::string_view hint) {
 
 std::string SectionLabel(std::string_view key) {
   if (key == kBefore) return "#";
-  if (key == kOther) return "Other";
+  if (key == kOther) return Phrasebook::English().Text("index.other");
   return std::string(key);
 }
 
@@ -118,7 +121,7 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
 
   // The surname list.
   gs.OpenPage(gs.PageName("surn"));
-  gs.SetNav({{}, {}, "Surnames", {}});
+  gs.SetNav({{}, {}, Phrasebook::English().Text("nav.surnames"), {}});
   gs.HtmlHead();
   gs.WriteHTMLLine(LetterBar(used, {}, [](const std::string& key) { return "#L" + key; }));
   std::string open;
@@ -127,9 +130,11 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
       if (!open.empty()) gs.WriteHTMLLine("</tbody></table>");
       open = s.section;
       gs.WriteHTMLLine("<h2 id=\"L" + open + "\">" + HtmlEscape(SectionLabel(open)) + "</h2>");
-      gs.WriteHTMLLine(
-          "<table><thead><tr><th scope=\"col\">Surname</th><th scope=\"col\">"
-          "People</th><th scope=\"col\">Years</th></tr></thead><tbody>");
+      const Phrasebook& words = Phrasebook::English();
+      gs.WriteHTMLLine("<table><thead><tr><th scope=\"col\">" +
+                       HtmlEscape(words.Text("index.surname")) + "</th><th scope=\"col\">" +
+                       HtmlEscape(words.Text("index.people")) + "</th><th scope=\"col\">" +
+                       HtmlEscape(words.Text("index.years")) + "</th></tr></thead><tbody>");
     }
     // A surname of white space alone would make a link nobody can see or press.
     std::string shown =
@@ -152,13 +157,14 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
 
   // The index: the letters, then a page for each.
   gs.OpenPage(gs.PageName("indx"));
-  gs.SetNav({{}, {}, "Index", {}});
+  gs.SetNav({{}, {}, Phrasebook::English().Text("nav.index"), {}});
   gs.HtmlHead();
   gs.WriteHTMLLine(
       LetterBar(used, {}, [&gs](const std::string& key) { return IndexPage(gs, key); }));
   gs.WriteHTMLLine(
-      "<table><thead><tr><th scope=\"col\">Letter</th><th scope=\"col\">Names</th>"
-      "</tr></thead><tbody>");
+      "<table><thead><tr><th scope=\"col\">" +
+      HtmlEscape(Phrasebook::English().Text("index.letter")) + "</th><th scope=\"col\">" +
+      HtmlEscape(Phrasebook::English().Text("index.names")) + "</th></tr></thead><tbody>");
   for (const auto& [key, count] : sections) {
     gs.WriteHTMLLine("<tr><td><a href=\"" + HtmlEscape(IndexPage(gs, key), true) + "\">" +
                      HtmlEscape(SectionLabel(key)) + "</a></td><td>" + std::to_string(count) +
@@ -191,7 +197,7 @@ bool ModernSurnameList(ReportRun& gs, const FamPages& pages, bool withGendex) {
           while (at < used.size() && used[at] != section) ++at;
           gs.OpenPage(IndexPage(gs, section));
           PageNav nav;
-          nav.label = "Index: " + SectionLabel(section);
+          nav.label = Phrasebook::English().Format("nav.index.section", {SectionLabel(section)});
           if (at > 0) nav.prev = IndexPage(gs, used[at - 1]);
           if (at + 1 < used.size()) nav.next = IndexPage(gs, used[at + 1]);
           gs.SetNav(std::move(nav));

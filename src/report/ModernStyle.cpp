@@ -6,6 +6,7 @@
 
 #include "common/Text.h"
 #include "report/PageFrame.h"
+#include "report/Phrasebook.h"
 #include "report/SearchIndex.h"
 
 namespace kw::report {
@@ -48,11 +49,10 @@ ModernStyle::ModernStyle(const ReportSettings& settings, std::string prefix, std
       made_(std::move(made)) {}
 
 std::string ModernStyle::DayText(const Date& day) {
-  static constexpr std::array<const char*, 12> kMonths = {
-      "January", "February", "March",     "April",   "May",      "June",
-      "July",    "August",   "September", "October", "November", "December"};
-  const auto month = static_cast<std::size_t>(std::clamp(day.Month, 1, 12) - 1);
-  return std::to_string(day.Day) + " " + kMonths[month] + " " + std::to_string(day.Year);
+  const int month = std::clamp(day.Month, 1, 12);
+  return std::to_string(day.Day) + " " +
+         Phrasebook::English().Text("month." + std::to_string(month)) + " " +
+         std::to_string(day.Year);
 }
 
 std::string ModernStyle::Page(std::string_view part) const {
@@ -79,24 +79,27 @@ void ModernStyle::Head(PageLines& page, std::string_view title, const PageNav& n
   page.WriteHTMLLine("<link rel=\"stylesheet\" href=\"" + up + std::string(kStyleSheet) + "\">");
   page.WriteHTMLLine("</head>");
   page.WriteHTMLLine("<body>");
-  page.WriteHTMLLine("<a class=\"skip\" href=\"#main\">Skip to the content</a>");
+  const Phrasebook& words = Phrasebook::English();
+  page.WriteHTMLLine("<a class=\"skip\" href=\"#main\">" + HtmlEscape(words.Text("frame.skip")) +
+                     "</a>");
   page.WriteHTMLLine("<header class=\"site\">");
   if (s_.UseBanner && !Trim(s_.BannFile).empty()) {
     page.WriteHTMLLine("<img class=\"banner\" src=\"" +
                        HtmlEscape(up + std::string(Trim(s_.BannFile)), true) + "\" alt=\"" +
-                       HtmlEscape(site.empty() ? std::string("Banner") : site, true) + "\">");
+                       HtmlEscape(site.empty() ? words.Text("frame.banner") : site, true) + "\">");
   }
   if (!site.empty()) {
     page.WriteHTMLLine("<p class=\"site-title\"><a href=\"" + up + std::string(kEntryPage) + "\">" +
                        HtmlEscape(site) + "</a></p>");
   }
-  page.WriteHTMLLine("<nav aria-label=\"Site\"><ul>");
-  page.WriteHTMLLine("<li><a href=\"" + up + std::string(kEntryPage) + "\">Home</a></li>");
+  page.WriteHTMLLine("<nav aria-label=\"" + HtmlEscape(words.Text("frame.site"), true) + "\"><ul>");
+  page.WriteHTMLLine("<li><a href=\"" + up + std::string(kEntryPage) + "\">" +
+                     HtmlEscape(words.Text("frame.home")) + "</a></li>");
   if (withIndex_) {
-    page.WriteHTMLLine("<li><a href=\"" + HtmlEscape(up + Page("surn"), true) +
-                       "\">Surnames</a></li>");
-    page.WriteHTMLLine("<li><a href=\"" + HtmlEscape(up + Page("indx"), true) +
-                       "\">Index</a></li>");
+    page.WriteHTMLLine("<li><a href=\"" + HtmlEscape(up + Page("surn"), true) + "\">" +
+                       HtmlEscape(words.Text("nav.surnames")) + "</a></li>");
+    page.WriteHTMLLine("<li><a href=\"" + HtmlEscape(up + Page("indx"), true) + "\">" +
+                       HtmlEscape(words.Text("nav.index")) + "</a></li>");
   }
   if (!nav.prev.empty()) {
     page.WriteHTMLLine("<li><a rel=\"prev\" href=\"" + HtmlEscape(nav.prev, true) +
@@ -136,8 +139,9 @@ void ModernStyle::Foot(PageLines& page) const {
     for (std::size_t i = 0; i < links.size(); ++i) line += (i > 0 ? " \u00b7 " : "") + links[i];
     page.WriteHTMLLine(line + "</p>");
   }
-  page.WriteHTMLLine("<p class=\"credit\">Made on " + HtmlEscape(made_) + " with Kinweaver v" +
-                     std::string(common::kVersion) + ".</p>");
+  page.WriteHTMLLine(
+      "<p class=\"credit\">" +
+      HtmlEscape(Phrasebook::English().Format("frame.credit", {made_, common::kVersion})) + "</p>");
   page.WriteHTMLLine("</footer>");
   page.WriteHTMLLine("</body>");
   page.WriteHTMLLine("</html>");

@@ -630,14 +630,16 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
                 long long& shared = alsoPublished[h];
                 if (kind == TextKind::Name && shared == 0) shared = rin;
               });
-  // The dates of the whole record that the family web site shows of a published person (their
-  // other events, the dates of their citations) are published too.
-  db::ScanPersonDates(*tree.Db, [&](long long rin, std::string_view date) {
+  // The dates and places of the whole record that the family web site shows of a published
+  // person (their other events, the dates of their citations) are published too.
+  auto publishedToo = [&](long long rin, std::string_view detail) {
     if (living.Contains(rin)) return;
-    const std::string text(common::Trim(date));
+    const std::string text(common::Trim(detail));
     if (std::size_t h = hash(Folded(text)); withheldHashes.contains(h))
       alsoPublished.try_emplace(h, 0);
-  });
+  };
+  db::ScanPersonDates(*tree.Db, publishedToo);
+  db::ScanPersonPlaces(*tree.Db, publishedToo);
   std::vector<Automaton::Pattern> kept;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     auto shared = alsoPublished.find(patternHash[i]);
@@ -678,14 +680,18 @@ PrivacyAudit::PrivacyAudit(db::Tree& tree, const Living& living) {
                     }
                   }
                 });
-    db::ScanPersonDates(*tree.Db, [&](long long rin, std::string_view date) {
-      if (living.Contains(rin)) return;
-      for (std::string& form : Forms(Folded(common::Trim(date)))) {
-        if (withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; })) {
-          covering.push_back({std::move(form), rin, true, TextKind::Date});
+    auto coveringToo = [&](TextKind kind) {
+      return [&, kind](long long rin, std::string_view detail) {
+        if (living.Contains(rin)) return;
+        for (std::string& form : Forms(Folded(common::Trim(detail)))) {
+          if (withheldOnly.Find(form, [](std::uint32_t, std::size_t) { return true; })) {
+            covering.push_back({std::move(form), rin, true, kind});
+          }
         }
-      }
-    });
+      };
+    };
+    db::ScanPersonDates(*tree.Db, coveringToo(TextKind::Date));
+    db::ScanPersonPlaces(*tree.Db, coveringToo(TextKind::Place));
     kept.insert(kept.end(), std::make_move_iterator(covering.begin()),
                 std::make_move_iterator(covering.end()));
   }

@@ -114,6 +114,8 @@ class ReportRun {
   void SetLiving(const Living* living) { living_ = living; }
   // True when the modern pages withhold the person's details.
   bool Hidden(long long rin) const;
+  // True when the run withholds the living (whoever they are).
+  bool HidesAnyone() const { return living_ != nullptr; }
   // The person `rin` as the pages may show them: a hidden person has the given names "Living"
   // and no title, dates or places. Nothing when not in the tree.
   std::optional<Person> Load(long long rin);

@@ -6,6 +6,7 @@
 
 #include "common/Collation.h"
 #include "common/Text.h"
+#include "report/Phrasebook.h"
 
 namespace kw::report {
 
@@ -166,7 +167,7 @@ constexpr std::string_view kScript = R"JS(  "use strict";
   function show(hits) {
     list.textContent = "";
     if (hits === null) return;
-    if (hits.length === 0) list.appendChild(item("No one found", "kw-none"));
+    if (hits.length === 0) list.appendChild(item(WORDS.none, "kw-none"));
     hits.slice(0, LIMIT).forEach(function (r) {
       var li = document.createElement("li");
       var a = document.createElement("a");
@@ -183,7 +184,7 @@ constexpr std::string_view kScript = R"JS(  "use strict";
       list.appendChild(li);
     });
     if (hits.length > LIMIT) {
-      list.appendChild(item("More than " + LIMIT + " found: type more of the name", "kw-more"));
+      list.appendChild(item(WORDS.more.replace("{0}", LIMIT), "kw-more"));
     }
   }
   var asked = 0;
@@ -381,6 +382,9 @@ std::vector<std::string> SearchIndex::Write(PageSink& sink) const {
   sink.WriteHTMLLine("// The search box of the pages: finds people by the start of their surname.");
   sink.WriteHTMLLine("(function () {");
   sink.WriteHTMLLine("  var KEYS = {" + keys + "};");
+  const Phrasebook& words = Phrasebook::English();
+  sink.WriteHTMLLine("  var WORDS = {none: " + ScriptString(words.Text("search.none")) +
+                     ", more: " + ScriptString(words.Text("search.more")) + "};");
   std::string_view rest = kScript;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
@@ -408,11 +412,14 @@ std::vector<std::string> SearchBoxLines(std::string_view prefix, std::string_vie
       src += kHex[u & 0xF];
     }
   }
+  const Phrasebook& words = Phrasebook::English();
   return {
       R"(<form class="kw-search" role="search">)",
-      R"(<label for="kw-q">Find a person</label>)",
+      R"(<label for="kw-q">)" + common::HtmlEscape(words.Text("search.label")) + "</label>",
       R"(<input type="search" id="kw-q" name="q" autocomplete="off" spellcheck="false" )"
-      R"(placeholder="Surname, given names" aria-controls="kw-hits">)",
+      R"(placeholder=")" +
+          common::HtmlEscape(words.Text("search.placeholder"), true) +
+          R"(" aria-controls="kw-hits">)",
       R"(<ol id="kw-hits" class="kw-hits" aria-live="polite"></ol>)",
       "</form>",
       R"(<script src=")" + std::string(root) + src + R"(" defer></script>)",

@@ -978,6 +978,8 @@ class Site {
     });
     std::vector<std::pair<std::string, long long>> index;
     db::ScanPlaces(db_, [&](const db::PlaceRow& p) {
+      // A place that only withheld people's events name is itself withheld.
+      if (run_.HidesAnyone() && !events.contains(p.PlaceNo) && !moreOf.contains(p.PlaceNo)) return;
       ++stats_.places;
       index.emplace_back(p.Place, p.PlaceNo);
       run_.OpenPage(PlacePagePath(p.PlaceNo));
