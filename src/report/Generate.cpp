@@ -438,6 +438,19 @@ RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& pro
     // Both styles withhold the living when the settings say so.
     if (living) run.SetLiving(&*living);
     if (modern && !site) run.SetSearch(&*search);  // the site writes a search of its own
+    // A lineage report written into the folder of a family web site links each name to the
+    // person's page there (when the site has one for them).
+    if (modern && !site && settings.Type != ReportType::FamilyGroupRecords) {
+      const fs::path folder = settings.Folder;
+      std::error_code ec;
+      if (fs::is_directory(folder / "person", ec)) {
+        run.SetPersonPages([folder](long long rin) {
+          std::string path = PersonPagePath(rin);
+          std::error_code missing;
+          return fs::is_regular_file(folder / path, missing) ? path : std::string();
+        });
+      }
+    }
     prepare(run);
     // A tree open read-only keeps the run's work tables apart, for the run.
     const db::TemporaryWorkTables workTables(*tree.Db, {"RegiTbl", "AhnenTbl"});

@@ -123,6 +123,27 @@ TEST_F(FamilySiteTest, ALivingPersonsPageWithholdsTheirDetails) {
   }
 }
 
+// A lineage report written into the site's folder links its names to the person pages.
+TEST_F(FamilySiteTest, ALineageReportInTheSitesFolderLinksToPersonPages) {
+  ASSERT_EQ(result.End, RunEnd::Completed) << result.Error;
+  ReportSettings s;
+  s.Type = ReportType::DescendancyList;
+  s.PageStyle = 1;
+  s.StartRin = 1;
+  s.Folder = (dir / "site").string();
+  s.Prefix = "DL";
+  s.Extension = "html";
+  s.HideLiving = true;
+  common::NoProgress none;
+  const RunResult lineage = Generate(*fx.tree, s, none);
+  ASSERT_EQ(lineage.End, RunEnd::Completed) << lineage.Error;
+  std::string pages;
+  for (const auto& entry : fs::directory_iterator(dir / "site")) {
+    if (entry.path().filename().string().starts_with("DL")) pages += test::ReadFile(entry.path());
+  }
+  EXPECT_NE(pages.find("href=\"person/0/1.html\""), std::string::npos) << pages;
+}
+
 TEST(FamilySitePaths, PagesLieInFoldersOfAThousand) {
   EXPECT_EQ(PersonPagePath(7), "person/0/7.html");
   EXPECT_EQ(PersonPagePath(1234), "person/1/1234.html");
