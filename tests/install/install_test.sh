@@ -61,8 +61,8 @@ out=$("$prefix/bin/kinweaver-cli" --version)
 [ "$out" = "kinweaver-cli $version" ] || fail "--version says \"$out\""
 first=$("$prefix/bin/kinweaver-cli" site "$source/examples/sample.ged" "$tmp/site" | head -n 1)
 [ -f "$first" ] || fail "site made no first page (\"$first\")"
-[ -f "$tmp/site/gendex.txt" ] && [ -f "$tmp/site/FR0001.htm" ] || fail "site pages missing"
-grep -q "with Kinweaver v$version" "$tmp/site/FR0001.htm" ||
+[ -f "$tmp/site/index.html" ] && [ -f "$tmp/site/person/0/1.html" ] || fail "site pages missing"
+grep -q "with Kinweaver v$version" "$tmp/site/index.html" ||
   fail "the pages do not carry version $version"
 
 # The installed desktop program finds its help from its own folder, wherever the prefix lies.
