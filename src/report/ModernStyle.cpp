@@ -7,6 +7,7 @@
 #include "common/Text.h"
 #include "report/PageFrame.h"
 #include "report/Phrasebook.h"
+#include "report/Renderer.h"
 #include "report/SearchIndex.h"
 
 namespace kw::report {
@@ -252,6 +253,19 @@ std::vector<std::string> ModernStyle::StyleSheet() const {
     css.emplace_back(rule);
   }
   return css;
+}
+
+std::unique_ptr<DescendancyRenderer> ModernStyle::Descendancy(ReportRun& run) const {
+  return ModernDescendancy(run);
+}
+std::unique_ptr<AncestryRenderer> ModernStyle::Ancestry(ReportRun& run) const {
+  return ModernAncestry(run);
+}
+std::unique_ptr<RegisterRenderer> ModernStyle::Register(ReportRun& run) const {
+  return ModernRegister(run);
+}
+std::unique_ptr<RecordRenderer> ModernStyle::Records(ReportRun& run) const {
+  return ModernRecords(run);
 }
 
 }  // namespace kw::report

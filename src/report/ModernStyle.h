@@ -31,7 +31,10 @@ class ModernStyle final : public PageStyle {
   void Head(PageLines& page, std::string_view title) const override { Head(page, title, {}); }
   void Head(PageLines& page, std::string_view title, const PageNav& nav) const override;
   void Foot(PageLines& page) const override;
-  bool Modern() const override { return true; }
+  std::unique_ptr<DescendancyRenderer> Descendancy(ReportRun& run) const override;
+  std::unique_ptr<AncestryRenderer> Ancestry(ReportRun& run) const override;
+  std::unique_ptr<RegisterRenderer> Register(ReportRun& run) const override;
+  std::unique_ptr<RecordRenderer> Records(ReportRun& run) const override;
 
   // The stylesheet: the options' colours and fonts as CSS variables, then the rules.
   std::vector<std::string> StyleSheet() const;

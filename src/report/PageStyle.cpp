@@ -2,6 +2,7 @@
 #include "report/PageStyle.h"
 
 #include "common/Text.h"
+#include "report/Renderer.h"
 
 namespace kw::report {
 
@@ -33,6 +34,19 @@ ClassicStyle::ClassicStyle(const ReportSettings& s) {
   frame_.EMailAddress = s.EMailAddress;
   frame_.EMailImage = s.EMailImage;
   frame_.EMailText = s.EMailText;
+}
+
+std::unique_ptr<DescendancyRenderer> ClassicStyle::Descendancy(ReportRun& run) const {
+  return ClassicDescendancy(run);
+}
+std::unique_ptr<AncestryRenderer> ClassicStyle::Ancestry(ReportRun& run) const {
+  return ClassicAncestry(run);
+}
+std::unique_ptr<RegisterRenderer> ClassicStyle::Register(ReportRun& run) const {
+  return ClassicRegister(run);
+}
+std::unique_ptr<RecordRenderer> ClassicStyle::Records(ReportRun& run) const {
+  return ClassicRecords(run);
 }
 
 }  // namespace kw::report

@@ -2,6 +2,7 @@
 // frame the pages have always had (PageFrame), line for line.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,12 @@
 #include "report/ReportSettings.h"
 
 namespace kw::report {
+
+class ReportRun;
+class DescendancyRenderer;
+class AncestryRenderer;
+class RegisterRenderer;
+class RecordRenderer;
 
 // Where a page stands in its report, for the styles that link the pages to each other: the file
 // names of the report's previous and next page ("" for none) and what the page holds ("Page 3",
@@ -32,9 +39,11 @@ class PageStyle {
   }
   // The end of a page's body and of the page.
   virtual void Foot(PageLines& page) const = 0;
-  // True for the modern style (see ModernStyle.h), whose renderers (Renderer.h) write other
-  // markup.
-  virtual bool Modern() const { return false; }
+  // The renderers that write the report bodies in this style (Renderer.h).
+  virtual std::unique_ptr<DescendancyRenderer> Descendancy(ReportRun& run) const = 0;
+  virtual std::unique_ptr<AncestryRenderer> Ancestry(ReportRun& run) const = 0;
+  virtual std::unique_ptr<RegisterRenderer> Register(ReportRun& run) const = 0;
+  virtual std::unique_ptr<RecordRenderer> Records(ReportRun& run) const = 0;
 };
 
 class ClassicStyle final : public PageStyle {
@@ -46,6 +55,10 @@ class ClassicStyle final : public PageStyle {
     HtmlHead(page, frame_, title);
   }
   void Foot(PageLines& page) const override { HtmlFoot(page, frame_); }
+  std::unique_ptr<DescendancyRenderer> Descendancy(ReportRun& run) const override;
+  std::unique_ptr<AncestryRenderer> Ancestry(ReportRun& run) const override;
+  std::unique_ptr<RegisterRenderer> Register(ReportRun& run) const override;
+  std::unique_ptr<RecordRenderer> Records(ReportRun& run) const override;
 
  private:
   PageOptions frame_;  // the frame's options, the same for every page of the run

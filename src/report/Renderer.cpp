@@ -1,4 +1,4 @@
-// The choice of a run's renderers by its page style.
+// A run's renderers: its page style makes them.
 #include "report/Renderer.h"
 
 #include "report/ReportRun.h"
@@ -6,19 +6,19 @@
 namespace kw::report {
 
 std::unique_ptr<DescendancyRenderer> DescendancyRendererFor(ReportRun& run) {
-  return run.Style().Modern() ? ModernDescendancy(run) : ClassicDescendancy(run);
+  return run.Style().Descendancy(run);
 }
 
 std::unique_ptr<AncestryRenderer> AncestryRendererFor(ReportRun& run) {
-  return run.Style().Modern() ? ModernAncestry(run) : ClassicAncestry(run);
+  return run.Style().Ancestry(run);
 }
 
 std::unique_ptr<RecordRenderer> RecordRendererFor(ReportRun& run) {
-  return run.Style().Modern() ? ModernRecords(run) : ClassicRecords(run);
+  return run.Style().Records(run);
 }
 
 std::unique_ptr<RegisterRenderer> RegisterRendererFor(ReportRun& run) {
-  return run.Style().Modern() ? ModernRegister(run) : ClassicRegister(run);
+  return run.Style().Register(run);
 }
 
 }  // namespace kw::report
