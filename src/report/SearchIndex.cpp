@@ -7,6 +7,7 @@
 #include "common/Collation.h"
 #include "common/Text.h"
 #include "report/Phrasebook.h"
+#include "report/SearchScript.h"
 
 namespace kw::report {
 
@@ -158,59 +159,11 @@ constexpr std::string_view kScript = R"JS(  "use strict";
     hits.sort(function (a, b) { return a.o - b.o; });
     return hits;
   }
-  function item(text, className) {
-    var li = document.createElement("li");
-    li.className = className;
-    li.textContent = text;
-    return li;
+  function hrefOf(r) { return r.href; }
+  function nameOf(r) {
+    return r.surname && r.given ? r.surname + ", " + r.given : r.surname || r.given;
   }
-  function show(hits) {
-    list.textContent = "";
-    if (hits === null) return;
-    if (hits.length === 0) list.appendChild(item(WORDS.none, "kw-none"));
-    hits.slice(0, LIMIT).forEach(function (r) {
-      var li = document.createElement("li");
-      var a = document.createElement("a");
-      a.href = r.href;
-      a.textContent = r.surname && r.given ? r.surname + ", " + r.given : r.surname || r.given;
-      li.appendChild(a);
-      if (r.years) {
-        var years = document.createElement("span");
-        years.className = "kw-years";
-        years.textContent = r.years;
-        li.appendChild(document.createTextNode(" "));
-        li.appendChild(years);
-      }
-      list.appendChild(li);
-    });
-    if (hits.length > LIMIT) {
-      list.appendChild(item(WORDS.more.replace("{0}", LIMIT), "kw-more"));
-    }
-  }
-  var asked = 0;
-  var shown = -1;
-  var follow = false;
-  function followFirst() {
-    var first = list.querySelector("a");
-    follow = false;
-    if (first) window.location.href = first.href;
-  }
-  async function update() {
-    var ask = ++asked;
-    var text = box.value;
-    var hits = text.trim() ? await find(text) : null;
-    if (ask !== asked) return;
-    show(hits);
-    shown = ask;
-    if (follow) followFirst();
-  }
-  box.addEventListener("input", update);
-  if (box.form) box.form.addEventListener("submit", function (e) {
-    e.preventDefault();
-    if (shown === asked) followFirst(); else follow = true;
-  });
-  if (box.value) update();
-})();)JS";
+)JS";
 
 }  // namespace
 
@@ -383,14 +336,10 @@ std::vector<std::string> SearchIndex::Write(PageSink& sink) const {
   sink.WriteHTMLLine("(function () {");
   sink.WriteHTMLLine("  var KEYS = {" + keys + "};");
   const Phrasebook& words = Phrasebook::English();
-  sink.WriteHTMLLine("  var WORDS = {none: " + ScriptString(words.Text("search.none")) +
-                     ", more: " + ScriptString(words.Text("search.more")) + "};");
-  std::string_view rest = kScript;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    sink.WriteHTMLLine(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
+  sink.WriteHTMLLine("  var NONE = " + ScriptString(words.Text("search.none")) + ";");
+  sink.WriteHTMLLine("  var MORE = " + ScriptString(words.Text("search.more")) + ";");
+  WriteScriptLines(sink, kScript);
+  WriteScriptLines(sink, kSearchListScript);
   sink.Close();
   written.push_back(ScriptName());
   return written;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "report/SearchIndex.h"
+#include "report/SearchScript.h"
 
 namespace kw::report {
 
@@ -88,56 +89,9 @@ constexpr std::string_view kScript = R"JS(  "use strict";
     hits.sort(function (a, b) { return a.name.localeCompare(b.name); });
     return hits;
   }
-  function item(text, className) {
-    var li = document.createElement("li");
-    li.className = className;
-    li.textContent = text;
-    return li;
-  }
-  function show(hits) {
-    list.textContent = "";
-    if (hits === null) return;
-    if (hits.length === 0) list.appendChild(item(NONE, "kw-none"));
-    hits.slice(0, LIMIT).forEach(function (r) {
-      var li = document.createElement("li");
-      var a = document.createElement("a");
-      a.href = site + r.href;
-      a.textContent = r.name;
-      li.appendChild(a);
-      if (r.years) {
-        var years = document.createElement("span");
-        years.className = "kw-years";
-        years.textContent = r.years;
-        li.appendChild(document.createTextNode(" "));
-        li.appendChild(years);
-      }
-      list.appendChild(li);
-    });
-    if (hits.length > LIMIT) list.appendChild(item(MORE, "kw-more"));
-  }
-  var asked = 0;
-  var shown = -1;
-  var follow = false;
-  function followFirst() {
-    var first = list.querySelector("a");
-    follow = false;
-    if (first) window.location.href = first.href;
-  }
-  async function update() {
-    var ask = ++asked;
-    var hits = await find(box.value);
-    if (ask !== asked) return;
-    show(hits);
-    shown = ask;
-    if (follow) followFirst();
-  }
-  box.addEventListener("input", update);
-  if (box.form) box.form.addEventListener("submit", function (e) {
-    e.preventDefault();
-    if (shown === asked) followFirst(); else follow = true;
-  });
-  if (box.value) update();
-})();)JS";
+  function hrefOf(r) { return site + r.href; }
+  function nameOf(r) { return r.name; }
+)JS";
 
 }  // namespace
 
@@ -234,12 +188,8 @@ std::vector<std::string> SiteSearch::Write(PageSink& sink, std::string_view none
   sink.WriteHTMLLine("  var KEYS = [" + keys + "];");
   sink.WriteHTMLLine("  var NONE = " + ScriptString(none) + ";");
   sink.WriteHTMLLine("  var MORE = " + ScriptString(more) + ";");
-  std::string_view rest = kScript;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    sink.WriteHTMLLine(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
+  WriteScriptLines(sink, kScript);
+  WriteScriptLines(sink, kSearchListScript);
   sink.Close();
   written.push_back(prefix_ + "search.js");
   return written;
