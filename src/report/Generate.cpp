@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -444,10 +445,16 @@ RunResult Run(db::Tree& tree, const ReportSettings& asked, common::Progress& pro
       const fs::path folder = settings.Folder;
       std::error_code ec;
       if (fs::is_directory(folder / "person", ec)) {
-        run.SetPersonPages([folder](long long rin) {
+        // Each person's page is looked for once: a name stands in a report many times.
+        auto known = std::make_shared<std::unordered_map<long long, bool>>();
+        run.SetPersonPages([folder, known](long long rin) {
           std::string path = PersonPagePath(rin);
-          std::error_code missing;
-          return fs::is_regular_file(folder / path, missing) ? path : std::string();
+          auto [at, added] = known->try_emplace(rin, false);
+          if (added) {
+            std::error_code missing;
+            at->second = fs::is_regular_file(folder / path, missing);
+          }
+          return at->second ? path : std::string();
         });
       }
     }
