@@ -112,45 +112,40 @@ RecordDetails::RecordDetails(Database& db)
                            "ORDER BY SortKey = 0, SortKey, RecNo, LineNo")) {}
 RecordDetails::~RecordDetails() = default;
 
-std::vector<CitationRow> RecordDetails::Citations(long long recNo) {
-  std::vector<CitationRow> rows;
-  citations_->Reset();
-  citations_->BindInt(1, recNo);
-  while (citations_->Step()) ReadCitation(*citations_, 0, rows.emplace_back());
-  citations_->Reset();
+namespace {
+
+// The rows a prepared query gives for one key, each read by `read`.
+template <class Row, class Read>
+std::vector<Row> RowsFor(Statement& query, long long key, Read read) {
+  std::vector<Row> rows;
+  query.Reset();
+  query.BindInt(1, key);
+  while (query.Step()) read(query, rows.emplace_back());
+  query.Reset();
   return rows;
+}
+
+}  // namespace
+
+std::vector<CitationRow> RecordDetails::Citations(long long recNo) {
+  return RowsFor<CitationRow>(*citations_, recNo,
+                              [](Statement& q, CitationRow& r) { ReadCitation(q, 0, r); });
 }
 
 std::vector<NoteRow> RecordDetails::Notes(long long recNo) {
-  std::vector<NoteRow> rows;
-  notes_->Reset();
-  notes_->BindInt(1, recNo);
-  while (notes_->Step()) {
-    NoteRow& r = rows.emplace_back();
-    r.LineNo = notes_->ColumnInt(0);
-    r.OwnerLineNo = notes_->ColumnInt(1);
-    r.Text.assign(notes_->ColumnText(2));
-  }
-  notes_->Reset();
-  return rows;
+  return RowsFor<NoteRow>(*notes_, recNo, [](Statement& q, NoteRow& r) {
+    r.LineNo = q.ColumnInt(0);
+    r.OwnerLineNo = q.ColumnInt(1);
+    r.Text.assign(q.ColumnText(2));
+  });
 }
 
 std::vector<MediaRow> RecordDetails::Media(long long recNo) {
-  std::vector<MediaRow> rows;
-  media_->Reset();
-  media_->BindInt(1, recNo);
-  while (media_->Step()) ReadMedia(*media_, 0, rows.emplace_back());
-  media_->Reset();
-  return rows;
+  return RowsFor<MediaRow>(*media_, recNo, [](Statement& q, MediaRow& r) { ReadMedia(q, 0, r); });
 }
 
 std::vector<FactRow> RecordDetails::FamilyFacts(long long mrin) {
-  std::vector<FactRow> rows;
-  familyFacts_->Reset();
-  familyFacts_->BindInt(1, mrin);
-  while (familyFacts_->Step()) ReadFact(*familyFacts_, rows.emplace_back());
-  familyFacts_->Reset();
-  return rows;
+  return RowsFor<FactRow>(*familyFacts_, mrin, [](Statement& q, FactRow& r) { ReadFact(q, r); });
 }
 
 void ScanRecordNumbers(
